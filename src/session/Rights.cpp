@@ -1,0 +1,41 @@
+#include "Rights.h"
+
+#include "Session.h"
+#include "ui/Dialogs.h"
+
+namespace tolvane {
+
+namespace {
+
+bool readFlag(const QString& rightField)
+{
+    try {
+        Recordset* rs = session().rsSysUser.get();
+        if (!rs || !rs->hasCurrent()) return false;
+        const QVariant v = rs->value(rightField);
+        return !v.isNull() && v.toBool();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool bHasRight(const QString& rightField, QString& rightTitle, bool showMessage)
+{
+    if (rightTitle.isEmpty()) rightTitle = rightField;
+    const bool granted = readFlag(rightField);
+    if (granted || !showMessage) return granted;
+    dialogs().message(QStringLiteral("对不起，您无'") + rightTitle +
+                          QStringLiteral("'权限!请通过管理员为您设置该权限!"),
+                      Dialogs::Icon::Critical);
+    return false;
+}
+
+bool bHasRight(const QString& rightField, const QString& rightTitle, bool showMessage)
+{
+    QString title = rightTitle;
+    return bHasRight(rightField, title, showMessage);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "storage/Database.h"
+#include "storage/Recordset.h"
+#include "storage/SettingsStore.h"
+
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+namespace tolvane {
+
+// The state of one run of the program: the open data file, the record sets
+// that live as long as the run, the operator and the run's flags. Windows
+// reach it through session().
+class Session {
+public:
+    explicit Session(SettingsStore settings = SettingsStore());
+    ~Session();
+
+    static Session& current();
+    static void install(Session* session);  // the app and tests set it
+
+    SettingsStore& settings() { return settings_; }
+
+    // "Now" for log times, defaults and backup names; tests fix it.
+    QDateTime now() const;
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+    // Closes the session record sets, then the data file. Failures are ignored.
+    void closeDatabase();
+    // Puts rsSysUser back on the current operator's row; false when that row
+    // is gone (every rights check then counts as not granted).
+    bool moveToOperator();
+
+    QString sDataPath;
+    std::unique_ptr<Database> dbData;
+    std::unique_ptr<Recordset> rsSysUser;
+    std::unique_ptr<Recordset> rsLog;
+    std::unique_ptr<Recordset> rsPrintSetup;
+    std::unique_ptr<Recordset> rsSystem;
+    std::unique_ptr<Recordset> rsItemNames;
+    QString sOperator;
+    bool bEnter = false;
+    bool bUnload = false;
+    int nOpenForms = 0;
+    bool bBackupMode = false;
+    bool bPrintSetupFlag = false;
+    QPointer<QAbstractItemView> lvwCurrent;
+    bool bColHidden = false;
+    QString sCallForm;
+
+private:
+    SettingsStore settings_;
+    std::function<QDateTime()> clock_;
+};
+
+inline Session& session() { return Session::current(); }
+
+}  // namespace tolvane

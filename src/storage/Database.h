@@ -1,0 +1,101 @@
+#pragma once
+
+#include "FieldKind.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace tolvane {
+
+struct ColumnInfo {
+    QString name;
+    QString declaredType;
+    FieldKind kind = FieldKind::Text;
+};
+
+// A prepared statement. Parameters are 1-based. Values come back converted by
+// the column's kind (dates as QDateTime, yes/no as bool).
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void bind(int index, const QVariant& value) = 0;
+    void bindAll(const QVariantList& values);
+    virtual bool step() = 0;  // true while a row is ready
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int i) const = 0;
+    virtual FieldKind columnKind(int i) const = 0;
+    // The table column a result column reads, empty for an expression.
+    virtual QString originColumn(int i) const = 0;
+    virtual QVariant value(int i) const = 0;
+    virtual qint64 int64(int i) const = 0;
+    // Releases the statement's read lock; keeps it prepared for another run.
+    virtual void reset() = 0;
+};
+
+// One open data file. Everything that differs between engines lives behind
+// this interface; callers speak plain SQL with ? parameters and "quoted"
+// identifiers.
+class Database {
+public:
+    virtual ~Database() = default;
+
+    virtual QString path() const = 0;
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    void execute(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or a null value.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // Write transactions nest; only the outermost begins and commits.
+    virtual void beginWrite() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // The hidden key every table row carries (rowid here).
+    virtual QString keyColumn() const = 0;
+    virtual qint64 lastInsertKey() const = 0;
+
+    virtual QStringList tableNames() = 0;
+    virtual bool hasTable(const QString& table) = 0;
+    virtual QList<ColumnInfo> columns(const QString& table) = 0;
+    virtual void addTextColumn(const QString& table, const QString& column, int size) = 0;
+
+    // The engine's own consistency check; empty when the file is sound.
+    virtual QStringList integrityProblems() = 0;
+
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+};
+
+QString quoteIdentifier(const QString& name);
+
+// Commits on commit(), rolls back when left early (an exception, a return).
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Database& db) : db_(db) { db_.beginWrite(); }
+    ~WriteTransaction()
+    {
+        if (!done_) {
+            try {
+                db_.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        db_.commit();
+        done_ = true;
+    }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace tolvane {
+
+// Every storage failure surfaces as one of these, numbered as the rest of the
+// program expects (3022 duplicate, 3021 no current row, 3024 missing file ...).
+class EngineError : public std::exception {
+public:
+    EngineError(int number, QString description)
+        : number_(number), description_(std::move(description)),
+          what_(description_.toStdString()) {}
+
+    int number() const noexcept { return number_; }
+    const QString& description() const noexcept { return description_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    int number_;
+    QString description_;
+    std::string what_;
+};
+
+// The numbers the program speaks. Each has one Chinese description.
+namespace engine_error {
+inline constexpr int kRecordTooLarge = 3017;
+inline constexpr int kUpdateWithoutEdit = 3020;
+inline constexpr int kNoCurrentRecord = 3021;
+inline constexpr int kDuplicateKey = 3022;
+inline constexpr int kFileNotFound = 3024;
+inline constexpr int kReadOnly = 3027;
+inline constexpr int kInvalidPassword = 3031;
+inline constexpr int kDiskOrNetwork = 3043;
+inline constexpr int kCorrupt = 3049;
+inline constexpr int kFileInUse = 3051;
+inline constexpr int kTableNotFound = 3078;
+inline constexpr int kSyntax = 3075;
+inline constexpr int kLocked = 3218;
+inline constexpr int kNotSupported = 3251;
+inline constexpr int kItemNotFound = 3265;
+inline constexpr int kFieldRequired = 3314;
+inline constexpr int kUnrecognizedFormat = 3343;
+inline constexpr int kObjectInvalid = 3420;
+inline constexpr int kTypeConversion = 3421;
+inline constexpr int kGeneral = 3000;
+}  // namespace engine_error
+
+EngineError noCurrentRecord();
+EngineError itemNotFound(const QString& name);
+EngineError objectInvalid();
+EngineError readOnly();
+EngineError updateWithoutEdit();
+EngineError fileNotFound(const QString& path);
+EngineError unrecognizedFormat(const QString& path);
+EngineError invalidPassword();
+
+}  // namespace tolvane

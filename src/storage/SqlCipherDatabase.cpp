@@ -1,0 +1,405 @@
+#define SQLITE_HAS_CODEC 1
+#include "SqlCipherDatabase.h"
+
+#include "EngineError.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlcipher/sqlite3.h>
+
+#include <bitset>
+
+namespace tolvane {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 8000;
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString afterColon(const QString& message)
+{
+    const int i = message.indexOf(u':');
+    return i < 0 ? message : message.mid(i + 1).trimmed();
+}
+
+// An encrypted page looks like noise; a text file or a plain SQLite file does
+// not. This separates "wrong key" from "not a data file", which the engine
+// itself reports with one code.
+bool looksEncrypted(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = f.size();
+    if (size < 1024 || size % 1024 != 0) return false;
+    const QByteArray head = f.read(1024);
+    if (head.startsWith("SQLite format 3")) return false;
+    std::bitset<256> seen;
+    for (char c : head) seen.set(static_cast<unsigned char>(c));
+    return seen.count() >= 160;
+}
+
+class SqlCipherStatement final : public Statement {
+public:
+    SqlCipherStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st)
+    {
+        const int n = sqlite3_column_count(st_);
+        kinds_.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const char* decl = sqlite3_column_decltype(st_, i);
+            kinds_.push_back(fieldKindFromDeclaredType(decl ? QString::fromUtf8(decl) : QString()));
+        }
+    }
+    ~SqlCipherStatement() override { sqlite3_finalize(st_); }
+
+    void bind(int index, const QVariant& value) override
+    {
+        int rc = SQLITE_OK;
+        if (!value.isValid() || value.isNull()) {
+            rc = sqlite3_bind_null(st_, index);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(st_, index, value.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(st_, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st_, index, value.toDouble());
+                break;
+            case QMetaType::QDate:
+                rc = bindText(index, value.toDate().startOfDay().toString(kDateFormat));
+                break;
+            case QMetaType::QDateTime:
+                rc = bindText(index, value.toDateTime().toString(kDateFormat));
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = value.toByteArray();
+                rc = sqlite3_bind_blob64(st_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                rc = bindText(index, value.toString());
+            }
+        }
+        if (rc != SQLITE_OK) throw sqliteError(db_, rc);
+    }
+
+    bool step() override
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        const EngineError e = sqliteError(db_, sqlite3_reset(st_));
+        throw e;
+    }
+
+    int columnCount() const override { return static_cast<int>(kinds_.size()); }
+    QString columnName(int i) const override
+    {
+        return QString::fromUtf8(sqlite3_column_name(st_, i));
+    }
+    FieldKind columnKind(int i) const override { return kinds_[i]; }
+    QString originColumn(int i) const override
+    {
+        const char* o = sqlite3_column_origin_name(st_, i);
+        return o ? QString::fromUtf8(o) : QString();
+    }
+
+    QVariant value(int i) const override
+    {
+        const int type = sqlite3_column_type(st_, i);
+        if (type == SQLITE_NULL) return {};
+        switch (kinds_[i]) {
+        case FieldKind::YesNo:
+            return sqlite3_column_int64(st_, i) != 0;
+        case FieldKind::Date: {
+            const QString text = textAt(i);
+            QDateTime dt = QDateTime::fromString(text, kDateFormat);
+            if (!dt.isValid()) dt = QDateTime::fromString(text, Qt::ISODate);
+            if (!dt.isValid()) dt = QDate::fromString(text, Qt::ISODate).startOfDay();
+            return dt.isValid() ? QVariant(dt) : QVariant(text);
+        }
+        case FieldKind::Binary:
+            return blobAt(i);
+        default:
+            break;
+        }
+        switch (type) {
+        case SQLITE_INTEGER:
+            return static_cast<qlonglong>(sqlite3_column_int64(st_, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(st_, i);
+        case SQLITE_BLOB:
+            return blobAt(i);
+        default:
+            return textAt(i);
+        }
+    }
+
+    qint64 int64(int i) const override { return sqlite3_column_int64(st_, i); }
+
+    void reset() override { sqlite3_reset(st_); }
+
+private:
+    int bindText(int index, const QString& text)
+    {
+        const QByteArray u = text.toUtf8();
+        return sqlite3_bind_text64(st_, index, u.constData(), u.size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    }
+    QString textAt(int i) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st_, i));
+    }
+    QByteArray blobAt(int i) const
+    {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, i));
+        return QByteArray(p, sqlite3_column_bytes(st_, i));
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* st_;
+    std::vector<FieldKind> kinds_;
+};
+
+}  // namespace
+
+EngineError sqliteError(sqlite3* db, int rc)
+{
+    using namespace engine_error;
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    switch (ext) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return {kDuplicateKey,
+                QStringLiteral("不能添加或修改记录，因为这样会在索引、主键或关系中产生重复值（%1）。")
+                    .arg(afterColon(msg))};
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return {kFieldRequired, QStringLiteral("字段“%1”不能为空。").arg(afterColon(msg))};
+    default:
+        break;
+    }
+    switch (ext & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {kLocked, QStringLiteral("无法更新；数据文件当前被另一工作站锁定，请稍后再试。")};
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return {kFileInUse,
+                QStringLiteral("无法打开或写入数据文件：文件为只读、已被独占打开或没有访问权限。")};
+    case SQLITE_NOTADB:
+        return {kUnrecognizedFormat, QStringLiteral("无法识别的数据库格式。")};
+    case SQLITE_CORRUPT:
+        return {kCorrupt, QStringLiteral("数据文件已损坏，无法读取。")};
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        return {kDiskOrNetwork, QStringLiteral("磁盘或网络错误（%1）。").arg(msg)};
+    case SQLITE_TOOBIG:
+        return {kRecordTooLarge, QStringLiteral("记录太大。")};
+    case SQLITE_MISMATCH:
+        return {kTypeConversion, QStringLiteral("数据类型转换错误。")};
+    case SQLITE_CONSTRAINT:
+        return {kFieldRequired, QStringLiteral("数据不符合字段的规则（%1）。").arg(msg)};
+    default:
+        break;
+    }
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.+)$"));
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
+    if (auto m = noTable.match(msg); m.hasMatch())
+        return {kTableNotFound, QStringLiteral("找不到输入表或查询“%1”。").arg(m.captured(1))};
+    if (auto m = noColumn.match(msg); m.hasMatch()) return itemNotFound(m.captured(1));
+    return {kGeneral, QStringLiteral("数据库引擎错误：%1").arg(msg)};
+}
+
+sqlite3* SqlCipherDatabase::openHandle(const QString& path, const QString& key)
+{
+    sqlite3* db = nullptr;
+    // CREATE is needed for ATTACH of a new file during compaction; callers
+    // have checked the file exists before an ordinary open.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const EngineError e = sqliteError(db, rc);
+        sqlite3_close(db);
+        throw e;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    const QByteArray k = key.toUtf8();
+    sqlite3_key(db, k.constData(), k.size());
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
+}
+
+std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::open(const QString& path, const QString& key)
+{
+    if (!QFileInfo(path).isFile()) throw fileNotFound(path);
+    sqlite3* raw = openHandle(path, key);
+    std::unique_ptr<SqlCipherDatabase> db(new SqlCipherDatabase(raw, path));
+    // The key is only tested by the first read.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    qint64 objects = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            objects = sqlite3_column_int64(st, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    if (st) sqlite3_finalize(st);
+    if (rc == SQLITE_NOTADB) throw looksEncrypted(path) ? invalidPassword() : unrecognizedFormat(path);
+    if (rc != SQLITE_OK) throw sqliteError(raw, rc);
+    if (objects == 0) throw unrecognizedFormat(path);  // empty file: not a data file
+    db->exec("PRAGMA journal_mode=DELETE");
+    db->exec("PRAGMA synchronous=FULL");
+    return db;
+}
+
+std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::create(const QString& path, const QString& key)
+{
+    if (QFileInfo::exists(path))
+        throw EngineError(engine_error::kFileInUse, QStringLiteral("文件“%1”已存在。").arg(path));
+    std::unique_ptr<SqlCipherDatabase> db(new SqlCipherDatabase(openHandle(path, key), path));
+    db->exec("PRAGMA journal_mode=DELETE");
+    db->exec("PRAGMA synchronous=FULL");
+    return db;
+}
+
+SqlCipherDatabase::~SqlCipherDatabase() { close(); }
+
+sqlite3* SqlCipherDatabase::handle() const
+{
+    if (!db_) throw objectInvalid();
+    return db_;
+}
+
+void SqlCipherDatabase::exec(const char* sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(handle(), sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) throw sqliteError(db_, rc);
+}
+
+std::unique_ptr<Statement> SqlCipherDatabase::prepare(const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(handle(), u.constData(), u.size(), &st, nullptr);
+    if (rc != SQLITE_OK) throw sqliteError(db_, rc);
+    return std::make_unique<SqlCipherStatement>(db_, st);
+}
+
+void SqlCipherDatabase::beginWrite()
+{
+    // IMMEDIATE takes the write lock at once, so two workstations never both
+    // read-then-write into a deadlock.
+    if (depth_ == 0) exec("BEGIN IMMEDIATE");
+    ++depth_;
+}
+
+void SqlCipherDatabase::commit()
+{
+    if (depth_ == 0) return;
+    if (depth_ == 1) exec("COMMIT");
+    --depth_;
+}
+
+void SqlCipherDatabase::rollback()
+{
+    if (depth_ == 0) return;
+    depth_ = 0;
+    if (db_ && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+}
+
+qint64 SqlCipherDatabase::lastInsertKey() const { return sqlite3_last_insert_rowid(handle()); }
+
+QStringList SqlCipherDatabase::tableNames()
+{
+    QStringList names;
+    auto st = prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
+    while (st->step()) names << st->value(0).toString();
+    st->reset();
+    return names;
+}
+
+bool SqlCipherDatabase::hasTable(const QString& table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
+                  {table})
+               .toLongLong() > 0;
+}
+
+QList<ColumnInfo> SqlCipherDatabase::columns(const QString& table)
+{
+    QList<ColumnInfo> cols;
+    auto st = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    while (st->step()) {
+        ColumnInfo c;
+        c.name = st->value(1).toString();
+        c.declaredType = st->value(2).toString();
+        c.kind = fieldKindFromDeclaredType(c.declaredType);
+        cols << c;
+    }
+    st->reset();
+    if (cols.isEmpty())
+        throw EngineError(engine_error::kTableNotFound,
+                          QStringLiteral("找不到输入表或查询“%1”。").arg(table));
+    return cols;
+}
+
+void SqlCipherDatabase::addTextColumn(const QString& table, const QString& column, int size)
+{
+    WriteTransaction t(*this);
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 VARCHAR(%3)")
+                .arg(quoteIdentifier(table), quoteIdentifier(column))
+                .arg(size));
+    t.commit();
+}
+
+QStringList SqlCipherDatabase::integrityProblems()
+{
+    QStringList problems;
+    auto st = prepare(QStringLiteral("PRAGMA integrity_check"));
+    while (st->step()) {
+        const QString line = st->value(0).toString();
+        if (line != u"ok") problems << line;
+    }
+    st->reset();
+    return problems;
+}
+
+void SqlCipherDatabase::exportCopy(const QString& target, const QString& key)
+{
+    execute(QStringLiteral("ATTACH DATABASE ? AS tolvane_copy KEY ?"), {target, key});
+    try {
+        exec("SELECT sqlcipher_export('tolvane_copy')");
+    } catch (...) {
+        execute(QStringLiteral("DETACH DATABASE tolvane_copy"));
+        throw;
+    }
+    execute(QStringLiteral("DETACH DATABASE tolvane_copy"));
+}
+
+void SqlCipherDatabase::close()
+{
+    if (!db_) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    depth_ = 0;
+}
+
+}  // namespace tolvane

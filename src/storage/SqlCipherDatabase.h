@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Database.h"
+#include "EngineError.h"
+
+struct sqlite3;
+
+namespace tolvane {
+
+// The data file as an encrypted SQLite file. The cipher settings stay at the
+// engine's defaults so the stock command-line shell opens a file with nothing
+// but PRAGMA key.
+class SqlCipherDatabase final : public Database {
+public:
+    // Opens an existing data file; missing file, wrong key, a file that is not
+    // a data file each fail with their own engine error.
+    static std::unique_ptr<SqlCipherDatabase> open(const QString& path, const QString& key);
+    // Makes an empty encrypted file (it must not exist yet).
+    static std::unique_ptr<SqlCipherDatabase> create(const QString& path, const QString& key);
+    ~SqlCipherDatabase() override;
+
+    QString path() const override { return path_; }
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    void beginWrite() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return depth_ > 0; }
+    QString keyColumn() const override { return QStringLiteral("rowid"); }
+    qint64 lastInsertKey() const override;
+    QStringList tableNames() override;
+    bool hasTable(const QString& table) override;
+    QList<ColumnInfo> columns(const QString& table) override;
+    void addTextColumn(const QString& table, const QString& column, int size) override;
+    QStringList integrityProblems() override;
+    void close() override;
+    bool isOpen() const override { return db_ != nullptr; }
+
+    // Writes a compacted encrypted copy of the whole file to target.
+    void exportCopy(const QString& target, const QString& key);
+
+private:
+    SqlCipherDatabase(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    static sqlite3* openHandle(const QString& path, const QString& key);
+    void exec(const char* sql);
+    sqlite3* handle() const;
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    int depth_ = 0;
+};
+
+// Turns an SQLite result code into the engine error the program speaks.
+EngineError sqliteError(sqlite3* db, int rc);
+
+}  // namespace tolvane

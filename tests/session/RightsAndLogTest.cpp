@@ -1,0 +1,48 @@
+#include "TestData.h"
+#include "session/OperationLog.h"
+#include "session/Rights.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvane;
+
+TEST(Rights, ReadsTheCurrentOperatorsFlagAndNamesTheRefusedRight)
+{
+    test::TestSession t;
+    t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"), {2});
+    t.logIn(QStringLiteral("O'Neil"));
+    EXPECT_TRUE(bHasRight(QStringLiteral("tag2"), QStringLiteral("修改"), true));
+    EXPECT_FALSE(bHasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), false));
+    EXPECT_TRUE(t.dialogs().shown().isEmpty());
+
+    QString title;
+    EXPECT_FALSE(bHasRight(QStringLiteral("tag4"), title, true));
+    EXPECT_EQ(title, QStringLiteral("tag4"));
+    EXPECT_EQ(t.dialogs().last().text, QStringLiteral("对不起，您无'tag4'权限!请通过管理员为您设置该权限!"));
+    EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
+    EXPECT_FALSE(bHasRight(QStringLiteral("tag99"), QStringLiteral("x"), false));
+
+    t.session().rsSysUser->remove();  // own row gone: nothing is granted
+    EXPECT_FALSE(bHasRight(QStringLiteral("tag2"), QStringLiteral("修改"), false));
+}
+
+TEST(OperationLog, AFailedWriteIsStoredOnceByTheNextCall)
+{
+    test::TestSession t;
+    t.session().setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
+    ASSERT_TRUE(bWriteLog(QStringLiteral("删除档案"), true));
+    Database& db = *t.session().dbData;
+    EXPECT_EQ(db.scalar("SELECT 操作员 || '|' || 操作 || '|' || 是否完成 || '|' || 时间 FROM 上机日志").toString(),
+              QStringLiteral("管理员|删除档案|1|2026-12-13 09:30:00"));
+
+    // A trigger stands in for a failing disk: the first write fails.
+    db.execute("CREATE TABLE fail_once (n INTEGER)");
+    db.execute("INSERT INTO fail_once VALUES (1)");
+    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON 上机日志 WHEN (SELECT n FROM fail_once) = 1 "
+               "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_FALSE(bWriteLog(QStringLiteral("交接班"), true));
+    EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("不能更新日志文件!"));
+    db.execute("UPDATE fail_once SET n = 0");
+    EXPECT_TRUE(bWriteLog(QStringLiteral("交接班"), true));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM 上机日志").toInt(), 2);
+}

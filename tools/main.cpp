@@ -1,0 +1,104 @@
+// tolvane-data: make, fill and check data files from the shell.
+#include "ArchiveGenerator.h"
+#include "storage/DataFile.h"
+#include "storage/EngineError.h"
+#include "storage/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+
+using namespace tolvane;
+
+namespace {
+
+void print(FILE* to, const QString& text) { std::fputs((text + u'\n').toLocal8Bit().constData(), to); }
+
+int usage()
+{
+    print(stderr, QStringLiteral(
+                      "用法:\n"
+                      "  tolvane-data create FILE [--if-missing] [--before-upgrade]\n"
+                      "  tolvane-data seed FILE --count N [--seed S]\n"
+                      "  tolvane-data check FILE\n"
+                      "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
+    return 2;
+}
+
+bool takeValue(QStringList& args, const QString& flag, QString& out)
+{
+    const int i = args.indexOf(flag);
+    if (i < 0) return false;
+    if (i + 1 >= args.size()) throw std::invalid_argument(flag.toStdString());
+    out = args[i + 1];
+    args.remove(i, 2);
+    return true;
+}
+
+bool takeFlag(QStringList& args, const QString& flag) { return args.removeAll(flag) > 0; }
+
+int create(QStringList args, const SettingsStore& settings)
+{
+    const bool ifMissing = takeFlag(args, QStringLiteral("--if-missing"));
+    const bool beforeUpgrade = takeFlag(args, QStringLiteral("--before-upgrade"));
+    if (args.size() != 1) return usage();
+    const QString file = args[0];
+    if (ifMissing && QFileInfo::exists(file)) return 0;
+    createDataFile(file, setting::dataKey(settings), setting::initialPassword(settings), beforeUpgrade);
+    print(stdout, QStringLiteral("已建立数据文件 %1").arg(file));
+    return 0;
+}
+
+int seed(QStringList args, const SettingsStore& settings)
+{
+    QString count;
+    QString seedText = QStringLiteral("1");
+    if (!takeValue(args, QStringLiteral("--count"), count)) return usage();
+    takeValue(args, QStringLiteral("--seed"), seedText);
+    bool okCount = false;
+    bool okSeed = false;
+    SeedOptions options{count.toLongLong(&okCount), seedText.toULongLong(&okSeed)};
+    if (args.size() != 1 || !okCount || !okSeed || options.count < 0) return usage();
+    auto db = openDataFile(args[0], setting::dataKey(settings));
+    const qint64 added = seedArchive(*db, options, [](qint64 done) {
+        std::fprintf(stderr, "\r%lld", static_cast<long long>(done));
+    });
+    std::fputc('\n', stderr);
+    print(stdout, QStringLiteral("已添加 %1 条档案").arg(added));
+    return 0;
+}
+
+int check(QStringList args, const SettingsStore& settings)
+{
+    if (args.size() != 1) return usage();
+    auto db = openDataFile(args[0], setting::dataKey(settings));
+    const QStringList problems = db->integrityProblems();
+    for (const QString& p : problems) print(stderr, p);
+    if (!problems.isEmpty()) return 1;
+    const qint64 rows = db->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong();
+    print(stdout, QStringLiteral("数据文件完好，共 %1 条档案。").arg(rows));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) return usage();
+    const QString command = args.takeFirst();
+    const SettingsStore settings;
+    try {
+        if (command == u"create") return create(args, settings);
+        if (command == u"seed") return seed(args, settings);
+        if (command == u"check") return check(args, settings);
+        return usage();
+    } catch (const EngineError& e) {
+        print(stderr, QStringLiteral("错误 %1：%2").arg(e.number()).arg(e.description()));
+        return 1;
+    } catch (const std::invalid_argument&) {
+        return usage();
+    }
+}
