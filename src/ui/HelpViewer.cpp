@@ -1,0 +1,9 @@
+#include "HelpViewer.h"
+
+namespace tolvane {
+
+void showHelpContents(QWidget*) {}
+
+void showHelpSearch(QWidget*, const QString&) {}
+
+}  // namespace tolvane
