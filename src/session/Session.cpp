@@ -42,10 +42,16 @@ bool Session::moveToOperator()
 {
     if (!rsSysUser) return false;
     try {
-        return rsSysUser->findFirst(Criteria::equals(QStringLiteral("Name"), sOperator));
+        if (rsSysUser->findFirst(Criteria::equals(QStringLiteral("Name"), sOperator))) return true;
+        // A failed find leaves the set where it was, possibly on someone
+        // else's row; with no row of our own no right may be read at all.
+        if (!rsSysUser->isEmpty()) {
+            rsSysUser->moveLast();
+            rsSysUser->moveNext();
+        }
     } catch (const EngineError&) {
-        return false;
     }
+    return false;
 }
 
 }  // namespace tolvane

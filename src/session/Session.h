@@ -32,7 +32,8 @@ public:
     // Closes the session record sets, then the data file. Failures are ignored.
     void closeDatabase();
     // Puts rsSysUser back on the current operator's row; false when that row
-    // is gone (every rights check then counts as not granted).
+    // is gone, and then no row is current (every rights check counts as not
+    // granted).
     bool moveToOperator();
 
     QString sDataPath;

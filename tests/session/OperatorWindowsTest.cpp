@@ -1,0 +1,360 @@
+// The rights window fSysUser and the add-operator window sAddUser.
+#include "TestData.h"
+#include "session/OperatorCommands.h"
+#include "session/Rights.h"
+#include "session/fSysUser.h"
+#include "session/sAddUser.h"
+#include "storage/PasswordHash.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tolvane;
+using Kind = test::ScriptedDialogs::Kind;
+
+namespace {
+
+template <class T>
+T* child(QWidget& w, const QString& name) {
+    T* c = w.findChild<T*>(name);
+    if (!c) ADD_FAILURE() << "no control " << name.toStdString();
+    return c;
+}
+
+QStringList items(QComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+    return out;
+}
+
+QVariant column(test::TestSession& t, const QString& col, const QString& name) {
+    return t.session().dbData->scalar(
+        QStringLiteral("SELECT \"%1\" FROM SysUser WHERE Name = ?").arg(col), {name});
+}
+
+int operatorCount(test::TestSession& t) {
+    return t.session().dbData->scalar(QStringLiteral("SELECT count(*) FROM SysUser")).toInt();
+}
+
+void choose(QComboBox* combo, const QString& name) {
+    combo->setCurrentIndex(combo->findText(name));
+}
+
+}  // namespace
+
+TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen) {
+    test::TestSession t;
+    t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"), {2, 5});
+    {
+        fSysUser w;
+        w.show();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("系统操作员权限"));
+        EXPECT_EQ(t.session().nOpenForms, 1);
+        auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
+        EXPECT_EQ(items(cbo), (QStringList{QStringLiteral("管理员"), QStringLiteral("O'Neil")}));
+        EXPECT_EQ(cbo->currentIndex(), -1);
+        EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
+        EXPECT_EQ(child<QGroupBox>(w, QStringLiteral("Frame1"))->title(),
+                  QStringLiteral("操作权限"));
+        const QStringList captions = {
+            "系统参数设置；",    "修改用户基本资料；", "删除用户资料；",    "操作员授权；",
+            "修改自定义项目1；", "修改自定义项目2；",  "修改自定义项目3；", "修改自定义项目4；",
+            "修改自定义项目5；", "修改调档时间；",     "修改调档原因；"};
+        // Tab order follows the list order, tag1 to tag11.
+        QWidget* previous = nullptr;
+        for (int i = 0; i < 11; ++i) {
+            auto* box = child<QCheckBox>(w, QStringLiteral("cekTag%1").arg(i + 1));
+            EXPECT_EQ(box->text(), captions[i]);
+            EXPECT_FALSE(box->isChecked());
+            if (previous) {
+                EXPECT_EQ(previous->nextInFocusChain(), box) << i;
+            }
+            previous = box;
+        }
+        EXPECT_EQ(child<QPushButton>(w, QStringLiteral("cmdNewSysUser"))->text(),
+                  QStringLiteral("新增 &N"));
+        EXPECT_EQ(child<QPushButton>(w, QStringLiteral("cmdClose"))->text(),
+                  QStringLiteral("关闭 &C"));
+
+        choose(cbo, QStringLiteral("O'Neil"));
+        EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
+        EXPECT_TRUE(child<QCheckBox>(w, QStringLiteral("cekTag2"))->isChecked());
+        EXPECT_TRUE(child<QCheckBox>(w, QStringLiteral("cekTag5"))->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("cekTag4"))->isChecked());
+        w.close();
+    }
+    EXPECT_EQ(t.session().nOpenForms, 0);
+    // Back on the administrator's row: the rights in force are his again.
+    EXPECT_TRUE(bHasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), false));
+    EXPECT_TRUE(t.dialogs().shown().isEmpty());
+}
+
+TEST(OperatorRights, AnEmptyOperatorTableGivesAnEmptyListAndNoDelete) {
+    test::TestSession t;
+    t.session().rsSysUser->remove();
+    fSysUser w;
+    EXPECT_EQ(child<QComboBox>(w, QStringLiteral("cboSysUser"))->count(), 0);
+    EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
+}
+
+TEST(OperatorRights, TickedRightsAreStoredWhenAnotherIsChosenOrTheWindowCloses) {
+    test::TestSession t;
+    t.addOperator(QStringLiteral("甲"), QStringLiteral("1"));
+    t.addOperator(QStringLiteral("乙"), QStringLiteral("1"), {3});
+    fSysUser w;
+    w.show();
+    auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
+    choose(cbo, QStringLiteral("甲"));
+    QTest::mouseClick(child<QCheckBox>(w, QStringLiteral("cekTag10")), Qt::LeftButton);
+    EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 0);  // not yet
+    choose(cbo, QStringLiteral("乙"));
+    EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 1);
+    EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("cekTag10"))->isChecked());  // 乙's own
+
+    QTest::mouseClick(child<QCheckBox>(w, QStringLiteral("cekTag3")), Qt::LeftButton);
+    QTest::mouseClick(child<QCheckBox>(w, QStringLiteral("cekTag11")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w, QStringLiteral("cmdClose")), Qt::LeftButton);
+    EXPECT_EQ(column(t, QStringLiteral("tag3"), QStringLiteral("乙")).toInt(), 0);
+    EXPECT_EQ(column(t, QStringLiteral("tag11"), QStringLiteral("乙")).toInt(), 1);
+    EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 1);
+}
+
+TEST(OperatorRights, TheAdministratorCannotBeDeletedAndOthersOnlyAfterYes) {
+    test::TestSession t;
+    t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
+    fSysUser w;
+    auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
+    auto* del = child<QPushButton>(w, QStringLiteral("cmdDel"));
+
+    choose(cbo, QStringLiteral("管理员"));
+    QTest::mouseClick(del, Qt::LeftButton);
+    ASSERT_EQ(t.dialogs().shown().size(), 1);  // refused before any question
+    EXPECT_EQ(t.dialogs().last().text, QStringLiteral("系统管理员不能删除!"));
+    EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(operatorCount(t), 2);
+
+    t.dialogs().clear();
+    choose(cbo, QStringLiteral("O'Neil"));
+    t.dialogs().answer(Dialogs::Answer::No);
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_EQ(t.dialogs().last().text, QStringLiteral("是否真的删除 'O'Neil'?"));
+    EXPECT_EQ(t.dialogs().last().kind, Kind::Question);
+    EXPECT_EQ(t.dialogs().last().defaultAnswer, Dialogs::Answer::No);
+    EXPECT_EQ(operatorCount(t), 2);
+
+    t.dialogs().answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_EQ(operatorCount(t), 1);
+    EXPECT_EQ(items(cbo), QStringList{QStringLiteral("管理员")});
+    EXPECT_EQ(cbo->currentIndex(), -1);
+    EXPECT_FALSE(del->isEnabled());
+}
+
+TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused) {
+    test::TestSession t;
+    t.addOperator(QStringLiteral("乙"), QStringLiteral("1"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    t.logIn(QStringLiteral("乙"));
+    {
+        fSysUser w;
+        w.show();
+        auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
+        choose(cbo, QStringLiteral("乙"));
+        t.dialogs().answer(Dialogs::Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("cmdDel")), Qt::LeftButton);
+        // Looking at someone else's rights must not lend them to us.
+        choose(cbo, QStringLiteral("管理员"));
+        w.close();
+    }
+    for (int tag = 1; tag <= 11; ++tag)
+        EXPECT_FALSE(bHasRight(QStringLiteral("tag%1").arg(tag), QString(), false)) << tag;
+}
+
+TEST(OperatorRights, AChosenOperatorDeletedElsewhereIsReported) {
+    test::TestSession t;
+    t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
+    fSysUser w;
+    auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
+    choose(cbo, QStringLiteral("管理员"));
+    t.session().dbData->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
+                                {QStringLiteral("O'Neil")});
+    choose(cbo, QStringLiteral("O'Neil"));
+    ASSERT_EQ(t.dialogs().shown().size(), 2);
+    EXPECT_EQ(t.dialogs().shown()[0].kind, Kind::Beep);
+    EXPECT_EQ(t.dialogs().last().text, QStringLiteral("该操作员已被删除!"));
+    EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
+    EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("cekTag4"))->isChecked());
+}
+
+TEST(AddOperator, RefusesBadEntriesWithTheirMessageAndFocus) {
+    struct Case {
+        const char* name;
+        const char* password;
+        const char* confirmation;
+        const char* message;
+        const char* focus;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"", "1", "1", "操作员名称不正确，第一个字不能为空！", "TxtUser", true},
+        {" 张三", "1", "1", "操作员名称不正确，第一个字不能为空！", "TxtUser", true},
+        {"　张三", "1", "1", "操作员名称不正确，第一个字不能为空！", "TxtUser", true},
+        {"张三", "", "", "必须输入密码!", "txtPWD", false},
+        {"张三", "abc", "abd", "不能确认密码!", "txtPWD2", true},
+        {"张三", "Secret", "secret", "不能确认密码!", "txtPWD2", true},
+    };
+    test::TestSession t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        t.dialogs().clear();
+        sAddUser w;
+        w.show();
+        child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(QString::fromUtf8(c.name));
+        child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QString::fromUtf8(c.password));
+        child<QLineEdit>(w, QStringLiteral("txtPWD2"))->setText(QString::fromUtf8(c.confirmation));
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("CmdAdd")), Qt::LeftButton);
+        ASSERT_EQ(t.dialogs().shown().size(), 1);
+        EXPECT_EQ(t.dialogs().last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
+        auto* focus = qobject_cast<QLineEdit*>(w.focusWidget());
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), QString::fromLatin1(c.focus));
+        EXPECT_EQ(focus->hasSelectedText(), c.selected && !focus->text().isEmpty());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(operatorCount(t), 1);
+    }
+}
+
+TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights) {
+    test::TestSession t;
+    t.addOperator(QStringLiteral("张三"), QStringLiteral("1"));
+    fSysUser rights;
+    auto* cbo = child<QComboBox>(rights, QStringLiteral("cboSysUser"));
+    choose(cbo, QStringLiteral("张三"));
+
+    const QString names[] = {QStringLiteral("O'Neil"), QStringLiteral("张三 ")};
+    for (const QString& name : names) {
+        sAddUser w(&rights);
+        w.show();
+        child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(name);
+        child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QStringLiteral("pa'ss"));
+        child<QLineEdit>(w, QStringLiteral("txtPWD2"))->setText(QStringLiteral("pa'ss"));
+        // The list is told through the same signal the rights window uses.
+        QObject::connect(&w, &sAddUser::operatorAdded, cbo,
+                         [cbo](const QString& n) { cbo->addItem(n); });
+        QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtPWD2")), Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        const QVariant stored = column(t, QStringLiteral("PWD"), name);
+        EXPECT_NE(stored.toString(), QStringLiteral("pa'ss"));
+        EXPECT_TRUE(verifyPassword(stored, QStringLiteral("pa'ss")));
+        EXPECT_EQ(
+            t.session()
+                .dbData
+                ->scalar(QStringLiteral(
+                             "SELECT tag1+tag2+tag3+tag4+tag5+tag6+tag7+tag8+tag9+tag10+tag11 "
+                             "FROM SysUser WHERE Name = ?"),
+                         {name})
+                .toInt(),
+            0);
+    }
+    EXPECT_TRUE(t.dialogs().shown().isEmpty());
+    EXPECT_EQ(operatorCount(t), 4);
+    EXPECT_EQ(cbo->currentText(), QStringLiteral("张三"));
+}
+
+TEST(AddOperator, AddsThroughTheRightsWindowKeepingTheChosenEntry) {
+    test::TestSession t;
+    fSysUser rights;
+    auto* cbo = child<QComboBox>(rights, QStringLiteral("cboSysUser"));
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<sAddUser*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员"));
+        child<QLineEdit>(*w, QStringLiteral("TxtUser"))->setText(QStringLiteral("李四"));
+        child<QLineEdit>(*w, QStringLiteral("txtPWD"))->setText(QStringLiteral("x"));
+        child<QLineEdit>(*w, QStringLiteral("txtPWD2"))->setText(QStringLiteral("x"));
+        QTest::mouseClick(child<QPushButton>(*w, QStringLiteral("CmdAdd")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(rights, QStringLiteral("cmdNewSysUser")), Qt::LeftButton);
+    EXPECT_EQ(items(cbo), (QStringList{QStringLiteral("管理员"), QStringLiteral("李四")}));
+    EXPECT_EQ(cbo->currentIndex(), -1);
+    EXPECT_FALSE(child<QPushButton>(rights, QStringLiteral("cmdDel"))->isEnabled());
+}
+
+TEST(AddOperator, ADuplicateIsRefusedAndTheWindowCloses) {
+    test::TestSession t;
+    for (const QString& name : {QStringLiteral("管理员"), QStringLiteral("管理员")}) {
+        t.dialogs().clear();
+        sAddUser w;
+        bool told = false;
+        QObject::connect(&w, &sAddUser::operatorAdded, [&] { told = true; });
+        w.show();
+        child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(name);
+        child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QStringLiteral("9"));
+        child<QLineEdit>(w, QStringLiteral("txtPWD2"))->setText(QStringLiteral("9"));
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("CmdAdd")), Qt::LeftButton);
+        ASSERT_EQ(t.dialogs().shown().size(), 1);
+        EXPECT_EQ(t.dialogs().last().text,
+                  QStringLiteral("重复的操作员'管理员' 取消增加!如有问题，请与程序开发商联系!"));
+        EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(told);
+        EXPECT_EQ(operatorCount(t), 1);
+        // The refused row is gone, so the next change of the set is clean.
+        EXPECT_FALSE(t.session().rsSysUser->isChangePending());
+    }
+}
+
+TEST(AddOperator, EscapeLeavesWithoutStoring) {
+    test::TestSession t;
+    sAddUser w;
+    w.show();
+    child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(QStringLiteral("王五"));
+    child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QStringLiteral("1"));
+    child<QLineEdit>(w, QStringLiteral("txtPWD2"))->setText(QStringLiteral("1"));
+    QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtPWD2")), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(operatorCount(t), 1);
+}
+
+TEST(OperatorRightsCommand, ChecksTag4ThenOpensTheWindowThenLogs) {
+    test::TestSession t;
+    auto logRows = [&] {
+        return t.session()
+            .dbData
+            ->scalar(QStringLiteral(
+                "SELECT group_concat(操作员 || '|' || 操作 || '|' || 是否完成) FROM 上机日志"))
+            .toString();
+    };
+    int opened = 0;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<fSysUser*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        ++opened;
+        EXPECT_EQ(t.session().nOpenForms, 1);
+        EXPECT_TRUE(logRows().isEmpty());  // written only after the window
+        w->close();
+    });
+    EXPECT_TRUE(runOperatorRights(nullptr));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(logRows(), QStringLiteral("管理员|操作员授权|1"));
+
+    // The administrator has no override: without his own tag4 he is refused.
+    Recordset& rs = *t.session().rsSysUser;
+    rs.edit();
+    rs.setValue(QStringLiteral("tag4"), false);
+    rs.update();
+    EXPECT_FALSE(runOperatorRights(nullptr));
+    EXPECT_EQ(
+        t.dialogs().texts(),
+        QStringList{QStringLiteral("对不起，您无'操作员授权'权限!请通过管理员为您设置该权限!")});
+    EXPECT_EQ(logRows(), QStringLiteral("管理员|操作员授权|1"));
+}
