@@ -26,6 +26,36 @@ TEST(Rights, ReadsTheCurrentOperatorsFlagAndNamesTheRefusedRight)
     EXPECT_FALSE(bHasRight(QStringLiteral("tag2"), QStringLiteral("修改"), false));
 }
 
+TEST(Rights, EachGuardedCommandIsRefusedWithItsTitle)
+{
+    struct Case {
+        const char* field;
+        const char* title;
+        const char* named;  // between the quotes of the refusal
+    };
+    const Case cases[] = {
+        {"tag1", "系统设置", "系统设置"},
+        {"tag4", "操作员授权", "操作员授权"},
+        {"tag3", "删除档案", "删除档案"},
+        {"tag4", "", "tag4"},
+    };
+    test::TestSession t;
+    t.addOperator(QStringLiteral("无权"), QStringLiteral("1"));
+    t.logIn(QStringLiteral("无权"));
+    for (const Case& c : cases) {
+        t.dialogs().clear();
+        QString title = QString::fromUtf8(c.title);
+        EXPECT_FALSE(bHasRight(QString::fromLatin1(c.field), title, false));
+        EXPECT_TRUE(t.dialogs().shown().isEmpty());
+        EXPECT_FALSE(bHasRight(QString::fromLatin1(c.field), title, true));
+        ASSERT_EQ(t.dialogs().shown().size(), 1) << c.field;
+        EXPECT_EQ(t.dialogs().last().text, QStringLiteral("对不起，您无'") + QString::fromUtf8(c.named) +
+                                               QStringLiteral("'权限!请通过管理员为您设置该权限!"));
+        EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
+        EXPECT_TRUE(t.dialogs().last().title.isEmpty());  // the program's own title
+    }
+}
+
 TEST(OperationLog, AFailedWriteIsStoredOnceByTheNextCall)
 {
     test::TestSession t;
@@ -45,4 +75,5 @@ TEST(OperationLog, AFailedWriteIsStoredOnceByTheNextCall)
     db.execute("UPDATE fail_once SET n = 0");
     EXPECT_TRUE(bWriteLog(QStringLiteral("交接班"), true));
     EXPECT_EQ(db.scalar("SELECT count(*) FROM 上机日志").toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM 上机日志 WHERE 操作 = '交接班'").toInt(), 1);
 }
