@@ -1,8 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTabWidget;
+class QTextBrowser;
+class QTreeWidget;
+class QUrl;
 
 namespace tolvane {
 
@@ -10,5 +17,40 @@ namespace tolvane {
 // search (with an optional keyword already typed).
 void showHelpContents(QWidget* owner);
 void showHelpSearch(QWidget* owner, const QString& keyword = {});
+
+// The help window: contents and search on the left, the page on the right.
+// There is one at a time; it stays beside the program's windows (not modal)
+// and closes with Esc.
+class HelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    // The open viewer, or null.
+    static HelpViewer* current();
+    // The open viewer, or a new one owned by owner; shown and brought to the front.
+    static HelpViewer* open(QWidget* owner);
+
+    void showContents();
+    void showSearch(const QString& keyword);
+    // Shows a page of the help; highlight, when found on the page, is selected.
+    void openPage(const QString& file, const QString& highlight = {});
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit HelpViewer(QWidget* owner);
+    QWidget* buildSearchPage();
+    void fillContents();
+    void refreshHits();
+    void openHit(QListWidgetItem* item);
+    void pageChanged(const QUrl& url);
+
+    QTabWidget* tabs_ = nullptr;
+    QTreeWidget* contents_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QListWidget* hits_ = nullptr;
+    QTextBrowser* browser_ = nullptr;
+};
 
 }  // namespace tolvane
