@@ -93,7 +93,7 @@ HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* toolbar = new QToolBar;
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* home = toolbar->addAction(menuIcon(QStringLiteral("列表")), QStringLiteral("目录"),
-                                       this, [this] { openPage(HelpIndex::contentsFile()); });
+                                       this, &HelpViewer::showContents);
     home->setToolTip(QStringLiteral("显示帮助目录"));
     QAction* back = toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowBack),
                                        QStringLiteral("后退"), browser_, &QTextBrowser::backward);
