@@ -3,6 +3,7 @@
 #include "Session.h"
 #include "storage/EngineError.h"
 #include "storage/PasswordHash.h"
+#include "ui/AsteriskEcho.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
 #include "ui/Twips.h"
@@ -26,8 +27,7 @@ sAddUser::sAddUser(QWidget* parent) : QDialog(parent) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setMinimumWidth(twips(2400));
-        // Asterisks for every character, as the operator expects.
-        if (masked) e->setEchoMode(QLineEdit::Password);
+        if (masked) setAsteriskEcho(e);
         return e;
     };
     TxtUser_ = edit("TxtUser", false);

@@ -3,6 +3,7 @@
 #include "OperationLog.h"
 #include "Session.h"
 #include "storage/PasswordHash.h"
+#include "ui/AsteriskEcho.h"
 #include "ui/Dialogs.h"
 #include "ui/FillComboFromField.h"
 #include "ui/Twips.h"
@@ -43,7 +44,7 @@ sCngCZY::sCngCZY(QWidget* parent) : QDialog(parent) {
     passwordLabel->setObjectName(QStringLiteral("Label2"));
     TxtId_ = new QLineEdit(frame);
     TxtId_->setObjectName(QStringLiteral("TxtId"));
-    TxtId_->setEchoMode(QLineEdit::Password);
+    setAsteriskEcho(TxtId_);
     passwordLabel->setBuddy(TxtId_);
     auto* grid = new QGridLayout(frame);
     grid->setVerticalSpacing(twips(150));

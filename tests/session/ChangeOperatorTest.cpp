@@ -81,7 +81,8 @@ TEST(ChangeOperator, OpensWithTheOperatorsAndOkDisabled) {
     EXPECT_EQ(names, (QStringList{kAdmin, QStringLiteral("A"), QStringLiteral("O'Brien")}));
     EXPECT_EQ(x.list->currentIndex(), -1);
     EXPECT_FALSE(x.ok->isEnabled());
-    EXPECT_EQ(x.password->echoMode(), QLineEdit::Password);
+    x.password->setText(QStringLiteral("b'2"));
+    EXPECT_EQ(x.password->displayText(), QStringLiteral("***"));
     EXPECT_EQ(x.lock->text(), QStringLiteral("锁定系统"));
     EXPECT_EQ(x.lock->toolTip(),
               QStringLiteral("锁定系统后必须选中操作员输入密码后方可解开此系统"));

@@ -250,6 +250,10 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights) {
         QObject::connect(&w, &sAddUser::operatorAdded, cbo,
                          [cbo](const QString& n) { cbo->addItem(n); });
         QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtPWD2")), Qt::Key_Return);
+        EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("txtPWD"))->displayText(),
+                  QStringLiteral("*****"));
+        EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("txtPWD2"))->displayText(),
+                  QStringLiteral("*****"));
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.result(), QDialog::Accepted);
         const QVariant stored = column(t, QStringLiteral("PWD"), name);
