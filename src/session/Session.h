@@ -7,10 +7,13 @@
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
 namespace tolvane {
+
+class MainFrame;
 
 // The state of one run of the program: the open data file, the record sets
 // that live as long as the run, the operator and the run's flags. Windows
@@ -52,6 +55,12 @@ public:
     QPointer<QAbstractItemView> lvwCurrent;
     bool bColHidden = false;
     QString sCallForm;
+
+    // The main window while it exists (it registers and unregisters itself).
+    MainFrame* mainFrame = nullptr;
+    // Start-up windows that later steps close or update while they exist.
+    QPointer<QWidget> splash;
+    QPointer<QWidget> loginWindow;
 
 private:
     SettingsStore settings_;

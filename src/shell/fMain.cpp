@@ -1,0 +1,237 @@
+#include "fMain.h"
+
+#include "MainStatusStrip.h"
+#include "WindowMenu.h"
+#include "fAbout.h"
+#include "session/Rights.h"
+#include "session/Session.h"
+#include "storage/Schema.h"
+#include "ui/Dialogs.h"
+#include "ui/HelpViewer.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tolvane {
+
+fMain::fMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(setting::title(session().settings()));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    mdi_ = new QMdiArea(central);
+    mdi_->setObjectName(QStringLiteral("MDIForm"));
+    mdi_->viewport()->installEventFilter(this);
+    layout->addWidget(mdi_, 1);
+    strip_ = new MainStatusStrip([] { return session().now(); }, central);
+    layout->addWidget(strip_);
+    setCentralWidget(central);
+
+    tbr_ = addToolBar(QStringLiteral("tbr"));
+    tbr_->setObjectName(QStringLiteral("tbr"));
+    tbr_->setMovable(false);
+    tbr_->setFloatable(false);
+    tbr_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbr_->setIconSize(QSize(24, 24));
+    tbr_->toggleViewAction()->setVisible(false);
+
+    buildMenus();
+    buildToolbar();
+    session().mainFrame = this;
+}
+
+fMain::~fMain() {
+    if (session().mainFrame == this) session().mainFrame = nullptr;
+}
+
+QMdiSubWindow* fMain::showChild(QWidget* window) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub || sub->mdiArea() != mdi_) {
+        sub = mdi_->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (sub->isMinimized())
+        sub->showNormal();
+    else
+        sub->show();
+    window->show();
+    mdi_->setActiveSubWindow(sub);
+    sub->raise();
+    return sub;
+}
+
+void fMain::setStatusText(int panel, const QString& text) {
+    strip_->setText(panel, text);
+}
+
+QString fMain::statusText(int panel) const {
+    return strip_->text(panel);
+}
+
+QProgressBar* fMain::progressBar() {
+    return strip_->progressBar();
+}
+
+QAction* fMain::menuItem(const QString& name) const {
+    if (auto* a = findChild<QAction*>(name)) return a;
+    if (auto* m = findChild<QMenu*>(name)) return m->menuAction();
+    return nullptr;
+}
+
+void fMain::popupListMenu(const QPoint& globalPos) {
+    if (session().lvwCurrent) mnuPopMenu_->popup(globalPos);
+}
+
+void fMain::popupWindowMenu(const QPoint& globalPos) {
+    if (windowMenu_) windowMenu_->popup(globalPos);
+}
+
+QPrinter& fMain::printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
+void fMain::runBackup() {
+    session().bBackupMode = true;
+}
+
+void fMain::changePassword() {}
+
+void fMain::runOperatorRights() {
+    if (!bHasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), true)) return;
+}
+
+void fMain::changeOperator() {}
+
+void fMain::showOptions() {
+    try {
+        if (!bHasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), true)) return;
+    } catch (...) {
+    }
+}
+
+void fMain::printerSetup() {
+    try {
+        if (IsWinNT()) return;  // such a system sets its printers up in its control panel
+        dialogs().printerSetup(printer(), this);
+    } catch (...) {
+    }
+}
+
+namespace {
+// Only the administrator, by this exact name, sees or clears the operation log.
+bool isAdministrator() {
+    if (session().sOperator == QString::fromUtf8(schema::kAdministrator)) return true;
+    dialogs().message(QStringLiteral("您无此权限"), Dialogs::Icon::Critical);
+    return false;
+}
+}  // namespace
+
+void fMain::viewLog() {
+    if (!isAdministrator()) return;
+}
+
+void fMain::clearLog() {
+    if (!isAdministrator()) return;
+}
+
+void fMain::exitSystem() {
+    close();
+}
+
+void fMain::mnuCompar_Click() {}
+
+void fMain::showArchiveWindow() {}
+
+void fMain::showQueryWindow() {}
+
+void fMain::showArchiveList() {}
+
+void fMain::showHelpContents() {
+    try {
+        tolvane::showHelpContents(this);
+    } catch (...) {
+    }
+}
+
+void fMain::showHelpSearch() {
+    tolvane::showHelpSearch(this);
+}
+
+void fMain::showAbout() {
+    fAbout about(this);
+    about.exec();
+}
+
+void fMain::printCurrentList() {}
+
+void fMain::previewCurrentList() {}
+
+void fMain::autoBackupOnExit() {}
+
+void fMain::closeEvent(QCloseEvent* event) {
+    Session& s = session();
+    if (s.bEnter && !s.bUnload) {
+        Dialogs::Answer answer = Dialogs::Answer::Yes;
+        try {
+            answer = dialogs().question(QStringLiteral("退出系统吗?"), Dialogs::Icon::Question,
+                                        Dialogs::Buttons::YesNo, Dialogs::Answer::Yes, {}, this);
+        } catch (...) {
+        }
+        if (answer != Dialogs::Answer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    // The child windows run their own closing steps while the data file is
+    // still open: their record sets must not outlive it.
+    mdi_->closeAllSubWindows();
+    if (!mdi_->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    s.closeDatabase();
+    if (s.bEnter) autoBackupOnExit();
+    event->accept();
+}
+
+bool fMain::event(QEvent* event) {
+    // Menu help goes to panel 1 through MenuHelp; Qt's own status tips would
+    // cover the panels with a temporary message.
+    if (event->type() == QEvent::StatusTip) return true;
+    return QMainWindow::event(event);
+}
+
+bool fMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mdi_->viewport() && event->type() == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (!mdi_->viewport()->childAt(menuEvent->pos())) {
+            popupWindowMenu(menuEvent->globalPos());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void fMain::contextMenuEvent(QContextMenuEvent* event) {
+    // Right clicks that no child window took: on the menu bar, the toolbar
+    // and the status strip.
+    for (QWidget* w = childAt(event->pos()); w; w = w->parentWidget()) {
+        if (w == menuBar() || w == tbr_ || w == strip_) {
+            popupWindowMenu(event->globalPos());
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
+}
+
+}  // namespace tolvane
