@@ -163,24 +163,50 @@ void Recordset::loadInitialKeys()
     if (!keysComplete_) keys_.pop_back();
 }
 
-void Recordset::loadAllKeys()
+void Recordset::loadAllKeys() { loadKeysThrough(-1); }
+
+void Recordset::loadKeysThrough(qint64 through)
 {
-    if (keysComplete_) return;
-    auto st = db_->prepare(keysSql({}));
-    st->bindAll(params_);
-    std::vector<qint64> all;
-    all.reserve(std::max<size_t>(keys_.size() * 4, 1024));
-    while (st->step()) all.push_back(st->int64(0));
-    st->reset();
-    keys_ = std::move(all);
-    keysComplete_ = true;
+    const auto have = static_cast<qint64>(keys_.size());
+    if (keysComplete_ || (through >= 0 && through < have)) return;
+    // Read on from the last key already known, which must come back first:
+    // if it does not, rows before it have changed since, and the list is read
+    // again from the start. Asking for at least as many keys again as are
+    // known keeps a walk through the whole set linear.
+    const qint64 from = have > 0 ? have - 1 : 0;
+    const qint64 wanted = through < 0 ? -1 : std::max(through + 1 + kBatch, 2 * have) - from;
+    auto read = [this](qint64 offset, qint64 limit) {
+        auto st = db_->prepare(keysSql({}) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset));
+        st->bindAll(params_);
+        std::vector<qint64> keys;
+        keys.reserve(limit > 0 ? static_cast<size_t>(limit) : 1024);
+        while (st->step()) keys.push_back(st->int64(0));
+        st->reset();
+        return keys;
+    };
+    std::vector<qint64> more = read(from, wanted);
+    bool complete = wanted < 0 || static_cast<qint64>(more.size()) < wanted;
+    if (have == 0) {
+        keys_ = std::move(more);
+    } else if (!more.empty() && more.front() == keys_.back()) {
+        keys_.insert(keys_.end(), more.begin() + 1, more.end());
+    } else {
+        const qint64 limit = wanted < 0 ? -1 : from + wanted;
+        keys_ = read(0, limit);
+        complete = limit < 0 || static_cast<qint64>(keys_.size()) < limit;
+        // The current row may have moved in the new list.
+        if (state_ == State::OnRow && pos_ >= 0 &&
+            (pos_ >= static_cast<qint64>(keys_.size()) || keys_[pos_] != currentKey_))
+            pos_ = kUnknown;
+    }
+    keysComplete_ = complete;
 }
 
 bool Recordset::ensureIndex(qint64 index)
 {
-    if (index < static_cast<qint64>(keys_.size())) return index >= 0;
-    loadAllKeys();
-    return index >= 0 && index < static_cast<qint64>(keys_.size());
+    if (index < 0) return false;
+    loadKeysThrough(index);
+    return index < static_cast<qint64>(keys_.size());
 }
 
 void Recordset::requireOpen() const

@@ -14,9 +14,10 @@ namespace tolvane {
 
 // Rows of a table or of a single-table SELECT, walked with a current row.
 //
-// Opening reads only the keys of the first rows; the rest of the key list is
-// read when a caller goes beyond them (last row, a position, the count), and
-// row values are fetched in small batches around the current row. Binary
+// Opening reads only the keys of the first rows; more of the key list is read
+// when a caller goes beyond them (as far as the position asked for, all of it
+// for the last row or the count), and row values are fetched in small batches
+// around the current row. Binary
 // columns are read only when asked for. So a set over a million rows costs a
 // few milliseconds to open and about 8 bytes a row once fully keyed.
 //
@@ -112,6 +113,7 @@ private:
     void openMaterialized(const QString& sql, const QVariantList& params);
     void loadInitialKeys();
     void loadAllKeys();
+    void loadKeysThrough(qint64 through);  // through < 0: every key
     bool ensureIndex(qint64 index);
     QString keysSql(const QString& extraWhere) const;
     void setFieldsFromStatement(Statement& st, bool keyInFirstColumn);

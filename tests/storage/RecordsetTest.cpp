@@ -225,3 +225,38 @@ TEST(RecordsetOverSeededFile, SeesRowsAddedThroughItAtTheEnd)
     EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("新人"));
     EXPECT_EQ(rs->count(), 301);
 }
+
+TEST(RecordsetOverSeededFile, ReadsOnConsistentlyWhenRowsChangeElsewhere)
+{
+    TempDataFile file(2000);
+    auto db = file.open();
+    auto rs = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
+    rs->setAbsolutePosition(300);
+    EXPECT_EQ(rs->value("编号").toLongLong(), 301);
+
+    // Another workstation adds a row in front and removes one further on
+    // before this set has read that far.
+    auto other = file.open();
+    other->execute(QStringLiteral("INSERT INTO dangan (编号, 姓名) VALUES (0, '新人')"));
+    other->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 = 1000"));
+
+    rs->setAbsolutePosition(1500);
+    EXPECT_EQ(rs->value("编号").toLongLong(), 1501);
+    EXPECT_EQ(rs->count(), 2000);
+
+    // Walking from the start, this set and a fresh one (reading its keys on
+    // as it goes) see every row once, in order, with its dates.
+    auto stored = db->prepare(QStringLiteral("SELECT 编号, 交档时间 || '' FROM dangan ORDER BY 编号"));
+    auto fresh = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
+    int walked = 0;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext(), fresh->moveNext(), ++walked) {
+        ASSERT_TRUE(stored->step());
+        ASSERT_EQ(rs->value("编号").toLongLong(), stored->int64(0));
+        ASSERT_EQ(fresh->value("编号").toLongLong(), stored->int64(0));
+        ASSERT_EQ(fresh->value("存档时间").toDateTime(),
+                  QDateTime::fromString(stored->value(1).toString(), "yyyy-MM-dd HH:mm:ss"));
+    }
+    stored->reset();
+    EXPECT_EQ(walked, 2000);
+    EXPECT_TRUE(fresh->eof());
+}
