@@ -63,7 +63,21 @@ qint64 seedArchive(Database& db, const SeedOptions& options, const std::function
     auto insert = db.prepare(QStringLiteral(
         "INSERT INTO dangan (编号, 交档时间, 姓名, 性别, 出生年月, 学历, 工作时间, 失业原因, 原单位, "
         "退休日期, 联系电话, 家庭住址, 身份证号, 备注) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    constexpr qint64 kChunk = 50000;
+    // Each transaction's pages fit in the cache, so they are written once at
+    // commit rather than spilled and read back: a million rows take about ten
+    // seconds instead of most of a minute.
+    constexpr qint64 kChunk = 100000;
+    struct CacheSize {
+        Database& db;
+        qint64 previous;
+        ~CacheSize()
+        {
+            try {
+                db.setPageCacheBytes(previous);
+            } catch (...) {
+            }
+        }
+    } cache{db, db.setPageCacheBytes(64LL * 1024 * 1024)};
     qint64 done = 0;
     while (done < options.count) {
         WriteTransaction t(db);

@@ -63,6 +63,16 @@ public:
     virtual QList<ColumnInfo> columns(const QString& table) = 0;
     virtual void addTextColumn(const QString& table, const QString& column, int size) = 0;
 
+    // Memory the engine may keep for pages of this connection; returns the
+    // previous size (0 for an engine without such a cache, which ignores it).
+    // Bulk loads raise it so each page is written once at commit instead of
+    // being spilled and read back mid-transaction.
+    virtual qint64 setPageCacheBytes(qint64 bytes)
+    {
+        Q_UNUSED(bytes);
+        return 0;
+    }
+
     // The engine's own consistency check; empty when the file is sound.
     virtual QStringList integrityProblems() = 0;
 

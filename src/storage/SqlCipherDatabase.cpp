@@ -11,6 +11,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <bitset>
+#include <cstdio>
 
 namespace tolvane {
 
@@ -97,11 +98,13 @@ public:
                 rc = sqlite3_bind_double(st_, index, value.toDouble());
                 break;
             case QMetaType::QDate:
-                rc = bindText(index, value.toDate().startOfDay().toString(kDateFormat));
+                rc = bindDate(index, value.toDate(), QTime(0, 0));
                 break;
-            case QMetaType::QDateTime:
-                rc = bindText(index, value.toDateTime().toString(kDateFormat));
+            case QMetaType::QDateTime: {
+                const QDateTime dt = value.toDateTime();
+                rc = bindDate(index, dt.date(), dt.time());
                 break;
+            }
             case QMetaType::QByteArray: {
                 const QByteArray b = value.toByteArray();
                 rc = sqlite3_bind_blob64(st_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
@@ -166,6 +169,18 @@ public:
     void reset() override { sqlite3_reset(st_); }
 
 private:
+    // Written by hand: QDate::startOfDay and QDateTime::toString each go
+    // through the local time zone, which costs microseconds a value in a bulk
+    // load.
+    int bindDate(int index, const QDate& date, const QTime& time)
+    {
+        if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+            return bindText(index, QDateTime(date, time).toString(kDateFormat));
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
+                                    date.month(), date.day(), time.hour(), time.minute(), time.second());
+        return sqlite3_bind_text(st_, index, text, n, SQLITE_TRANSIENT);
+    }
     int bindText(int index, const QString& text)
     {
         const QByteArray u = text.toUtf8();
@@ -410,6 +425,15 @@ void SqlCipherDatabase::addTextColumn(const QString& table, const QString& colum
                 .arg(quoteIdentifier(table), quoteIdentifier(column))
                 .arg(size));
     t.commit();
+}
+
+qint64 SqlCipherDatabase::setPageCacheBytes(qint64 bytes)
+{
+    // cache_size counts pages when positive and KiB when negative.
+    const qint64 previous = scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    const qint64 pageSize = scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    execute(QStringLiteral("PRAGMA cache_size = %1").arg(-std::max<qint64>(bytes / 1024, 1)));
+    return previous < 0 ? -previous * 1024 : previous * pageSize;
 }
 
 QStringList SqlCipherDatabase::integrityProblems()

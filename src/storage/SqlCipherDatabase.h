@@ -31,6 +31,7 @@ public:
     bool hasTable(const QString& table) override;
     QList<ColumnInfo> columns(const QString& table) override;
     void addTextColumn(const QString& table, const QString& column, int size) override;
+    qint64 setPageCacheBytes(qint64 bytes) override;
     QStringList integrityProblems() override;
     void close() override;
     bool isOpen() const override { return db_ != nullptr; }
