@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -188,7 +189,13 @@ void runOurs(benchmark::State& state, const Operation& op) {
 
 void runShellOperation(benchmark::State& state, const QString& sql, qint64 expectedLines) {
     for (auto _ : state) {
-        const ProcessResult r = runShell(sql);
+        ProcessResult r;
+        try {
+            r = runShell(sql);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
         if (r.exitCode != 0 || !r.errors.isEmpty() ||
             (expectedLines >= 0 && r.lines != expectedLines)) {
             state.SkipWithError(
@@ -312,11 +319,11 @@ void printTable(const CollectingReporter& reporter, const std::vector<Operation>
              rss});
     }
     print(QStringLiteral(
-              "\nratio = ours / shell (goal: at most 2); every figure includes opening the data "
-              "file.\n"
-              "RSS = resident memory beyond the empty process while walking every row (goal: under "
-              "100 MB): %1 MB before opening, %2 MB at the peak.")
-              .arg(number(memory.beforeKb / 1024.0), number(memory.peakKb / 1024.0)));
+        "\nratio = ours / shell (goal: at most 2); every figure includes opening the data file."));
+    if (memory.peakKb >= 0)
+        print(QStringLiteral("RSS = resident memory beyond the empty process while walking every "
+                             "row (goal: under 100 MB): %1 MB before opening, %2 MB at the peak.")
+                  .arg(number(memory.beforeKb / 1024.0), number(memory.peakKb / 1024.0)));
 }
 
 }  // namespace
@@ -335,6 +342,9 @@ int main(int argc, char** argv) {
         prepareDataFile();
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
 
@@ -360,6 +370,10 @@ int main(int argc, char** argv) {
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    printTable(reporter, ops, measureMemory());
+    // The memory walk takes seconds; only when the walk itself was asked for.
+    const bool walked = std::any_of(ops.begin(), ops.end(), [&](const Operation& op) {
+        return op.expectedLines == kRows && reporter.figures.count(std::string("ours/") + op.label);
+    });
+    printTable(reporter, ops, walked ? measureMemory() : Memory{});
     return 0;
 }
