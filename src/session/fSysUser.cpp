@@ -3,6 +3,7 @@
 #include "Session.h"
 #include "sAddUser.h"
 #include "storage/EngineError.h"
+#include "storage/Schema.h"
 #include "ui/Dialogs.h"
 #include "ui/FillComboFromField.h"
 #include "ui/ReportError.h"
@@ -22,7 +23,7 @@ namespace tolvane {
 namespace {
 
 const QString kName = QStringLiteral("Name");
-const QString kAdministrator = QStringLiteral("管理员");
+const QString kAdministrator = QString::fromUtf8(schema::kAdministrator);
 
 QString tagColumn(int tag) {
     return QStringLiteral("tag%1").arg(tag);

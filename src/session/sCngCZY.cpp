@@ -1,13 +1,16 @@
 #include "sCngCZY.h"
 
+#include "MainFrame.h"
 #include "OperationLog.h"
 #include "Session.h"
 #include "storage/PasswordHash.h"
+#include "storage/Schema.h"
 #include "ui/AsteriskEcho.h"
 #include "ui/Dialogs.h"
 #include "ui/FillComboFromField.h"
 #include "ui/Twips.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -134,9 +137,17 @@ void sCngCZY::confirm() {
         return;
     }
     Session& s = session();
-    s.sOperator = CboCaoYuoYuan_->currentText();
+    const QString name = CboCaoYuoYuan_->currentText();
+    // Only the menu entry follows the operator; the toolbar button still runs
+    // the command, which asks for tag4 itself.
+    if (s.mainFrame) {
+        if (QAction* entry = s.mainFrame->menuItem(QStringLiteral("mnuCZY")))
+            entry->setEnabled(name == QString::fromUtf8(schema::kAdministrator));
+    }
+    s.sOperator = name;
     changed_ = true;
     bWriteLog(QStringLiteral("交接班"), true);
+    if (s.mainFrame) s.mainFrame->setStatusText(3, name);
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include "MainStatusStrip.h"
 #include "WindowMenu.h"
 #include "fAbout.h"
+#include "session/OperatorCommands.h"
 #include "session/Rights.h"
 #include "session/Session.h"
 #include "storage/Schema.h"
@@ -103,13 +104,17 @@ void fMain::runBackup() {
     session().bBackupMode = true;
 }
 
-void fMain::changePassword() {}
-
-void fMain::runOperatorRights() {
-    if (!bHasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), true)) return;
+void fMain::changePassword() {
+    tolvane::changeOwnPassword(this);
 }
 
-void fMain::changeOperator() {}
+void fMain::runOperatorRights() {
+    tolvane::runOperatorRights(this);
+}
+
+void fMain::changeOperator() {
+    tolvane::runChangeOperator(this);
+}
 
 void fMain::showOptions() {
     try {

@@ -167,6 +167,7 @@ TEST(MainWindow, GuardedCommandsAskForTheirRightsAndTheLogForTheAdministrator) {
     m.t.logIn(QStringLiteral("管理员"));
     m.item("mnuLogView")->trigger();
     m.item("mnuCZY")->setEnabled(true);
+    test::whenModal([](QWidget* rights) { rights->close(); });
     m.item("mnuCZY")->trigger();
     EXPECT_TRUE(m.t.dialogs().texts().isEmpty());
 }
