@@ -169,6 +169,7 @@ void Recordset::loadKeysThrough(qint64 through)
 {
     const auto have = static_cast<qint64>(keys_.size());
     if (keysComplete_ || (through >= 0 && through < have)) return;
+    if (through < 0 && orderBy_.isEmpty()) return loadAllKeysInNaturalOrder();
     // Read on from the last key already known, which must come back first:
     // if it does not, rows before it have changed since, and the list is read
     // again from the start. Asking for at least as many keys again as are
@@ -200,6 +201,28 @@ void Recordset::loadKeysThrough(qint64 through)
             pos_ = kUnknown;
     }
     keysComplete_ = complete;
+}
+
+void Recordset::loadAllKeysInNaturalOrder()
+{
+    // The keys are sorted here rather than by the engine: without ORDER BY it
+    // may read them from the smallest index instead of walking every page of
+    // the table, about ten times faster on a large archive.
+    QString sql = keysSql({});
+    sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY ")));
+    auto st = db_->prepare(sql);
+    st->bindAll(params_);
+    std::vector<qint64> all;
+    all.reserve(std::max<size_t>(keys_.size() * 4, 1024));
+    while (st->step()) all.push_back(st->int64(0));
+    st->reset();
+    if (!std::is_sorted(all.begin(), all.end())) std::sort(all.begin(), all.end());
+    keys_ = std::move(all);
+    keysComplete_ = true;
+    // The current row may have moved in the new list.
+    if (state_ == State::OnRow && pos_ >= 0 &&
+        (pos_ >= static_cast<qint64>(keys_.size()) || keys_[pos_] != currentKey_))
+        pos_ = kUnknown;
 }
 
 bool Recordset::ensureIndex(qint64 index)
@@ -382,7 +405,10 @@ bool Recordset::findWhere(const Criteria& criteria, bool forward, bool fromEdge)
     QVariantList params = params_;
     const QString cond = criteria.toSql(params);
     noMatch_ = true;
-    if (forward && fromEdge && !keyOrderDisturbed_) {
+    // Rows added in the natural order join the end, as in the key list, and
+    // edits cannot reorder it; so the engine's first match stays the set's.
+    const bool orderKept = !keyOrderDisturbed_ || (orderBy_.isEmpty() && where_.isEmpty());
+    if (forward && fromEdge && orderKept) {
         // The set's own order decides which match is first, so the engine can
         // stop at the first one.
         auto st = db_->prepare(keysSql(cond) + QStringLiteral(" LIMIT 1"));
@@ -715,6 +741,14 @@ void Recordset::requery()
     keyOrderDisturbed_ = false;
     loadInitialKeys();
     goToIndex(0);
+}
+
+void Recordset::dropCachedValues()
+{
+    requireOpen();
+    if (materialized_) return;
+    cache_.clear();
+    lazyKey_ = -1;
 }
 
 void Recordset::close()

@@ -94,6 +94,10 @@ public:
 
     // Reads the key list again from the data file and goes to the first row.
     void requery();
+    // Forgets the row values read so far, so the next read sees changes
+    // written past this set (a bulk update); keys, the current row and a
+    // pending change stay.
+    void dropCachedValues();
     void close();
     bool isOpen() const { return open_; }
 
@@ -114,6 +118,7 @@ private:
     void loadInitialKeys();
     void loadAllKeys();
     void loadKeysThrough(qint64 through);  // through < 0: every key
+    void loadAllKeysInNaturalOrder();
     bool ensureIndex(qint64 index);
     QString keysSql(const QString& extraWhere) const;
     void setFieldsFromStatement(Statement& st, bool keyInFirstColumn);

@@ -260,3 +260,31 @@ TEST(RecordsetOverSeededFile, ReadsOnConsistentlyWhenRowsChangeElsewhere)
     EXPECT_EQ(walked, 2000);
     EXPECT_TRUE(fresh->eof());
 }
+
+TEST(RecordsetOverSeededFile, KeepsTheNaturalOrderWhenNumbersRunBackwards)
+{
+    // Numbers that fall as rows are added make the number index disagree with
+    // the natural order, which the full key list must still follow.
+    TempDataFile file;
+    auto db = file.open();
+    db->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                "INSERT INTO dangan (编号, 姓名) SELECT 1000 - i, 'p' || i FROM n");
+    auto rs = Recordset::open(*db, QStringLiteral("dangan"));
+    rs->moveLast();
+    EXPECT_EQ(rs->value("编号").toLongLong(), 400);
+    EXPECT_EQ(rs->absolutePosition(), 599);
+    rs->setAbsolutePosition(300);
+    EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("p301"));
+
+    // After an edit the first match by number is still found at once, and a
+    // write from outside the set shows once the cached values are dropped.
+    rs->edit();
+    rs->setValue("姓名", QStringLiteral("改过"));
+    rs->update();
+    ASSERT_TRUE(rs->findFirst(Criteria::equals("编号", 450)));
+    EXPECT_EQ(rs->absolutePosition(), 549);
+    db->execute("UPDATE dangan SET 姓名 = 'outside' WHERE 编号 = 450");
+    EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("p550"));
+    rs->dropCachedValues();
+    EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("outside"));
+}
