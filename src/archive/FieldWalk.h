@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace tolvane {
+
+// The completeness walk run each time a new row is confirmed: it stops at the
+// first shown editor that is empty (text tests) or not yet visited (visit
+// tests), puts the focus there and fills the test's default.
+class FieldWalk {
+public:
+    struct Step {
+        QWidget* editor = nullptr;
+        bool visit = false;  // a visit test; otherwise a text test
+        // The text put into an empty editor (text tests); empty for none.
+        std::function<QString()> defaultText;
+    };
+
+    void setSteps(std::vector<Step> steps) { steps_ = std::move(steps); }
+
+    // True when the row may be saved; false when the walk stopped at an editor.
+    bool CheckEnabled();
+    // Text test: stops at a shown editor whose text is empty.
+    bool CheckTxtExit(QWidget* editor, const QString& defaultText);
+    // Visit test: stops once at each shown editor.
+    bool CheckTagExit(QWidget* editor, const QString& defaultText);
+    void ClearVisitMarks();
+    // "T" once visited, empty before.
+    QString visitMark(QWidget* editor) const { return marks_.value(editor); }
+
+private:
+    static bool isShown(const QWidget* editor);
+    static void stopAt(QWidget* editor, const QString& defaultText);
+
+    std::vector<Step> steps_;
+    QHash<const QWidget*, QString> marks_;
+};
+
+}  // namespace tolvane
