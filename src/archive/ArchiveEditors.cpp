@@ -1,5 +1,6 @@
 #include "ArchiveEditors.h"
 
+#include "DatePicker.h"
 #include "EditorAccess.h"
 #include "MemoEdit.h"
 #include "PhotoBox.h"
@@ -56,7 +57,7 @@ QComboBox* makeCombo(QWidget* parent, const QString& name, const QStringList& it
 }
 
 QDateEdit* makePicker(QWidget* parent, const QString& name, const QString& format) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DatePicker(parent);
     d->setObjectName(name);
     d->setDisplayFormat(format);
     d->setCalendarPopup(true);
@@ -178,6 +179,7 @@ void ArchiveEditors::build(QWidget* w) {
     lblitem[0]->setObjectName(QStringLiteral("lblitem(0)"));
     lblitem[0]->setGeometry(twipsRect(7920, 720, 4000, 255));
     txtItem0 = place(new MemoEdit(w), QStringLiteral("txtItem(0)"), 7680, 1080, 5355, 1455);
+    txtItem0->setTabChangesFocus(true);
     labels_.insert(txtItem0, lblitem[0]);
 
     txtsfz = place(new QLineEdit(w), QStringLiteral("txtsfz"), 1850, 5880, kWideWidth);
