@@ -11,6 +11,7 @@
 #include "session/Rights.h"
 #include "session/Session.h"
 #include "ui/Dialogs.h"
+#include "ui/Icons.h"
 #include "ui/Twips.h"
 
 #include <QCalendarWidget>
@@ -62,6 +63,7 @@ QString escapeMnemonic(QString text) {
 fDangan::fDangan(QWidget* parent) : QWidget(parent), ui_(std::make_unique<ArchiveEditors>(this)) {
     setObjectName(QStringLiteral("fDangan"));
     setWindowTitle(QStringLiteral("档案录入"));
+    setWindowIcon(toolbarIcon(5));
     setFixedSize(windowSize());
 
     ArchiveEditors& u = *ui_;

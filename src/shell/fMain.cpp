@@ -2,6 +2,7 @@
 
 #include "MainStatusStrip.h"
 #include "WindowMenu.h"
+#include "archive/fDangan.h"
 #include "fAbout.h"
 #include "session/OperatorCommands.h"
 #include "session/Rights.h"
@@ -154,7 +155,34 @@ void fMain::exitSystem() {
 
 void fMain::mnuCompar_Click() {}
 
-void fMain::showArchiveWindow() {}
+void fMain::showArchiveWindow() {
+    try {
+        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+            if (auto* open = qobject_cast<fDangan*>(sub->widget())) {
+                showChild(open);
+                return;
+            }
+        }
+        auto* window = new fDangan;
+        // A data file gone from under the program ends it; the close waits
+        // until the window's own opening has finished.
+        connect(window, &fDangan::mainWindowCloseRequested, this, &fMain::close,
+                Qt::QueuedConnection);
+        connect(window, &fDangan::queryRequested, this, &fMain::showQueryWindow);
+        if (!window->load()) {
+            delete window;
+            return;
+        }
+        QMdiSubWindow* sub =
+            mdi_->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint |
+                                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                           Qt::WindowCloseButtonHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->move(fDangan::windowPosition());
+        showChild(window);
+    } catch (...) {
+    }
+}
 
 void fMain::showQueryWindow() {}
 

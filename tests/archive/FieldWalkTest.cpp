@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"0", kCommonStops + QStringList{"txtItem(1)", "txtItem(2)", "txtItem(3)",
                                                  "txtZhuZhi", "txtBeiZhu"}},
         WalkCase{"1", kCommonStops + QStringList{"txtItem(2)", "txtItem(3)", "txtZhuZhi",
-                                                 "txtItem(0)", "txtBeiZhu"}}));
+                                                 "txtItem(0)", "txtBeiZhu"}}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) {
+        return std::string(info.param.bigBox[0] == '1' ? "LargeBoxShown" : "LargeBoxHidden");
+    });
 
 TEST_F(ArchiveWindowTest, HiddenFieldsNeverStopTheWalkAndTheGridFlowsInTwoColumns) {
     setFlags({QStringLiteral("原单位"), QStringLiteral("家庭住址"), QStringLiteral("Item2")});

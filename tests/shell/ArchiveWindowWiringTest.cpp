@@ -1,0 +1,66 @@
+#include "TestData.h"
+#include "archive/ArchiveEditors.h"
+#include "archive/RecordNavigator.h"
+#include "archive/fDangan.h"
+#include "shell/fMain.h"
+
+#include <gtest/gtest.h>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+using namespace tolvane;
+
+namespace {
+
+QList<fDangan*> archiveWindows(fMain& w) {
+    QList<fDangan*> found;
+    for (QMdiSubWindow* sub : w.workspace()->subWindowList())
+        if (auto* a = qobject_cast<fDangan*>(sub->widget())) found << a;
+    return found;
+}
+
+}  // namespace
+
+TEST(MainWindowArchive, OpensOneArchiveWindowAndBringsItBackToTheFront) {
+    test::TestSession t(2);
+    fMain w;
+    w.setUpMenus();
+    w.show();
+    w.showArchiveWindow();
+    ASSERT_EQ(archiveWindows(w).size(), 1);
+    fDangan* archive = archiveWindows(w).front();
+    auto* sub = qobject_cast<QMdiSubWindow*>(archive->parentWidget());
+    EXPECT_EQ(sub->pos(), fDangan::windowPosition());
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(archive->editors().dta->caption(), QStringLiteral("共:2 个档案；第 2个"));
+
+    sub->showMinimized();
+    w.menuItem(QStringLiteral("mnuDangan"))->trigger();
+    EXPECT_EQ(archiveWindows(w).size(), 1);
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_EQ(w.workspace()->activeSubWindow(), sub);
+
+    // Closed, it is made afresh the next time.
+    sub->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(archiveWindows(w).isEmpty());
+    w.showArchiveWindow();
+    EXPECT_EQ(archiveWindows(w).size(), 1);
+    t.dialogs().answer(Dialogs::Answer::Yes);
+    w.close();
+}
+
+TEST(MainWindowArchive, AMissingDataFileClosesTheMainWindow) {
+    test::TestSession t;
+    fMain w;
+    w.setUpMenus();
+    w.show();
+    t.session().sDataPath = t.file().folder() + QStringLiteral("/gone.dat");
+    t.dialogs().answer(Dialogs::Answer::Yes);  // to "退出系统吗?"
+    w.showArchiveWindow();
+    EXPECT_TRUE(archiveWindows(w).isEmpty());
+    EXPECT_TRUE(t.dialogs().texts().constFirst().startsWith(QStringLiteral("3024\n")));
+    QTRY_VERIFY(!w.isVisible());
+    EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("退出系统吗?"));
+}
