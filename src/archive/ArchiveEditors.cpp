@@ -117,7 +117,6 @@ void ArchiveEditors::build(QWidget* w) {
     pair(txtBanHao, QStringLiteral("编 号:"), leftLabel, 855);
     cmdStart =
         makeButton(w, QStringLiteral("cmdStart"), QStringLiteral("."), 3300, 855, 375, kBoxHeight);
-    cmdStart->setAutoDefault(false);
     dtpDate = place(makePicker(w, QStringLiteral("dtpDate"), shortDateFormat()),
                     QStringLiteral("dtpDate"), 5250, 840, kRightEditorWidth - 15);
     pair(dtpDate, QStringLiteral("交档时间:"), rightLabel, 840);
