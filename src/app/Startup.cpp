@@ -1,0 +1,105 @@
+#include "Startup.h"
+
+#include "fSplash.h"
+#include "session/DataFileOpening.h"
+#include "session/Session.h"
+#include "session/fEnter.h"
+#include "shell/fMain.h"
+#include "ui/ReportError.h"
+
+namespace tolvane {
+
+Startup::Startup(QObject* parent) : QObject(parent) {}
+
+Startup::~Startup() {
+    delete splash_;
+    delete login_;
+    delete main_;
+}
+
+fSplash* Startup::splash() const {
+    return splash_;
+}
+
+fEnter* Startup::login() const {
+    return login_;
+}
+
+fMain* Startup::mainWindow() const {
+    return main_;
+}
+
+void Startup::start() {
+    splash_ = new fSplash;
+    splash_->setAttribute(Qt::WA_DeleteOnClose);
+    session().splash = splash_;
+    connect(splash_, &fSplash::firstTick, this, &Startup::firstTick);
+    connect(splash_, &fSplash::closedBeforeStart, this, &Startup::finish);
+    setState(State::Starting);
+    splash_->show();
+    splash_->activateWindow();
+}
+
+void Startup::firstTick() {
+    // The three steps of the tick are reported and skipped one by one.
+    try {
+        login_ = new fEnter;
+    } catch (...) {
+        ReportError();
+    }
+    try {
+        loadMainWindow();
+    } catch (...) {
+        ReportError();
+    }
+    // The list print engine instance joins here with list output.
+}
+
+void Startup::loadMainWindow() {
+    Session& s = session();
+    main_ = new fMain;
+    main_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(main_, &QObject::destroyed, this, &Startup::finish);
+    main_->setUpMenus();
+
+    // From here on a failure ends the loading silently; the main window
+    // stays shown.
+    try {
+        s.bPrintSetupFlag = true;
+        main_->setWindowTitle(setting::title(s.settings()));
+        main_->showMaximized();
+        setState(State::Opening);
+        if (!login_) return;
+        login_->doLoadDATA();
+        closeSplash();
+        if (s.bUnload) {
+            main_->close();
+            return;
+        }
+        setState(State::Login);
+        login_->exec();
+        if (!s.bUnload && s.bEnter) {
+            setState(State::Working);
+            login_->deleteLater();
+            main_->showArchiveWindow();
+        } else {
+            main_->close();
+        }
+    } catch (...) {
+    }
+}
+
+void Startup::setState(State state) {
+    if (state_ == state) return;
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void Startup::finish() {
+    if (state_ == State::Ended) return;
+    delete login_;
+    setState(State::Ended);
+    emit ended();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,237 @@
+#include "TestData.h"
+#include "session/DataFileOpening.h"
+#include "session/fEnter.h"
+#include "storage/DataFile.h"
+#include "storage/EngineError.h"
+#include "storage/PasswordHash.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace tolvane;
+using Kind = test::ScriptedDialogs::Kind;
+
+namespace {
+
+// The login window over a fresh data file whose path is already stored.
+struct Login {
+    test::TestSession t;
+    fEnter w;
+    Login() {
+        setting::setDataPath(t.session().settings(), t.file().path());
+        t.session().bEnter = false;
+        t.session().sOperator.clear();
+        w.doLoadDATA();
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    template <typename T>
+    T* find(const char* name) {
+        return w.findChild<T*>(QString::fromUtf8(name));
+    }
+    QComboBox* operators() { return find<QComboBox>("cboCZY"); }
+    QLineEdit* password() { return find<QLineEdit>("txtId"); }
+    QPushButton* ok() { return find<QPushButton>("cmdOk"); }
+    void choose(const QString& name) { operators()->setCurrentIndex(operators()->findText(name)); }
+    void tryPassword(const QString& typed) {
+        password()->setText(typed);
+        QTest::mouseClick(ok(), Qt::LeftButton);
+    }
+};
+
+}  // namespace
+
+TEST(Login, OpensWithNoOperatorChosenAndTheFileNamed) {
+    Login l;
+    EXPECT_EQ(l.w.windowTitle(), QStringLiteral("系统登录"));
+    EXPECT_EQ(l.operators()->currentIndex(), -1);
+    EXPECT_EQ(l.operators()->count(), 1);
+    EXPECT_FALSE(l.ok()->isEnabled());
+    EXPECT_EQ(l.find<QLabel>("lblPath")->text(),
+              QStringLiteral("已连接到Access数据库：") + l.t.file().path());
+    EXPECT_TRUE(l.t.dialogs().shown().isEmpty());
+    l.choose(QStringLiteral("管理员"));
+    EXPECT_TRUE(l.ok()->isEnabled());
+    // Only entering the system can be chosen until maintenance is wired in.
+    EXPECT_TRUE(l.find<QRadioButton>("optDo0")->isChecked());
+    for (const char* name : {"optDo1", "optDo2", "optDo3"})
+        EXPECT_FALSE(l.find<QRadioButton>(name)->isEnabled()) << name;
+}
+
+TEST(Login, RefusesWrongCaseDifferingAndNullPasswords) {
+    Login l;
+    l.t.addOperator(QStringLiteral("Anna"), QStringLiteral("Secret"));
+    Recordset& users = *l.t.session().rsSysUser;
+    users.addNew();
+    users.setValue(QStringLiteral("Name"), QStringLiteral("无口令"));
+    users.update();
+    l.w.doLoadDATA();
+
+    const struct {
+        QString name;
+        QString typed;
+    } refused[] = {{"管理员", "889"},
+                   {"管理员", " 888"},
+                   {"Anna", "secret"},
+                   {"Anna", "SECRET"},
+                   {"无口令", "x"}};
+    for (const auto& c : refused) {
+        l.t.dialogs().clear();
+        l.choose(c.name);
+        ASSERT_TRUE(l.ok()->isEnabled()) << c.name.toStdString();
+        l.tryPassword(c.typed);
+        EXPECT_EQ(l.t.dialogs().texts(), QStringList{QStringLiteral("密码错误!")});
+        EXPECT_EQ(l.t.dialogs().last().icon, Dialogs::Icon::Critical);
+        EXPECT_EQ(l.t.dialogs().shown().first().kind, Kind::Beep);
+        EXPECT_EQ(l.password()->selectedText(), c.typed);
+        EXPECT_TRUE(l.password()->hasFocus());
+        EXPECT_TRUE(l.w.isVisible());
+        EXPECT_FALSE(l.t.session().bEnter);
+    }
+}
+
+TEST(Login, EmptyPasswordOnlyMovesTheFocus) {
+    Login l;
+    l.choose(QStringLiteral("管理员"));
+    l.ok()->setFocus();
+    QTest::mouseClick(l.ok(), Qt::LeftButton);
+    EXPECT_TRUE(l.t.dialogs().shown().isEmpty());
+    EXPECT_TRUE(l.password()->hasFocus());
+}
+
+TEST(Login, EntersWithTheRightPasswordByEnterKeyEvenForANameWithAnApostrophe) {
+    Login l;
+    l.t.addOperator(QStringLiteral("O'Hara"), QStringLiteral("pa'ss"));
+    l.w.doLoadDATA();
+    l.choose(QStringLiteral("O'Hara"));
+    l.password()->setText(QStringLiteral("pa'ss"));
+    l.password()->setFocus();
+    QTest::keyClick(l.password(), Qt::Key_Return);
+    EXPECT_TRUE(l.t.dialogs().shown().isEmpty());
+    EXPECT_EQ(l.w.result(), QDialog::Accepted);
+    EXPECT_TRUE(l.t.session().bEnter);
+    EXPECT_FALSE(l.t.session().bUnload);
+    EXPECT_EQ(l.t.session().sOperator, QStringLiteral("O'Hara"));
+    EXPECT_EQ(l.t.session().rsSysUser->value(QStringLiteral("Name")).toString(),
+              QStringLiteral("O'Hara"));
+    EXPECT_TRUE(l.t.session().rsLog->isOpen());
+}
+
+TEST(Login, EscapeCancelsTheLogin) {
+    Login l;
+    QTest::keyClick(&l.w, Qt::Key_Escape);
+    EXPECT_FALSE(l.w.isVisible());
+    EXPECT_TRUE(l.t.session().bUnload);
+    EXPECT_FALSE(l.t.session().bEnter);
+}
+
+TEST(Login, AnOperatorDeletedSinceTheListWasFilledIsNotFound) {
+    Login l;
+    l.t.addOperator(QStringLiteral("Ben"), QStringLiteral("1"));
+    l.w.doLoadDATA();
+    l.t.session().dbData->execute("DELETE FROM SysUser WHERE Name = 'Ben'");
+    l.choose(QStringLiteral("Ben"));
+    EXPECT_EQ(l.t.dialogs().texts(), QStringList{QStringLiteral("没有找到操作员!")});
+    EXPECT_FALSE(l.ok()->isEnabled());
+}
+
+TEST(Login, OptionsButtonExpandsAndCollapsesTheWindow) {
+    Login l;
+    auto* options = l.find<QPushButton>("cmdOptions");
+    auto* frame2 = l.find<QWidget>("Frame2");
+    const int collapsed = l.w.height();
+    EXPECT_EQ(options->text(), QStringLiteral("∨"));
+    EXPECT_LE(collapsed, frame2->y());  // the actions lie below the visible area
+    QTest::mouseClick(options, Qt::LeftButton);
+    EXPECT_TRUE(l.w.isExpanded());
+    EXPECT_EQ(options->text(), QStringLiteral("∧"));
+    EXPECT_GE(l.w.height(), frame2->geometry().bottom());
+    QTest::mouseClick(options, Qt::LeftButton);
+    EXPECT_EQ(options->text(), QStringLiteral("∨"));
+    EXPECT_EQ(l.w.height(), collapsed);
+}
+
+TEST(Login, DoubleClickLocatesTheDataFileAnewAndReplacesTheOpenOne) {
+    Login l;
+    test::TempDataFile other;
+    {
+        auto db = other.open();
+        db->execute("UPDATE SysUser SET Name = '第二' WHERE Name = '管理员'");
+    }
+    l.t.dialogs().answerText(other.path());
+    QTest::mouseDClick(&l.w, Qt::LeftButton, {}, QPoint(l.w.width() - 5, l.w.height() - 5));
+    ASSERT_EQ(l.t.dialogs().shown().size(), 2);
+    EXPECT_EQ(
+        l.t.dialogs().shown()[0].text,
+        QStringLiteral("本机中未确定收费系统的数据库'dangan.dat',请在本机或在网络上定位数据库！"));
+    EXPECT_EQ(l.t.dialogs().shown()[1].kind, Kind::OpenFile);
+    EXPECT_EQ(l.t.session().dbData->path(), other.path());
+    EXPECT_EQ(setting::dataPath(l.t.session().settings()), other.path());
+    EXPECT_EQ(l.operators()->itemText(0), QStringLiteral("第二"));
+    EXPECT_EQ(l.w.windowTitle(), QStringLiteral("系统登录--初始密码为888"));
+}
+
+TEST(DataFileOpening, UpgradesAnOldFileOnceAndOpensItSilentlyAfterwards) {
+    test::TestSession t;
+    test::TempDataFile old(0, true);
+    t.session().sDataPath = old.path();
+    ASSERT_TRUE(OpenDataFile());
+    EXPECT_EQ(t.dialogs().texts(),
+              QStringList({"检测到您的数据库非2.3以上版本,"
+                           "系统稍候升级您的数据库。请在此时关闭所有打开数据的程序。 "
+                           "如果以后出现错误：请手动升级您的系统数据库!",
+                           "成功升级数据！"}));
+    EXPECT_EQ(t.dialogs().shown()[0].icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(t.dialogs().shown()[1].icon, Dialogs::Icon::Information);
+    Database& db = *t.session().dbData;
+    EXPECT_EQ(db.scalar("SELECT Ver FROM System").toString(), QStringLiteral("2.3"));
+    EXPECT_EQ(db.columns(QStringLiteral("工程申请")).size(), 3);
+    EXPECT_EQ(t.session().rsSystem->fieldCount(), 7);
+
+    t.dialogs().clear();
+    ASSERT_TRUE(OpenDataFile());
+    EXPECT_TRUE(t.dialogs().shown().isEmpty());
+}
+
+TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWhole) {
+    test::TestSession t;
+    test::TempDataFile old(0, true);
+    {
+        // A half-done earlier attempt left one column; a trigger stands in
+        // for a failure while the version is stored.
+        auto db = old.open();
+        db->execute("ALTER TABLE 工程申请 ADD COLUMN 用户类型 INTEGER");
+        db->execute(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON System BEGIN SELECT RAISE(ABORT, 'locked'); "
+            "END");
+    }
+    t.session().sDataPath = old.path();
+    EXPECT_FALSE(OpenDataFile());
+    EXPECT_EQ(t.dialogs().texts().size(), 2);  // the warning, then the reported failure
+    {
+        auto db = old.open();
+        EXPECT_EQ(db->columns(QStringLiteral("System")).size(), 6);
+        db->execute("DROP TRIGGER refuse");
+    }
+    t.dialogs().clear();
+    ASSERT_TRUE(OpenDataFile());
+    EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("成功升级数据！"));
+    EXPECT_EQ(t.session().dbData->columns(QStringLiteral("工程申请")).size(), 3);
+}
+
+TEST(DataFileOpening, AFileThatCannotBeOpenedKeepsTheOpenOne) {
+    test::TestSession t;
+    const QString before = t.session().dbData->path();
+    t.session().sDataPath = t.file().folder() + QStringLiteral("/none.dat");
+    EXPECT_THROW(OpenDataFile(), EngineError);
+    ASSERT_TRUE(t.session().dbData);
+    EXPECT_EQ(t.session().dbData->path(), before);
+    EXPECT_TRUE(t.session().rsSysUser);
+}
