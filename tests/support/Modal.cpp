@@ -3,26 +3,25 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <memory>
 
 namespace tolvane::test {
 
-void whenModal(std::function<void(QWidget*)> act, int timeoutMs) {
-    auto* timer = new QTimer(qApp);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, started, act, timeoutMs] {
+std::unique_ptr<QObject> whenModal(std::function<void(QWidget*)> act, int timeoutMs) {
+    auto timer = std::make_unique<QTimer>();
+    QTimer* t = timer.get();
+    QElapsedTimer started;
+    started.start();
+    QObject::connect(t, &QTimer::timeout, t, [t, started, act, timeoutMs] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
-            timer->deleteLater();
-            timer->stop();
+            t->stop();
             act(modal);
-        } else if (started->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
+        } else if (started.elapsed() > timeoutMs) {
+            t->stop();
         }
     });
-    timer->start(5);
+    t->start(5);
+    return timer;
 }
 
 }  // namespace tolvane::test

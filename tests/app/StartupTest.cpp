@@ -1,0 +1,276 @@
+#include "Modal.h"
+#include "TestData.h"
+#include "app/Startup.h"
+#include "app/fSplash.h"
+#include "session/fEnter.h"
+#include "shell/fMain.h"
+#include "storage/EngineError.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tolvane;
+using Kind = test::ScriptedDialogs::Kind;
+using State = Startup::State;
+
+namespace {
+
+// What the login window looked like when it showed.
+struct LoginSeen {
+    bool shown = false;
+    QString caption;
+    QString path;
+    QStringList operators;
+};
+
+// Whole runs of the program over a settings folder of its own, as a user
+// would start it again and again.
+class ProgramRuns {
+public:
+    ProgramRuns() : session_(std::make_unique<Session>(SettingsStore(settings_.path()))) {
+        Session::install(session_.get());
+    }
+    ~ProgramRuns() {
+        startup_.reset();
+        session_.reset();
+        Session::install(nullptr);
+    }
+    Session& session() { return *session_; }
+    test::ScriptedDialogs& dialogs() { return dialogs_; }
+    Startup& startup() { return *startup_; }
+
+    // Starts the program afresh; at the login, types password for operator
+    // (an empty operator cancels). Returns once the program has ended or an
+    // operator is at work.
+    LoginSeen start(const QString& operatorName = {}, const QString& password = {}) {
+        LoginSeen seen;
+        startup_.reset();
+        session_->bEnter = session_->bUnload = false;
+        auto watch = test::whenModal([&, operatorName, password](QWidget* modal) {
+            auto* login = qobject_cast<fEnter*>(modal);
+            if (!login) return;
+            seen.shown = true;
+            seen.caption = login->windowTitle();
+            seen.path = login->findChild<QLabel*>(QStringLiteral("lblPath"))->text();
+            auto* list = login->findChild<QComboBox*>(QStringLiteral("cboCZY"));
+            for (int i = 0; i < list->count(); ++i) seen.operators << list->itemText(i);
+            if (operatorName.isEmpty()) {
+                QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
+                                  Qt::LeftButton);
+                return;
+            }
+            list->setCurrentIndex(list->findText(operatorName));
+            login->findChild<QLineEdit*>(QStringLiteral("txtId"))->setText(password);
+            QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdOk")),
+                              Qt::LeftButton);
+        });
+        startup_ = std::make_unique<Startup>();
+        startup_->start();
+        waitFor({State::Working, State::Ended});
+        return seen;
+    }
+    void waitFor(std::initializer_list<State> states) {
+        for (int i = 0; i < 1000; ++i) {
+            if (std::find(states.begin(), states.end(), startup_->state()) != states.end()) return;
+            QTest::qWait(10);
+        }
+        ADD_FAILURE() << "the program did not settle";
+    }
+    QString storedPath() { return setting::dataPath(session_->settings()); }
+
+private:
+    QTemporaryDir settings_;
+    test::ScriptedDialogs dialogs_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<Startup> startup_;
+};
+
+const QString kLocate =
+    QStringLiteral("本机中未确定收费系统的数据库'dangan.dat',请在本机或在网络上定位数据库！");
+const QString kEnd = QStringLiteral("终止系统运行吗?");
+
+QString presetFile() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/dangan.dat");
+}
+
+}  // namespace
+
+TEST(Startup, FirstStartLocatesTheFileAndTheNextGoesStraightToTheLogin) {
+    test::TempDataFile file;
+    ProgramRuns run;
+    run.dialogs().answerText(file.path());
+    const LoginSeen first = run.start(QStringLiteral("管理员"), QStringLiteral("888"));
+
+    const auto& shown = run.dialogs().shown();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, kLocate);
+    EXPECT_EQ(shown[0].icon, Dialogs::Icon::Information);
+    EXPECT_EQ(shown[1].kind, Kind::OpenFile);
+    EXPECT_EQ(shown[1].file.fileName, presetFile());
+    EXPECT_EQ(shown[1].file.filters,
+              QStringList({QStringLiteral("数据文件 (*.dat)"), QStringLiteral("所有文件 (*.*)")}));
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(first.caption, QStringLiteral("系统登录--初始密码为888"));
+    EXPECT_EQ(first.path, QStringLiteral("已连接到Access数据库：") + file.path());
+    EXPECT_EQ(first.operators, QStringList{QStringLiteral("管理员")});
+    EXPECT_EQ(run.startup().state(), State::Working);
+    EXPECT_EQ(run.storedPath(), file.path());
+
+    fMain* main = run.startup().mainWindow();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->isMaximized());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Tolvane"));
+    EXPECT_EQ(main->statusText(3), QStringLiteral("管理员"));
+    EXPECT_EQ(run.session().sOperator, QStringLiteral("管理员"));
+    EXPECT_TRUE(run.session().bPrintSetupFlag);
+
+    run.dialogs().answer(Dialogs::Answer::Yes);
+    main->close();
+    run.waitFor({State::Ended});
+    EXPECT_EQ(run.dialogs().texts().constLast(), QStringLiteral("退出系统吗?"));
+    EXPECT_FALSE(run.session().dbData);
+
+    run.dialogs().clear();
+    const LoginSeen second = run.start();
+    EXPECT_TRUE(run.dialogs().shown().isEmpty());
+    EXPECT_EQ(second.caption, QStringLiteral("系统登录"));
+}
+
+TEST(Startup, TheCaptionComesFromTheTitleSetting) {
+    test::TempDataFile file;
+    ProgramRuns run;
+    setting::setDataPath(run.session().settings(), file.path());
+    run.session().settings().write("Tolvane", "System", "Title",
+                                   QStringLiteral("某区就业服务中心"));
+    run.start(QStringLiteral("管理员"), QStringLiteral("888"));
+    ASSERT_EQ(run.startup().state(), State::Working);
+    EXPECT_EQ(run.startup().mainWindow()->windowTitle(), QStringLiteral("某区就业服务中心"));
+    run.dialogs().answer(Dialogs::Answer::Yes);
+    run.startup().mainWindow()->close();
+}
+
+TEST(Startup, AStoredPathToADeletedFileAsksWhetherToEnd) {
+    test::TempDataFile file;
+    const QString gone = file.folder() + QStringLiteral("/gone.dat");
+    const QString question = fileNotFound(gone).description() + kEnd;
+
+    ProgramRuns run;
+    setting::setDataPath(run.session().settings(), gone);
+    run.dialogs().answer(Dialogs::Answer::Yes);
+    const LoginSeen ended = run.start(QStringLiteral("管理员"), QStringLiteral("888"));
+    EXPECT_FALSE(ended.shown);
+    EXPECT_EQ(run.startup().state(), State::Ended);
+    EXPECT_EQ(run.dialogs().texts(), QStringList{question});
+    EXPECT_EQ(run.dialogs().last().icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(run.dialogs().last().buttons, Dialogs::Buttons::YesNo);
+
+    // No: the file is located anew.
+    run.dialogs().clear();
+    run.dialogs().answer(Dialogs::Answer::No).answerText(file.path());
+    const LoginSeen located = run.start();
+    EXPECT_TRUE(located.shown);
+    EXPECT_EQ(run.dialogs().texts(), QStringList({question, kLocate}));
+    EXPECT_EQ(run.dialogs().last().kind, Kind::OpenFile);
+    EXPECT_EQ(run.storedPath(), file.path());
+}
+
+TEST(Startup, ATextFileChosenIsRefusedUntilADataFileIsChosen) {
+    test::TempDataFile file;
+    const QString text = file.folder() + QStringLiteral("/notes.dat");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("档案室的记事，不是数据文件。\n");
+    }
+    ProgramRuns run;
+    run.dialogs().answerText(text).answer(Dialogs::Answer::No).answerText(text);
+    run.dialogs().answer(Dialogs::Answer::No).answerText(file.path());
+    const LoginSeen seen = run.start();
+    const QString question = unrecognizedFormat(text).description() + kEnd;
+    EXPECT_EQ(run.dialogs().texts(), QStringList({kLocate, question, kLocate, question, kLocate}));
+    EXPECT_TRUE(seen.shown);
+    // Each locating pass appends the hint once more.
+    EXPECT_EQ(seen.caption,
+              QStringLiteral("系统登录--初始密码为888--初始密码为888--初始密码为888"));
+    EXPECT_EQ(run.storedPath(), file.path());
+}
+
+TEST(Startup, CancellingTheFileDialogTriesTheOfferedFile) {
+    ProgramRuns run;
+    run.dialogs().answerText(std::nullopt).answer(Dialogs::Answer::Yes);
+    const LoginSeen seen = run.start();
+    EXPECT_FALSE(seen.shown);
+    ASSERT_EQ(run.dialogs().texts().size(), 2);
+    EXPECT_TRUE(run.dialogs().texts()[1].contains(presetFile()));
+    EXPECT_TRUE(run.storedPath().isEmpty());
+}
+
+TEST(Startup, AnOldFileIsUpgradedOnceThenOpensSilently) {
+    test::TempDataFile old(0, true);
+    ProgramRuns run;
+    setting::setDataPath(run.session().settings(), old.path());
+    EXPECT_TRUE(run.start().shown);
+    EXPECT_EQ(run.dialogs().texts().size(), 2);
+    EXPECT_EQ(run.dialogs().texts().constLast(), QStringLiteral("成功升级数据！"));
+    run.dialogs().clear();
+    EXPECT_TRUE(run.start().shown);
+    EXPECT_TRUE(run.dialogs().shown().isEmpty());
+}
+
+TEST(Startup, CancelOnTheLoginEndsWithoutTheExitQuestion) {
+    test::TempDataFile file;
+    ProgramRuns run;
+    setting::setDataPath(run.session().settings(), file.path());
+    const LoginSeen seen = run.start();
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(run.startup().state(), State::Ended);
+    EXPECT_TRUE(run.dialogs().shown().isEmpty());
+    EXPECT_TRUE(run.session().bUnload);
+    EXPECT_FALSE(run.session().dbData);
+}
+
+TEST(Startup, ExitQuestionNoKeepsTheProgramWorking) {
+    test::TempDataFile file;
+    ProgramRuns run;
+    setting::setDataPath(run.session().settings(), file.path());
+    run.start(QStringLiteral("管理员"), QStringLiteral("888"));
+    ASSERT_EQ(run.startup().state(), State::Working);
+    run.dialogs().answer(Dialogs::Answer::No);
+    run.startup().mainWindow()->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(run.dialogs().texts(), QStringList{QStringLiteral("退出系统吗?")});
+    EXPECT_EQ(run.startup().state(), State::Working);
+    ASSERT_TRUE(run.startup().mainWindow());
+    EXPECT_TRUE(run.startup().mainWindow()->isVisible());
+    EXPECT_EQ(run.session().dbData->scalar("SELECT count(*) FROM SysUser").toInt(), 1);
+    run.dialogs().answer(Dialogs::Answer::Yes);
+    run.startup().mainWindow()->close();
+    run.waitFor({State::Ended});
+}
+
+TEST(Startup, ClosingTheSplashBeforeItsFirstTickEndsWithoutALogin) {
+    test::TempDataFile file;
+    ProgramRuns run;
+    setting::setDataPath(run.session().settings(), file.path());
+    Startup startup;
+    bool ended = false;
+    QObject::connect(&startup, &Startup::ended, [&] { ended = true; });
+    startup.start();
+    ASSERT_TRUE(startup.splash());
+    EXPECT_EQ(startup.splash()->findChild<QLabel*>(QStringLiteral("lblVer"))->text(),
+              QStringLiteral("Ver:3.20.6"));
+    QTest::mouseClick(startup.splash(), Qt::LeftButton);
+    QTest::qWait(700);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(startup.state(), State::Ended);
+    EXPECT_FALSE(startup.login());
+    EXPECT_FALSE(startup.mainWindow());
+    EXPECT_FALSE(run.session().dbData);
+}
