@@ -7,6 +7,10 @@
 #include "shell/fMain.h"
 #include "ui/ReportError.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
 namespace tolvane {
 
 Startup::Startup(QObject* parent) : QObject(parent) {}
@@ -67,6 +71,10 @@ void Startup::loadMainWindow() {
     try {
         s.bPrintSetupFlag = true;
         main_->setWindowTitle(setting::title(s.settings()));
+        // Filling the screen first keeps the window full size where no
+        // window manager acts on the maximised state.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            main_->setGeometry(screen->availableGeometry());
         main_->showMaximized();
         setState(State::Opening);
         if (!login_) return;
@@ -77,6 +85,12 @@ void Startup::loadMainWindow() {
             return;
         }
         setState(State::Login);
+        // The keyboard belongs to the login at once, also after the file
+        // dialog has handed the focus back to the main window.
+        QTimer::singleShot(0, login_, [login = login_] {
+            login->activateWindow();
+            login->raise();
+        });
         login_->exec();
         if (!s.bUnload && s.bEnter) {
             setState(State::Working);

@@ -104,7 +104,7 @@ void fSplash::paintEvent(QPaintEvent*) {
     const int w = width();
     const int h = height();
     for (int i = 0; i < 5; ++i) {
-        const QRectF folder(w * 0.08 + i * w * 0.035, h * 0.68 - i * h * 0.025, w * 0.22, h * 0.2);
+        const QRectF folder(w * 0.06 + i * w * 0.03, h * 0.8 - i * h * 0.02, w * 0.18, h * 0.13);
         p.setPen(QPen(QColor(0x8a, 0x6d, 0x3b), 1));
         p.setBrush(QColor(0xe8 - i * 6, 0xc8 - i * 6, 0x86 - i * 4));
         p.drawRoundedRect(folder, 3, 3);

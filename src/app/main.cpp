@@ -4,11 +4,21 @@
 #include "session/Session.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Every text of the program is Chinese; so are the toolkit's own dialogs.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QTranslator toolkit;
+    if (toolkit.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkit);
 
     tolvane::Session session;
     tolvane::Session::install(&session);

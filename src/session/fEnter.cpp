@@ -5,6 +5,7 @@
 #include "Session.h"
 #include "storage/PasswordHash.h"
 #include "storage/Schema.h"
+#include "ui/AsteriskEcho.h"
 #include "ui/Dialogs.h"
 #include "ui/FillComboFromField.h"
 #include "ui/ReportError.h"
@@ -66,7 +67,7 @@ void fEnter::buildControls() {
     cboCZY_->setEditable(false);
     place(new QLabel(QStringLiteral("密  码:"), frame1_), "Label2", 240, 915, 900, 330);
     txtId_ = place(new QLineEdit(frame1_), "txtId", 1140, 855, 3015, 375);
-    txtId_->setEchoMode(QLineEdit::Password);
+    setAsteriskEcho(txtId_);
 
     cmdOk_ = place(new QPushButton(QStringLiteral("确定 &O"), this), "cmdOk", 4680, 150, 1335, 405);
     cmdOk_->setDefault(true);

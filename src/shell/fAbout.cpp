@@ -43,21 +43,22 @@ fAbout::fAbout(QWidget* parent) : QDialog(parent) {
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setGeometry(twipsRect(120, 120, 5160, 2460));
-    QPalette grey = frame->palette();
-    grey.setColor(QPalette::WindowText, QColor(0xc0, 0xc0, 0xc0));
-    frame->setPalette(grey);
+    frame->setStyleSheet(QStringLiteral("QFrame#Frame1 { border: 1px solid #c0c0c0; }"));
 
     // Three copies a few twips apart: green at the back, blue, then the
     // default colour on top, so the name stands out with a double shadow.
-    const QPoint at = twipsPoint(1500, 600);
+    QLabel* front = titleCopy(frame, QColor(), QPoint());
+    const QPoint at((frame->width() - front->width()) / 2, twips(600));
     titleCopy(frame, QColor(Qt::darkGreen), at + twipsPoint(60, 60))->setObjectName("lblTitle2");
     titleCopy(frame, QColor(Qt::blue), at + twipsPoint(30, 30))->setObjectName("lblTitle1");
-    titleCopy(frame, QColor(), at)->setObjectName("lblTitle0");
+    front->setObjectName(QStringLiteral("lblTitle0"));
+    front->move(at);
+    front->raise();
 
     lblVer_ = new QLabel(programVersionText(), frame);
     lblVer_->setObjectName(QStringLiteral("lblVer"));
     lblVer_->adjustSize();
-    lblVer_->move(twipsPoint(1530, 1500));
+    lblVer_->move((frame->width() - lblVer_->width()) / 2, twips(1500));
 }
 
 void fAbout::mousePressEvent(QMouseEvent* event) {
