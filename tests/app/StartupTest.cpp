@@ -53,7 +53,7 @@ public:
         LoginSeen seen;
         startup_.reset();
         session_->bEnter = session_->bUnload = false;
-        auto watch = test::whenModal([&, operatorName, password](QWidget* modal) {
+        auto watch = test::watchModal([&, operatorName, password](QWidget* modal) {
             auto* login = qobject_cast<fEnter*>(modal);
             if (!login) return;
             seen.shown = true;

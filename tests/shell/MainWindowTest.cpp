@@ -120,7 +120,7 @@ TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow) {
     EXPECT_EQ(m.w.statusText(1), QStringLiteral("移动窗口"));
 
     bool aboutShown = false;
-    auto watch = test::whenModal([&](QWidget* about) {
+    auto watch = test::watchModal([&](QWidget* about) {
         aboutShown = about->objectName() == QStringLiteral("fAbout") &&
                      about->windowTitle() == QStringLiteral("Tolvane") &&
                      about->findChild<QLabel*>(QStringLiteral("lblVer"))->text() ==

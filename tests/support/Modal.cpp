@@ -6,7 +6,7 @@
 
 namespace tolvane::test {
 
-std::unique_ptr<QObject> whenModal(std::function<void(QWidget*)> act, int timeoutMs) {
+std::unique_ptr<QObject> watchModal(std::function<void(QWidget*)> act, int timeoutMs) {
     auto timer = std::make_unique<QTimer>();
     QTimer* t = timer.get();
     QElapsedTimer started;
@@ -22,6 +22,15 @@ std::unique_ptr<QObject> whenModal(std::function<void(QWidget*)> act, int timeou
     });
     t->start(5);
     return timer;
+}
+
+void whenModal(std::function<void(QWidget*)> act, int timeoutMs) {
+    QObject* watch = watchModal(std::move(act), timeoutMs).release();
+    watch->setParent(qApp);
+    // Done once it has acted or given up.
+    QObject::connect(static_cast<QTimer*>(watch), &QTimer::timeout, watch, [watch] {
+        if (!static_cast<QTimer*>(watch)->isActive()) watch->deleteLater();
+    });
 }
 
 }  // namespace tolvane::test
