@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +132,9 @@ TEST(Startup, FirstStartLocatesTheFileAndTheNextGoesStraightToTheLogin) {
     EXPECT_EQ(main->statusText(3), QStringLiteral("管理员"));
     EXPECT_EQ(run.session().sOperator, QStringLiteral("管理员"));
     EXPECT_TRUE(run.session().bPrintSetupFlag);
+    ASSERT_EQ(main->workspace()->subWindowList().size(), 1);  // the archive entry window
+    EXPECT_EQ(main->workspace()->subWindowList()[0]->widget()->objectName(),
+              QStringLiteral("fDangan"));
 
     run.dialogs().answer(Dialogs::Answer::Yes);
     main->close();
