@@ -69,6 +69,7 @@ QString RecordNavigator::caption() const {
 template <typename Move>
 void RecordNavigator::run(Move move) {
     if (!rs_ || !isEnabled()) return;
+    emit aboutToMove();
     try {
         if (!rs_->isEmpty()) move(*rs_);
     } catch (const EngineError& e) {

@@ -30,6 +30,8 @@ public:
     void moveLast();
 
 signals:
+    // A move is about to leave the current row: bound editors store it now.
+    void aboutToMove();
     // The current row changed (or may have): bound editors show it again.
     void repositioned();
     // A move failed; the current row is where the failure left it.

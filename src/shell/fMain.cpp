@@ -4,12 +4,16 @@
 #include "WindowMenu.h"
 #include "archive/fDangan.h"
 #include "fAbout.h"
+#include "fOptions.h"
+#include "session/OperationLog.h"
 #include "session/OperatorCommands.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "storage/EngineError.h"
 #include "storage/Schema.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpViewer.h"
+#include "ui/ReportError.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -120,6 +124,13 @@ void fMain::changeOperator() {
 void fMain::showOptions() {
     try {
         if (!bHasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), true)) return;
+        {
+            fOptions options(this);
+            if (options.exec() != QDialog::Accepted) return;
+        }
+        // The new title shows at once rather than only from the next start.
+        setWindowTitle(setting::title(session().settings()));
+        showArchiveWindow();
     } catch (...) {
     }
 }
@@ -139,14 +150,30 @@ bool isAdministrator() {
     dialogs().message(QStringLiteral("您无此权限"), Dialogs::Icon::Critical);
     return false;
 }
+
+// Stands in for the list window's ShowRecordList until the list window is
+// part of the program: opens the source the same way, so its failures are
+// reported as they will be then.
+void showRecordListPending(const QString& source, const QString& title) {
+    Q_UNUSED(title);
+    try {
+        Session& s = session();
+        if (!s.dbData) throw objectInvalid();
+        Recordset::open(*s.dbData, source, Recordset::Type::Snapshot);
+    } catch (...) {
+        ReportError();
+    }
+}
 }  // namespace
 
 void fMain::viewLog() {
     if (!isAdministrator()) return;
+    showRecordListPending(QString::fromUtf8(schema::kLogTable), QStringLiteral("上机日志"));
 }
 
 void fMain::clearLog() {
     if (!isAdministrator()) return;
+    clearOperationLog();
 }
 
 void fMain::exitSystem() {

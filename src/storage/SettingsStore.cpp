@@ -84,6 +84,33 @@ QString title(const SettingsStore& s)
                   QString::fromUtf8(kApp));
 }
 
+void setTitle(SettingsStore& s, const QString& title)
+{
+    s.write(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("Title"), title);
+}
+
+QString autoBackUp(const SettingsStore& s)
+{
+    return s.read(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("AutoBackUp"),
+                  QStringLiteral("0"));
+}
+
+void setAutoBackUp(SettingsStore& s, bool on)
+{
+    s.write(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("AutoBackUp"),
+            on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString backUpPath(const SettingsStore& s)
+{
+    return s.read(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("BackUpPath"));
+}
+
+void setBackUpPath(SettingsStore& s, const QString& folder)
+{
+    s.write(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("BackUpPath"), folder);
+}
+
 }  // namespace setting
 
 }  // namespace tolvane

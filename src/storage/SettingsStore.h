@@ -38,6 +38,13 @@ QString dataKey(const SettingsStore& s);
 // The administrator's password in a freshly made data file.
 QString initialPassword(const SettingsStore& s);
 QString title(const SettingsStore& s);
+void setTitle(SettingsStore& s, const QString& title);
+// The automatic backup at shutdown as stored: "1" on, "0" off (default "0").
+QString autoBackUp(const SettingsStore& s);
+void setAutoBackUp(SettingsStore& s, bool on);
+// The automatic backup's folder; empty means the program's folder.
+QString backUpPath(const SettingsStore& s);
+void setBackUpPath(SettingsStore& s, const QString& folder);
 }  // namespace setting
 
 }  // namespace tolvane

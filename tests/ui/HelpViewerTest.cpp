@@ -1,3 +1,4 @@
+#include "Typing.h"
 #include "ui/HelpIndex.h"
 #include "ui/HelpViewer.h"
 
@@ -31,13 +32,6 @@ struct HelpWindow {
     }
     QString page() const { return child<QTextBrowser>("helpBrowser")->source().fileName(); }
 };
-
-// Chinese text arrives as one key event carrying the committed text, as from
-// an input method; QTest cannot click keys for characters outside ASCII.
-void typeText(QWidget* widget, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-}
 
 }  // namespace
 
@@ -101,7 +95,7 @@ TEST(HelpViewer, SearchListsKeywordAndTextHitsAndEnterOpensThePage) {
     EXPECT_EQ(w.viewer()->focusWidget(), box);
     EXPECT_GT(hits->count(), 100) << "an empty search lists the whole keyword index";
 
-    typeText(box, QStringLiteral("退休"));
+    test::typeText(box, QStringLiteral("退休"));
     QStringList texts;
     for (int i = 0; i < hits->count(); ++i) texts << hits->item(i)->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("退休（退休日期与退休设置）")))
