@@ -26,26 +26,31 @@ const QString kItemName = QStringLiteral("项目名称");
 // Display box of each custom item, Item1 ... Item5.
 constexpr int kItemBox[5] = {11, 12, 13, 15, 14};
 
-Recordset* itemNames() {
+Recordset* itemNames()
+{
     return session().rsItemNames.get();
 }
 
-QString escapeMnemonic(QString text) {
+QString escapeMnemonic(QString text)
+{
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
 }  // namespace
 
-fOptions::~fOptions() {
+fOptions::~fOptions()
+{
     finish();
 }
 
-void fOptions::done(int result) {
+void fOptions::done(int result)
+{
     finish();
     QDialog::done(result);
 }
 
-void fOptions::finish() {
+void fOptions::finish()
+{
     if (finished_) return;
     finished_ = true;
     // A name typed and confirmed with Enter or Esc has not left its box;
@@ -56,7 +61,8 @@ void fOptions::finish() {
 
 // Opening. Every step stands alone: what cannot be read keeps its default.
 
-void fOptions::loadSettings() {
+void fOptions::loadSettings()
+{
     try {
         SettingsStore& st = session().settings();
         txtTitle_->setText(setting::title(st));
@@ -68,7 +74,8 @@ void fOptions::loadSettings() {
     }
 }
 
-void fOptions::bindDisplayFlags() {
+void fOptions::bindDisplayFlags()
+{
     try {
         Session& s = session();
         if (!s.dbData) throw objectInvalid();
@@ -81,7 +88,8 @@ void fOptions::bindDisplayFlags() {
     showFlags();
 }
 
-void fOptions::loadItemNames() {
+void fOptions::loadItemNames()
+{
     try {
         Session& s = session();
         if (!s.dbData) return;
@@ -99,7 +107,8 @@ void fOptions::loadItemNames() {
     }
 }
 
-void fOptions::ItemCaption() {
+void fOptions::ItemCaption()
+{
     try {
         Recordset* names = itemNames();
         if (!names || !names->hasCurrent()) return;
@@ -115,20 +124,24 @@ void fOptions::ItemCaption() {
 
 // Pages.
 
-int fOptions::currentPage() const {
+int fOptions::currentPage() const
+{
     return shownPage_;
 }
 
-bool fOptions::selectPage(int index) {
+bool fOptions::selectPage(int index)
+{
     tbsOptions_->setCurrentIndex(index);
     return shownPage_ == index;
 }
 
-void fOptions::nextTab() {
+void fOptions::nextTab()
+{
     selectPage((tbsOptions_->currentIndex() + 1) % kPageCount);
 }
 
-void fOptions::tabChanged(int index) {
+void fOptions::tabChanged(int index)
+{
     if (index < 0 || index == shownPage_) return;
     // Leaving the names page leaves the rename box.
     if (shownPage_ == 1 && !leaveRename()) {
@@ -146,7 +159,8 @@ void fOptions::tabChanged(int index) {
 
 // Page 1.
 
-void fOptions::browseBackupFolder() {
+void fOptions::browseBackupFolder()
+{
     std::optional<QString> folder;
     try {
         folder = dialogs().folder(QStringLiteral("请选择数据备份路径："), txtPath_->text(), this);
@@ -156,7 +170,8 @@ void fOptions::browseBackupFolder() {
     txtPath_->setText(folder && !folder->isEmpty() ? QDir::toNativeSeparators(*folder) : QString());
 }
 
-void fOptions::storeSettings() {
+void fOptions::storeSettings()
+{
     SettingsStore& st = session().settings();
     setting::setAutoBackUp(st, cekAutoBackUp_->isChecked());
     setting::setBackUpPath(st, txtPath_->text());
@@ -166,7 +181,8 @@ void fOptions::storeSettings() {
 // Page 2. Each list entry carries its row of rsItemNames, so two items of
 // the same name are still told apart.
 
-void fOptions::entryChosen() {
+void fOptions::entryChosen()
+{
     if (checkingRename_ || finished_) return;
     const int chosen = Lst_->currentRow();
     if (renameRow_ && txtReName_->isEnabled() && txtReName_->text().isEmpty()) {
@@ -198,12 +214,14 @@ void fOptions::entryChosen() {
     if (!renameRow_) txtReName_->clear();
 }
 
-void fOptions::renameTyped(const QString& text) {
+void fOptions::renameTyped(const QString& text)
+{
     QListWidgetItem* entry = Lst_->currentItem();
     if (entry && entry->isSelected()) entry->setText(text);
 }
 
-bool fOptions::leaveRename() {
+bool fOptions::leaveRename()
+{
     if (checkingRename_ || !renameRow_ || !txtReName_->isEnabled()) return true;
     if (txtReName_->text().isEmpty()) {
         checkingRename_ = true;
@@ -215,7 +233,8 @@ bool fOptions::leaveRename() {
     return storeRename();
 }
 
-bool fOptions::storeRename() {
+bool fOptions::storeRename()
+{
     Recordset* names = itemNames();
     if (!names || !renameRow_) return true;
     const QString name = txtReName_->text();
@@ -240,7 +259,8 @@ bool fOptions::storeRename() {
     }
 }
 
-bool fOptions::eventFilter(QObject* watched, QEvent* event) {
+bool fOptions::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == txtReName_ && event->type() == QEvent::FocusOut && !finished_) {
         // Only a move within this window leaves the box; another window
         // (a message box, another program) taking the focus does not.
@@ -256,7 +276,8 @@ bool fOptions::eventFilter(QObject* watched, QEvent* event) {
 // changes is stored when the navigator leaves the row and when the window
 // closes.
 
-void fOptions::showFlags() {
+void fOptions::showFlags()
+{
     flagChanged_.fill(false);
     bool onRow = false;
     try {
@@ -280,7 +301,8 @@ void fOptions::showFlags() {
     }
 }
 
-void fOptions::storeFlags() {
+void fOptions::storeFlags()
+{
     if (!flags_ || std::find(flagChanged_.begin(), flagChanged_.end(), true) == flagChanged_.end())
         return;
     try {

@@ -42,24 +42,28 @@ constexpr int kFlagGrid[4][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12
 constexpr int kPageWidth = 7800;
 constexpr int kPageHeight = 3600;
 
-QLabel* label(const QString& text, QWidget* parent) {
+QLabel* label(const QString& text, QWidget* parent)
+{
     auto* l = new QLabel(text, parent);
     return l;
 }
 
 }  // namespace
 
-QString fOptions::flagColumn(int index) {
+QString fOptions::flagColumn(int index)
+{
     if (index < 0 || index >= kFlagCount) return {};
     return QString::fromUtf8(kFlagBoxes[index].column);
 }
 
-QString fOptions::flagCaption(int index) {
+QString fOptions::flagCaption(int index)
+{
     if (index < 0 || index >= kFlagCount) return {};
     return QString::fromUtf8(kFlagBoxes[index].caption);
 }
 
-void fOptions::buildSystemPage(QWidget* page) {
+void fOptions::buildSystemPage(QWidget* page)
+{
     txtTitle_ = new QLineEdit(page);
     txtTitle_->setObjectName(QStringLiteral("txtTitle"));
     auto* titleLabel = label(QStringLiteral("主窗口标题:"), page);
@@ -108,7 +112,8 @@ void fOptions::buildSystemPage(QWidget* page) {
     connect(cmdPath_, &QPushButton::clicked, this, &fOptions::browseBackupFolder);
 }
 
-void fOptions::buildItemPage(QWidget* page) {
+void fOptions::buildItemPage(QWidget* page)
+{
     auto* intro = label(QStringLiteral("系统预置了五个自定义项目,您可以重命名这五个项目:"), page);
     intro->setObjectName(QStringLiteral("lblItems"));
     Lst_ = new QListWidget(page);
@@ -145,7 +150,8 @@ void fOptions::buildItemPage(QWidget* page) {
     connect(txtReName_, &QLineEdit::textEdited, this, &fOptions::renameTyped);
 }
 
-void fOptions::buildDisplayPage(QWidget* page) {
+void fOptions::buildDisplayPage(QWidget* page)
+{
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(twips(360));
     grid->setVerticalSpacing(twips(180));
@@ -183,7 +189,8 @@ void fOptions::buildDisplayPage(QWidget* page) {
     all->addWidget(dta_, 0, Qt::AlignLeft);
 }
 
-fOptions::fOptions(QWidget* parent) : QDialog(parent) {
+fOptions::fOptions(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("fOptions"));
     setWindowTitle(QStringLiteral("选项"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |

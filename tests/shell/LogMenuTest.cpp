@@ -14,30 +14,35 @@ namespace {
 struct MainWindow {
     test::TestSession t;
     fMain w;
-    MainWindow() {
+    MainWindow()
+    {
         w.setUpMenus();
         w.show();
     }
-    ~MainWindow() {
+    ~MainWindow()
+    {
         t.dialogs().answer(Dialogs::Answer::Yes);
         w.close();
     }
     void trigger(const char* name) { w.menuItem(QString::fromUtf8(name))->trigger(); }
-    QString logRows() {
+    QString logRows()
+    {
         return t.session()
             .dbData
             ->scalar(QStringLiteral(
                 "SELECT group_concat(操作员 || '|' || 操作 || '|' || 是否完成, ';') FROM 上机日志"))
             .toString();
     }
-    void writeRows(int n) {
+    void writeRows(int n)
+    {
         for (int i = 0; i < n; ++i) bWriteLog(QStringLiteral("交接班"), true);
     }
 };
 
 }  // namespace
 
-TEST(LogMenu, OnlyTheOperatorNamedExactlyAdministratorMayViewOrClear) {
+TEST(LogMenu, OnlyTheOperatorNamedExactlyAdministratorMayViewOrClear)
+{
     // Names that look like it, and one with every right.
     for (const char* name : {"管理员 ", " 管理员", "O'Brien"}) {
         MainWindow m;
@@ -53,7 +58,8 @@ TEST(LogMenu, OnlyTheOperatorNamedExactlyAdministratorMayViewOrClear) {
     }
 }
 
-TEST(LogMenu, ClearingLeavesOnlyItsOwnRowWithoutAQuestion) {
+TEST(LogMenu, ClearingLeavesOnlyItsOwnRowWithoutAQuestion)
+{
     MainWindow m;
     m.t.addOperator(QStringLiteral("O'Brien"), QStringLiteral("x"));
     m.t.logIn(QStringLiteral("O'Brien"));
@@ -68,7 +74,8 @@ TEST(LogMenu, ClearingLeavesOnlyItsOwnRowWithoutAQuestion) {
     EXPECT_EQ(m.logRows(), QStringLiteral("管理员|删除上机日志|1;管理员|操作员授权|1"));
 }
 
-TEST(LogMenu, ClearingAnEmptyLogWritesAndShowsNothing) {
+TEST(LogMenu, ClearingAnEmptyLogWritesAndShowsNothing)
+{
     MainWindow m;
     m.trigger("mnuDelet");
     EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
@@ -76,7 +83,8 @@ TEST(LogMenu, ClearingAnEmptyLogWritesAndShowsNothing) {
               0);
 }
 
-TEST(LogMenu, AClearingThatCannotLogItselfDeletesNothing) {
+TEST(LogMenu, AClearingThatCannotLogItselfDeletesNothing)
+{
     MainWindow m;
     m.writeRows(3);
     m.t.session().rsLog.reset();  // the log writer has nothing to write through

@@ -27,14 +27,16 @@ struct OptionsWindow {
     test::TestSession t;
     std::unique_ptr<fOptions> w;
 
-    void open() {
+    void open()
+    {
         w = std::make_unique<fOptions>();
         w->show();
         QApplication::setActiveWindow(w.get());
         QCoreApplication::processEvents();
     }
     template <typename T>
-    T* find(const QString& name) {
+    T* find(const QString& name)
+    {
         auto* found = w->findChild<T*>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
@@ -43,17 +45,20 @@ struct OptionsWindow {
     QListWidget* list() { return find<QListWidget>(QStringLiteral("Lst")); }
     QLineEdit* rename() { return find<QLineEdit>(QStringLiteral("txtReName")); }
     QWidget* page(int i) { return find<QWidget>(QStringLiteral("PicOptions(%1)").arg(i)); }
-    void click(const char* button) {
+    void click(const char* button)
+    {
         QTest::mouseClick(find<QPushButton>(QString::fromUtf8(button)), Qt::LeftButton);
     }
     // Clicks list entry i (0-based) as the user does.
-    void clickEntry(int i) {
+    void clickEntry(int i)
+    {
         QListWidget* l = list();
         const QRect r = l->visualItemRect(l->item(i));
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     }
     // Clicks into the rename box and replaces its text, as the user does.
-    void typeName(const QString& text) {
+    void typeName(const QString& text)
+    {
         QTest::mouseClick(rename(), Qt::LeftButton);
         rename()->selectAll();
         if (text.isEmpty())
@@ -61,22 +66,26 @@ struct OptionsWindow {
         else
             test::typeText(rename(), text);
     }
-    QString setting(const char* key) {
+    QString setting(const char* key)
+    {
         return t.session().settings().read(QStringLiteral("Tolvane"), QStringLiteral("System"),
                                            QString::fromUtf8(key), QStringLiteral("<none>"));
     }
-    void writeSetting(const char* key, const QString& value) {
+    void writeSetting(const char* key, const QString& value)
+    {
         t.session().settings().write(QStringLiteral("Tolvane"), QStringLiteral("System"),
                                      QString::fromUtf8(key), value);
     }
-    QString storedName(int item) {
+    QString storedName(int item)
+    {
         return t.session()
             .dbData
             ->scalar(QStringLiteral("SELECT 项目名称 FROM Item WHERE Item = ?"),
                      {QStringLiteral("Item%1").arg(item)})
             .toString();
     }
-    QVariant storedFlag(const QString& column) {
+    QVariant storedFlag(const QString& column)
+    {
         return t.session().dbData->scalar(
             QStringLiteral("SELECT \"%1\" FROM dangansetup").arg(column));
     }
@@ -84,7 +93,8 @@ struct OptionsWindow {
 
 }  // namespace
 
-TEST(OptionsWindow, ShowsItsTabsAndTheFirstPage) {
+TEST(OptionsWindow, ShowsItsTabsAndTheFirstPage)
+{
     OptionsWindow o;
     o.open();
     EXPECT_EQ(o.w->windowTitle(), QStringLiteral("选项"));
@@ -105,7 +115,8 @@ TEST(OptionsWindow, ShowsItsTabsAndTheFirstPage) {
     for (int i = 0; i < 11; ++i) EXPECT_EQ(o.cek(i)->text(), fOptions::flagCaption(i));
 }
 
-TEST(OptionsWindow, OpensWithTheStoredSettingsOrTheirDefaults) {
+TEST(OptionsWindow, OpensWithTheStoredSettingsOrTheirDefaults)
+{
     struct Case {
         const char* title;       // nullptr: not stored
         const char* autoBackUp;  // nullptr: not stored
@@ -132,7 +143,8 @@ TEST(OptionsWindow, OpensWithTheStoredSettingsOrTheirDefaults) {
     }
 }
 
-TEST(OptionsWindow, OkStoresTheSettingsAndCancelLeavesThem) {
+TEST(OptionsWindow, OkStoresTheSettingsAndCancelLeavesThem)
+{
     for (const char* button : {"cmdOk", "cmdCancel"}) {
         OptionsWindow o;
         const bool ok = QByteArray(button) == "cmdOk";
@@ -158,7 +170,8 @@ TEST(OptionsWindow, OkStoresTheSettingsAndCancelLeavesThem) {
     }
 }
 
-TEST(OptionsWindow, CancellingTheFolderBrowserEmptiesTheBackupFolder) {
+TEST(OptionsWindow, CancellingTheFolderBrowserEmptiesTheBackupFolder)
+{
     OptionsWindow o;
     o.writeSetting("BackUpPath", QStringLiteral("/srv/备份"));
     o.writeSetting("AutoBackUp", QStringLiteral("1"));
@@ -172,7 +185,8 @@ TEST(OptionsWindow, CancellingTheFolderBrowserEmptiesTheBackupFolder) {
     EXPECT_EQ(o.setting("AutoBackUp"), QStringLiteral("0"));
 }
 
-TEST(OptionsWindow, CtrlTabWalksTheTabsAndWrapsToTheFirst) {
+TEST(OptionsWindow, CtrlTabWalksTheTabsAndWrapsToTheFirst)
+{
     OptionsWindow o;
     o.open();
     auto* tabs = o.find<QTabBar>(QStringLiteral("tbsOptions"));
@@ -186,7 +200,8 @@ TEST(OptionsWindow, CtrlTabWalksTheTabsAndWrapsToTheFirst) {
     }
 }
 
-TEST(OptionsWindow, ItemNamesFillTheListAndTheirDisplayBoxes) {
+TEST(OptionsWindow, ItemNamesFillTheListAndTheirDisplayBoxes)
+{
     OptionsWindow o;
     // Items 4 and 5 have their boxes in swapped places: cek(15) is Item4.
     o.t.session().dbData->execute(
@@ -205,7 +220,8 @@ TEST(OptionsWindow, ItemNamesFillTheListAndTheirDisplayBoxes) {
     EXPECT_FALSE(o.rename()->isEnabled());
 }
 
-TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce) {
+TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce)
+{
     OptionsWindow o;
     o.open();
     ASSERT_TRUE(o.w->selectPage(1));
@@ -230,7 +246,8 @@ TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce) {
     EXPECT_TRUE(o.t.dialogs().shown().isEmpty());
 }
 
-TEST(OptionsWindow, AnEmptyNameIsRefusedAndTheOldNameStays) {
+TEST(OptionsWindow, AnEmptyNameIsRefusedAndTheOldNameStays)
+{
     OptionsWindow o;
     o.open();
     o.w->selectPage(1);
@@ -256,7 +273,8 @@ TEST(OptionsWindow, AnEmptyNameIsRefusedAndTheOldNameStays) {
     EXPECT_EQ(o.cek(12)->text(), QStringLiteral("自定义项目二"));
 }
 
-TEST(OptionsWindow, ANameGivenAfterARefusalIsStored) {
+TEST(OptionsWindow, ANameGivenAfterARefusalIsStored)
+{
     OptionsWindow o;
     o.open();
     o.w->selectPage(1);
@@ -272,7 +290,8 @@ TEST(OptionsWindow, ANameGivenAfterARefusalIsStored) {
     EXPECT_EQ(o.t.dialogs().shown().size(), 1);
 }
 
-TEST(OptionsWindow, ANameConfirmedWithEnterIsStoredAndSameNamesStayApart) {
+TEST(OptionsWindow, ANameConfirmedWithEnterIsStoredAndSameNamesStayApart)
+{
     OptionsWindow o;
     o.open();
     o.w->selectPage(1);
@@ -287,7 +306,8 @@ TEST(OptionsWindow, ANameConfirmedWithEnterIsStoredAndSameNamesStayApart) {
     EXPECT_EQ(o.storedName(2), QStringLiteral("档案类别"));
 }
 
-TEST(OptionsWindow, DisplayFlagsAreStoredWhenTheWindowCloses) {
+TEST(OptionsWindow, DisplayFlagsAreStoredWhenTheWindowCloses)
+{
     for (const char* button : {"cmdOk", "cmdCancel"}) {
         OptionsWindow o;
         o.open();
@@ -308,7 +328,8 @@ TEST(OptionsWindow, DisplayFlagsAreStoredWhenTheWindowCloses) {
     }
 }
 
-TEST(OptionsWindow, EveryBoxIsBoundToItsOwnColumn) {
+TEST(OptionsWindow, EveryBoxIsBoundToItsOwnColumn)
+{
     OptionsWindow o;
     o.t.session().dbData->execute(QStringLiteral(
         "UPDATE dangansetup SET 学历=0, 工作时间=0, 失业原因=0, 原单位=0, 退休日期=0, 调档原因=0, "
@@ -330,7 +351,8 @@ TEST(OptionsWindow, EveryBoxIsBoundToItsOwnColumn) {
 
 // Through the main window: the rights check, then the window, then the title
 // and the archive window.
-TEST(OptionsWindow, MainWindowCommandAppliesTheTitleAndShowsTheArchiveWindow) {
+TEST(OptionsWindow, MainWindowCommandAppliesTheTitleAndShowsTheArchiveWindow)
+{
     test::TestSession t;
     fMain w;
     w.setUpMenus();
