@@ -57,6 +57,8 @@ public:
     // The hidden key every table row carries (rowid here).
     virtual QString keyColumn() const = 0;
     virtual qint64 lastInsertKey() const = 0;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    virtual qint64 changedRows() const = 0;
 
     virtual QStringList tableNames() = 0;
     virtual bool hasTable(const QString& table) = 0;

@@ -687,6 +687,9 @@ void Recordset::update()
         db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                          .arg(table, sets.join(u','), db_->keyColumn()),
                      values);
+        // Another workstation deleted the row since it was read: the edit
+        // must not be reported as stored.
+        if (db_->changedRows() == 0) throw recordDeleted();
     }
     t.commit();
     if (mode_ == EditMode::Add) {

@@ -383,6 +383,8 @@ void SqlCipherDatabase::rollback()
 
 qint64 SqlCipherDatabase::lastInsertKey() const { return sqlite3_last_insert_rowid(handle()); }
 
+qint64 SqlCipherDatabase::changedRows() const { return sqlite3_changes(handle()); }
+
 QStringList SqlCipherDatabase::tableNames()
 {
     QStringList names;

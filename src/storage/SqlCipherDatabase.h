@@ -27,6 +27,7 @@ public:
     bool inTransaction() const override { return depth_ > 0; }
     QString keyColumn() const override { return QStringLiteral("rowid"); }
     qint64 lastInsertKey() const override;
+    qint64 changedRows() const override;
     QStringList tableNames() override;
     bool hasTable(const QString& table) override;
     QList<ColumnInfo> columns(const QString& table) override;

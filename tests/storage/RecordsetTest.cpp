@@ -288,3 +288,15 @@ TEST(RecordsetOverSeededFile, KeepsTheNaturalOrderWhenNumbersRunBackwards)
     rs->dropCachedValues();
     EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("outside"));
 }
+
+TEST_F(SmallArchive, AnEditOfARowDeletedElsewhereIsNotReportedAsStored)
+{
+    rs->moveFirst();
+    rs->value("姓名");  // read (and cached) before the other workstation acts
+    auto other = file.open();
+    other->execute("DELETE FROM dangan WHERE 编号 = 1");
+    rs->edit();
+    rs->setValue("姓名", QStringLiteral("改名"));
+    EXPECT_EQ(errorOf([&] { rs->update(); }), 3167);
+    EXPECT_EQ(other->scalar("SELECT count(*) FROM dangan").toInt(), 3);
+}
