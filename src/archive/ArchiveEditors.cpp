@@ -67,13 +67,6 @@ QDateEdit* makePicker(QWidget* parent, const QString& name, const QString& forma
     return d;
 }
 
-QString shortDateFormat() {
-    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QStringLiteral("yyyy")))
-        f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return f;
-}
-
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, int left,
                         int top, int width = 1150, int height = 375) {
     auto* b = place(new QPushButton(text, parent), name, left, top, width, height);
@@ -83,6 +76,13 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
 }
 
 }  // namespace
+
+QString ArchiveEditors::shortDateFormat() {
+    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QStringLiteral("yyyy")))
+        f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return f;
+}
 
 ArchiveEditors::ArchiveEditors(QWidget* window) : window_(window) {
     build(window);
@@ -330,6 +330,12 @@ void ArchiveEditors::showRow(Recordset& rs,
     if (!rs.hasCurrent()) return clear(false);
     for (const Binding& b : bindings_) {
         QVariant v;
+        // A photo whose box is hidden is not read at all: pictures are large.
+        if (qobject_cast<PhotoBox*>(b.editor) && b.editor->isHidden()) {
+            setEditorValue(b.editor, v);
+            shown_.insert(b.editor, v);
+            continue;
+        }
         try {
             v = rs.value(b.column);
         } catch (const EngineError& e) {

@@ -99,6 +99,8 @@ public:
     // The locks an edit puts on the fields whose right the operator lacks.
     void applyEditLocks(const std::function<bool(const QString& right)>& granted);
 
+    // The system's short date form with the year in full.
+    static QString shortDateFormat();
     // Date pickers show no date for a null value.
     static QVariant dateValue(const QDateEdit* picker);
     static void setDateValue(QDateEdit* picker, const QVariant& value);

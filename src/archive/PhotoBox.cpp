@@ -1,5 +1,7 @@
 #include "PhotoBox.h"
 
+#include "Picture.h"
+
 #include <QMouseEvent>
 
 namespace tolvane {
@@ -11,22 +13,36 @@ PhotoBox::PhotoBox(QWidget* parent) : QLabel(parent) {
     setToolTip(QStringLiteral("点击显示全图"));
 }
 
+QPixmap PhotoBox::render(const QByteArray& bytes) const {
+    // A box not yet given its size can only check the picture's header; it
+    // draws the picture once it has a size.
+    if (contentsRect().isEmpty())
+        return looksLikePicture(bytes) ? QPixmap(1, 1) : QPixmap();
+    return QPixmap::fromImage(renderPicture(bytes, contentsRect().size()));
+}
+
+void PhotoBox::display(const QByteArray& bytes, const QPixmap& picture) {
+    data_ = bytes;
+    if (picture.isNull() || contentsRect().isEmpty())
+        clear();
+    else
+        setPixmap(picture);
+}
+
 bool PhotoBox::setData(const QByteArray& bytes) {
-    QPixmap p;
-    const bool ok = bytes.isEmpty() || p.loadFromData(bytes);
-    data_ = ok ? bytes : QByteArray();
-    picture_ = ok ? p : QPixmap();
     changed_ = false;
-    refresh();
+    const QPixmap picture = bytes.isEmpty() ? QPixmap() : render(bytes);
+    const bool ok = bytes.isEmpty() || !picture.isNull();
+    display(ok ? bytes : QByteArray(), picture);
     return ok;
 }
 
-void PhotoBox::refresh() {
-    if (picture_.isNull())
-        clear();
-    else
-        setPixmap(picture_.scaled(contentsRect().size(), Qt::IgnoreAspectRatio,
-                                  Qt::SmoothTransformation));
+bool PhotoBox::choose(const QByteArray& bytes) {
+    const QPixmap picture = render(bytes);
+    if (picture.isNull()) return false;
+    display(bytes, picture);
+    changed_ = true;
+    return true;
 }
 
 void PhotoBox::mouseReleaseEvent(QMouseEvent* event) {
@@ -37,7 +53,7 @@ void PhotoBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void PhotoBox::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
-    refresh();
+    if (!data_.isEmpty()) display(data_, render(data_));
 }
 
 }  // namespace tolvane

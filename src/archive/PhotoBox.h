@@ -6,16 +6,20 @@
 namespace tolvane {
 
 // A picture box bound to a binary column: holds the stored bytes as they are
-// and shows them stretched to the box. An empty box holds no bytes.
+// and shows them stretched to the box. An empty box holds no bytes. Only the
+// picture at the box's size is kept besides the bytes.
 class PhotoBox : public QLabel {
     Q_OBJECT
 public:
     explicit PhotoBox(QWidget* parent = nullptr);
 
     QByteArray data() const { return data_; }
-    // Shows bytes read from the row; false (and nothing shown) when they are
+    // Shows bytes read from the row; false (and an empty box) when they are
     // not a picture.
     bool setData(const QByteArray& bytes);
+    // Puts in a picture the operator chose; false, with the box as it was,
+    // when the bytes are not a readable picture.
+    bool choose(const QByteArray& bytes);
     // Whether the operator put a picture in since the row was shown.
     bool isChanged() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }
@@ -28,10 +32,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void refresh();
+    // The picture at the box's size; null when bytes are not one.
+    QPixmap render(const QByteArray& bytes) const;
+    void display(const QByteArray& bytes, const QPixmap& picture);
 
     QByteArray data_;
-    QPixmap picture_;
     bool changed_ = false;
 };
 

@@ -561,12 +561,8 @@ void fDangan::choosePhoto(int index) {
     if (!path) return;
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    // Anything that is not a picture leaves the box as it was.
-    if (QPixmap test; !test.loadFromData(bytes)) return;
-    PhotoBox* box = ui_->Img[index];
-    box->setData(bytes);
-    box->setChanged(true);
+    // Anything that is not a picture leaves the box as it was, silently.
+    ui_->Img[index]->choose(file.readAll());
 }
 
 void fDangan::runRetirementSetup() {

@@ -3,6 +3,8 @@
 #include "MainStatusStrip.h"
 #include "WindowMenu.h"
 #include "archive/fDangan.h"
+#include "archive/fImg.h"
+#include "archive/fprint.h"
 #include "fAbout.h"
 #include "fOptions.h"
 #include "session/OperationLog.h"
@@ -196,6 +198,9 @@ void fMain::showArchiveWindow() {
         connect(window, &fDangan::mainWindowCloseRequested, this, &fMain::close,
                 Qt::QueuedConnection);
         connect(window, &fDangan::queryRequested, this, &fMain::showQueryWindow);
+        connect(window, &fDangan::printRequested, window, [window] { fprint::showFor(window); });
+        connect(window, &fDangan::photoViewRequested, this,
+                [](const QByteArray& picture) { fImg::showPicture(picture); });
         if (!window->load()) {
             delete window;
             return;

@@ -1,0 +1,119 @@
+#include "RecordCard.h"
+
+#include "ArchiveEditors.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+
+namespace tolvane {
+
+namespace {
+
+struct Text {
+    int x;
+    int y;
+    QString text;
+};
+
+QString shortDate(const QDateEdit* picker) {
+    const QVariant v = ArchiveEditors::dateValue(picker);
+    if (v.isNull()) return {};
+    return v.toDateTime().date().toString(ArchiveEditors::shortDateFormat());
+}
+
+void setFont(QPainter& painter, qreal points, bool bold) {
+    QFont f = painter.font();
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    painter.setFont(f);
+}
+
+// Each text hangs from its point: the point is the top left corner of its
+// line, not its baseline.
+void drawAt(QPainter& painter, const QPoint& origin, const Text& t) {
+    if (t.text.isEmpty()) return;
+    const QFontMetrics metrics(painter.font(), painter.device());
+    painter.drawText(origin + QPoint(t.x, t.y + metrics.ascent()), t.text);
+}
+
+void line(QPainter& painter, const QPoint& origin, int x1, int y1, int x2, int y2) {
+    painter.drawLine(origin + QPoint(x1, y1), origin + QPoint(x2, y2));
+}
+
+}  // namespace
+
+RecordCard RecordCard::fromEditors(const ArchiveEditors& e) {
+    RecordCard card;
+    card.number = e.txtBanHao->text();
+    card.name = e.txtName->text();
+    card.handedIn = shortDate(e.dtpDate);
+    card.sex = e.cboSex->currentText();
+    card.education = e.cboXueLi->currentText();
+    card.birth = shortDate(e.dtpChuSheng);
+    card.retirement = shortDate(e.dtpTuiXiu);
+    card.remarks = e.txtBeiZhu->text();
+    return card;
+}
+
+void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card,
+                    bool valuesOnly) {
+    painter.save();
+    // Rules one printer dot wide stay one dot wide.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    QPen pen = painter.pen();
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    const QPoint o = page.topLeft();
+
+    if (!valuesOnly) {
+        setFont(painter, 16, true);
+        drawAt(painter, o, {110, 20, QStringLiteral(" 失 业 人 员 档 案")});
+
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(QRect(o + QPoint(25, 90), o + QPoint(425, 245)).adjusted(0, 0, -1, -1));
+        line(painter, o, 25, 125, 425, 125);
+
+        pen.setWidth(1);
+        painter.setPen(pen);
+        for (int y : {155, 185, 215}) line(painter, o, 25, y, 425, y);
+        line(painter, o, 125, 90, 125, 245);
+        line(painter, o, 225, 90, 225, 215);
+        line(painter, o, 325, 90, 325, 215);
+
+        setFont(painter, 11, true);
+        for (const Text& t : {Text{50, 100, QStringLiteral("项 目")},
+                              Text{150, 100, QStringLiteral("内 容")},
+                              Text{250, 100, QStringLiteral("项 目")},
+                              Text{350, 100, QStringLiteral("内 容")}})
+            drawAt(painter, o, t);
+    }
+
+    setFont(painter, 10, true);
+    if (!valuesOnly) {
+        // The third row's item cells stay blank.
+        for (const Text& t : {Text{30, 60, QStringLiteral("编号:")},
+                              Text{135, 60, QStringLiteral("姓名:")},
+                              Text{220, 60, QStringLiteral("录入日期:")},
+                              Text{50, 135, QStringLiteral("性 别")},
+                              Text{245, 135, QStringLiteral("学 历")},
+                              Text{50, 165, QStringLiteral("出生年月")},
+                              Text{245, 165, QStringLiteral("退体日期")},
+                              Text{50, 225, QStringLiteral("备 注")}})
+            drawAt(painter, o, t);
+    }
+
+    setFont(painter, 10, false);
+    for (const Text& t : {Text{65, 60, card.number}, Text{175, 60, card.name},
+                          Text{285, 60, card.handedIn}, Text{150, 135, card.sex},
+                          Text{345, 135, card.education}, Text{150, 165, card.birth},
+                          Text{345, 165, card.retirement}, Text{150, 225, card.remarks}})
+        drawAt(painter, o, t);
+    painter.restore();
+}
+
+}  // namespace tolvane
