@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringDecoder>
-#include <QtMath>
 #include <QtEndian>
+#include <QtMath>
 #include <cmath>
 
 namespace tolvane::wmf {
@@ -27,19 +27,32 @@ constexpr quint16 kClippedBox = 0x0004;
 // set is read as this office's own (GBK), as its machines wrote it.
 const char* encodingOf(int charset) {
     switch (charset) {
-    case 0: return "windows-1252";
-    case 128: return "Shift_JIS";
-    case 129: return "EUC-KR";
-    case 136: return "Big5";
-    case 161: return "windows-1253";
-    case 162: return "windows-1254";
-    case 177: return "windows-1255";
-    case 178: return "windows-1256";
-    case 186: return "windows-1257";
-    case 204: return "windows-1251";
-    case 222: return "windows-874";
-    case 238: return "windows-1250";
-    default: return "GBK";
+        case 0:
+            return "windows-1252";
+        case 128:
+            return "Shift_JIS";
+        case 129:
+            return "EUC-KR";
+        case 136:
+            return "Big5";
+        case 161:
+            return "windows-1253";
+        case 162:
+            return "windows-1254";
+        case 177:
+            return "windows-1255";
+        case 178:
+            return "windows-1256";
+        case 186:
+            return "windows-1257";
+        case 204:
+            return "windows-1251";
+        case 222:
+            return "windows-874";
+        case 238:
+            return "windows-1250";
+        default:
+            return "GBK";
     }
 }
 
@@ -54,10 +67,14 @@ QString decode(QByteArray raw, int charset) {
 // two passes use AND and OR).
 QPainter::CompositionMode compositionOf(quint32 rop) {
     switch (rop) {
-    case 0x008800C6: return QPainter::RasterOp_SourceAndDestination;
-    case 0x00EE0086: return QPainter::RasterOp_SourceOrDestination;
-    case 0x00660046: return QPainter::RasterOp_SourceXorDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+        case 0x008800C6:
+            return QPainter::RasterOp_SourceAndDestination;
+        case 0x00EE0086:
+            return QPainter::RasterOp_SourceOrDestination;
+        case 0x00660046:
+            return QPainter::RasterOp_SourceXorDestination;
+        default:
+            return QPainter::CompositionMode_SourceOver;
     }
 }
 
@@ -99,14 +116,25 @@ QPen Player::pen() const {
     if (style == 5) return QPen(Qt::NoPen);
     QPen q(p.color);
     switch (style) {
-    case 1: q.setStyle(Qt::DashLine); break;
-    case 2: q.setStyle(Qt::DotLine); break;
-    case 3: q.setStyle(Qt::DashDotLine); break;
-    case 4: q.setStyle(Qt::DashDotDotLine); break;
-    default: break;
+        case 1:
+            q.setStyle(Qt::DashLine);
+            break;
+        case 2:
+            q.setStyle(Qt::DotLine);
+            break;
+        case 3:
+            q.setStyle(Qt::DashDotLine);
+            break;
+        case 4:
+            q.setStyle(Qt::DashDotDotLine);
+            break;
+        default:
+            break;
     }
-    if (p.width > 0) q.setWidthF(std::max(1.0, p.width * std::abs(sx())));
-    else q.setWidthF(0);
+    if (p.width > 0)
+        q.setWidthF(std::max(1.0, p.width * std::abs(sx())));
+    else
+        q.setWidthF(0);
     static const Qt::PenCapStyle caps[] = {Qt::RoundCap, Qt::SquareCap, Qt::FlatCap};
     static const Qt::PenJoinStyle joins[] = {Qt::RoundJoin, Qt::BevelJoin, Qt::MiterJoin};
     q.setCapStyle(caps[std::min(2, (p.style >> 8) & 0x0F)]);
@@ -117,16 +145,19 @@ QPen Player::pen() const {
 QBrush Player::brush() const {
     const Brush& b = state_.brush;
     switch (b.style) {
-    case 0: return QBrush(b.color);
-    case 2: {
-        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                 Qt::FDiagPattern, Qt::BDiagPattern,
-                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
-        return QBrush(b.color, hatches[std::min<int>(b.hatch, 5)]);
-    }
-    case 3:
-    case 5: return b.pattern.isNull() ? QBrush(Qt::NoBrush) : QBrush(b.pattern);
-    default: return QBrush(Qt::NoBrush);
+        case 0:
+            return QBrush(b.color);
+        case 2: {
+            static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                     Qt::FDiagPattern, Qt::BDiagPattern,
+                                                     Qt::CrossPattern, Qt::DiagCrossPattern};
+            return QBrush(b.color, hatches[std::min<int>(b.hatch, 5)]);
+        }
+        case 3:
+        case 5:
+            return b.pattern.isNull() ? QBrush(Qt::NoBrush) : QBrush(b.pattern);
+        default:
+            return QBrush(Qt::NoBrush);
     }
 }
 
@@ -160,8 +191,8 @@ void Player::arc(const Record& r) {
     if (box.width() <= 0 || box.height() <= 0) return;
     const QPointF c = box.center();
     auto angle = [&](const QPointF& p) {
-        return qRadiansToDegrees(std::atan2(-(p.y() - c.y()) / (box.height() / 2),
-                                            (p.x() - c.x()) / (box.width() / 2)));
+        return qRadiansToDegrees(
+            std::atan2(-(p.y() - c.y()) / (box.height() / 2), (p.x() - c.x()) / (box.width() / 2)));
     };
     const double from = angle(map(r.value(3), r.value(2)));
     double span = angle(map(r.value(1), r.value(0))) - from;
@@ -190,7 +221,8 @@ void Player::polygons(const Record& r) {
     path.setFillRule(state_.fillRule);
     auto addPoints = [&](int at, int count, bool close) {
         QPolygonF polygon;
-        for (int i = 0; i < count; ++i) polygon << map(r.value(at + 2 * i), r.value(at + 2 * i + 1));
+        for (int i = 0; i < count; ++i)
+            polygon << map(r.value(at + 2 * i), r.value(at + 2 * i + 1));
         path.addPolygon(polygon);
         if (close) path.closeSubpath();
     };
@@ -219,21 +251,32 @@ void Player::text(double x, double y, const QByteArray& raw, quint16 options, co
     double dx = 0;
     double dy = fm.ascent();
     switch (state_.textAlign & kTextHorizontal) {
-    case kTextCenter: dx = -width / 2; break;
-    case kTextRight: dx = -width; break;
-    default: break;
+        case kTextCenter:
+            dx = -width / 2;
+            break;
+        case kTextRight:
+            dx = -width;
+            break;
+        default:
+            break;
     }
     switch (state_.textAlign & kTextVertical) {
-    case kTextBaseline: dy = 0; break;
-    case kTextBottom: dy = -fm.descent(); break;
-    default: break;
+        case kTextBaseline:
+            dy = 0;
+            break;
+        case kTextBottom:
+            dy = -fm.descent();
+            break;
+        default:
+            break;
     }
     p_.save();
     if (!box.isNull() && (options & kOpaqueBox)) p_.fillRect(box, state_.backColor);
     if (!box.isNull() && (options & kClippedBox)) p_.setClipRect(box, Qt::IntersectClip);
     p_.translate(anchor);
     if (state_.font.escapement != 0) p_.rotate(-state_.font.escapement / 10.0);
-    if (state_.opaque) p_.fillRect(QRectF(dx, dy - fm.ascent(), width, fm.height()), state_.backColor);
+    if (state_.opaque)
+        p_.fillRect(QRectF(dx, dy - fm.ascent(), width, fm.height()), state_.backColor);
     p_.setFont(f);
     p_.setPen(state_.textColor);
     p_.drawText(QPointF(dx, dy), s);
@@ -261,7 +304,8 @@ void Player::bitmap(const Record& r) {
         }
         src[1] = r.value(i++), src[0] = r.value(i++);
         i += skip;
-        dest[3] = r.value(i++), dest[2] = r.value(i++), dest[1] = r.value(i++), dest[0] = r.value(i++);
+        dest[3] = r.value(i++), dest[2] = r.value(i++), dest[1] = r.value(i++),
+        dest[0] = r.value(i++);
         if (fn == kDibBitBlt) src[2] = dest[2], src[3] = dest[3];
         dibAt = i;
     }
@@ -334,150 +378,182 @@ void Player::setWindow(const Record& r, bool extent) {
 
 void Player::play(const Record& r) {
     switch (r.function()) {
-    case kSaveDC: saved_.append(state_); break;
-    case kRestoreDC: restore(r.value(0)); break;
-    case kSetBkMode: state_.opaque = r.word(0) == 2; break;
-    case kSetBkColor: state_.backColor = color(r.dword(0)); break;
-    case kSetTextColor: state_.textColor = color(r.dword(0)); break;
-    case kSetTextAlign: state_.textAlign = r.word(0); break;
-    case kSetPolyFillMode: state_.fillRule = r.word(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-    case kSetWindowOrg: setWindow(r, false); break;
-    case kSetWindowExt: setWindow(r, true); break;
-    case kOffsetWindowOrg: state_.windowOrg += QPointF(r.value(1), r.value(0)); break;
-    case kScaleWindowExt:
-        if (r.value(0) != 0 && r.value(2) != 0 && r.value(1) != 0 && r.value(3) != 0)
-            state_.windowExt = QSizeF(state_.windowExt.width() * r.value(3) / r.value(2),
-                                      state_.windowExt.height() * r.value(1) / r.value(0));
-        break;
-    case kMoveTo: state_.position = QPointF(r.value(1), r.value(0)); break;
-    case kLineTo: {
-        const QPointF to(r.value(1), r.value(0));
-        p_.setPen(pen());
-        p_.drawLine(map(state_.position.x(), state_.position.y()), map(to.x(), to.y()));
-        state_.position = to;
-        break;
-    }
-    case kRectangle:
-    case kEllipse:
-    case kRoundRect: {
-        const int o = r.function() == kRoundRect ? 2 : 0;
-        const QRectF box = mapEdges(r.value(o + 3), r.value(o + 2), r.value(o + 1), r.value(o));
-        QPainterPath path;
-        if (r.function() == kRectangle) path.addRect(box);
-        if (r.function() == kEllipse) path.addEllipse(box);
-        if (r.function() == kRoundRect)
-            path.addRoundedRect(box, std::abs(r.value(1) * sx()) / 2, std::abs(r.value(0) * sy()) / 2);
-        shape(path, true);
-        break;
-    }
-    case kArc:
-    case kPie:
-    case kChord: arc(r); break;
-    case kPolygon:
-    case kPolyline:
-    case kPolyPolygon: polygons(r); break;
-    case kSetPixel:
-        p_.fillRect(QRectF(map(r.value(3), r.value(2)),
-                           QSizeF(std::max(1.0, std::abs(sx())), std::max(1.0, std::abs(sy())))),
-                    color(r.dword(0)));
-        break;
-    case kTextOut: {
-        const int length = r.word(0);
-        const int at = 1 + (length + 1) / 2;
-        text(r.value(at + 1), r.value(at), r.bytes(1, length), 0, {});
-        break;
-    }
-    case kExtTextOut: {
-        const int length = r.word(2);
-        const quint16 options = r.word(3);
-        QRectF box;
-        int at = 4;
-        if (options & (kOpaqueBox | kClippedBox)) {
-            box = mapEdges(r.value(4), r.value(5), r.value(6), r.value(7));
-            at = 8;
+        case kSaveDC:
+            saved_.append(state_);
+            break;
+        case kRestoreDC:
+            restore(r.value(0));
+            break;
+        case kSetBkMode:
+            state_.opaque = r.word(0) == 2;
+            break;
+        case kSetBkColor:
+            state_.backColor = color(r.dword(0));
+            break;
+        case kSetTextColor:
+            state_.textColor = color(r.dword(0));
+            break;
+        case kSetTextAlign:
+            state_.textAlign = r.word(0);
+            break;
+        case kSetPolyFillMode:
+            state_.fillRule = r.word(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+            break;
+        case kSetWindowOrg:
+            setWindow(r, false);
+            break;
+        case kSetWindowExt:
+            setWindow(r, true);
+            break;
+        case kOffsetWindowOrg:
+            state_.windowOrg += QPointF(r.value(1), r.value(0));
+            break;
+        case kScaleWindowExt:
+            if (r.value(0) != 0 && r.value(2) != 0 && r.value(1) != 0 && r.value(3) != 0)
+                state_.windowExt = QSizeF(state_.windowExt.width() * r.value(3) / r.value(2),
+                                          state_.windowExt.height() * r.value(1) / r.value(0));
+            break;
+        case kMoveTo:
+            state_.position = QPointF(r.value(1), r.value(0));
+            break;
+        case kLineTo: {
+            const QPointF to(r.value(1), r.value(0));
+            p_.setPen(pen());
+            p_.drawLine(map(state_.position.x(), state_.position.y()), map(to.x(), to.y()));
+            state_.position = to;
+            break;
         }
-        text(r.value(1), r.value(0), r.bytes(at, length), options, box);
-        break;
-    }
-    case kPatBlt:
-        patternBlt(r.dword(0), mapEdges(r.value(5), r.value(4), r.value(5) + r.value(3),
-                                        r.value(4) + r.value(2)));
-        break;
-    case kDibBitBlt:
-    case kDibStretchBlt:
-    case kStretchDib: bitmap(r); break;
-    case kIntersectClipRect:
-    case kExcludeClipRect: {
-        const QRect box =
-            mapEdges(r.value(3), r.value(2), r.value(1), r.value(0)).toAlignedRect();
-        state_.clip = r.function() == kIntersectClipRect ? state_.clip.intersected(box)
-                                                         : state_.clip.subtracted(box);
-        applyClip();
-        break;
-    }
-    case kOffsetClipRgn:
-        state_.clip.translate(qRound(r.value(1) * sx()), qRound(r.value(0) * sy()));
-        applyClip();
-        break;
-    case kSelectClipRegion:
-        // Regions are not played: any choice of one clips to the picture again.
-        state_.clip = QRegion(target_.toAlignedRect());
-        applyClip();
-        break;
-    case kSelectObject: selectObject(r.word(0)); break;
-    case kDeleteObject:
-        if (std::size_t(r.word(0)) < objects_.size()) objects_[r.word(0)] = Object();
-        break;
-    case kCreatePenIndirect: {
-        Object o;
-        o.kind = Object::Kind::Pen;
-        o.pen.style = r.word(0);
-        o.pen.width = std::abs(r.value(1));
-        o.pen.color = color(r.dword(3));
-        addObject(o);
-        break;
-    }
-    case kCreateBrushIndirect: {
-        Object o;
-        o.kind = Object::Kind::Brush;
-        o.brush.style = r.word(0);
-        o.brush.color = color(r.dword(1));
-        o.brush.hatch = r.word(3);
-        addObject(o);
-        break;
-    }
-    case kDibCreatePatternBrush: {
-        Object o;
-        o.kind = Object::Kind::Brush;
-        o.brush.style = 5;
-        o.brush.pattern = readDib(r.bytes(2));
-        addObject(o);
-        break;
-    }
-    case kCreateFontIndirect: {
-        Object o;
-        o.kind = Object::Kind::Font;
-        o.font.height = r.value(0);
-        o.font.escapement = r.value(2);
-        o.font.weight = r.value(4);
-        o.font.italic = r.byte(10) != 0;
-        o.font.underline = r.byte(11) != 0;
-        o.font.strikeOut = r.byte(12) != 0;
-        o.font.charset = r.byte(13);
-        o.font.face = decode(r.bytes(9, 32), o.font.charset).trimmed();
-        addObject(o);
-        break;
-    }
-    case kCreatePatternBrush:
-    case kCreatePalette:
-    case kCreateRegion: {
-        // Kept only so that later objects get the slots the file counts on.
-        Object o;
-        o.kind = Object::Kind::Other;
-        addObject(o);
-        break;
-    }
-    default: break;
+        case kRectangle:
+        case kEllipse:
+        case kRoundRect: {
+            const int o = r.function() == kRoundRect ? 2 : 0;
+            const QRectF box = mapEdges(r.value(o + 3), r.value(o + 2), r.value(o + 1), r.value(o));
+            QPainterPath path;
+            if (r.function() == kRectangle) path.addRect(box);
+            if (r.function() == kEllipse) path.addEllipse(box);
+            if (r.function() == kRoundRect)
+                path.addRoundedRect(box, std::abs(r.value(1) * sx()) / 2,
+                                    std::abs(r.value(0) * sy()) / 2);
+            shape(path, true);
+            break;
+        }
+        case kArc:
+        case kPie:
+        case kChord:
+            arc(r);
+            break;
+        case kPolygon:
+        case kPolyline:
+        case kPolyPolygon:
+            polygons(r);
+            break;
+        case kSetPixel:
+            p_.fillRect(QRectF(map(r.value(3), r.value(2)), QSizeF(std::max(1.0, std::abs(sx())),
+                                                                   std::max(1.0, std::abs(sy())))),
+                        color(r.dword(0)));
+            break;
+        case kTextOut: {
+            const int length = r.word(0);
+            const int at = 1 + (length + 1) / 2;
+            text(r.value(at + 1), r.value(at), r.bytes(1, length), 0, {});
+            break;
+        }
+        case kExtTextOut: {
+            const int length = r.word(2);
+            const quint16 options = r.word(3);
+            QRectF box;
+            int at = 4;
+            if (options & (kOpaqueBox | kClippedBox)) {
+                box = mapEdges(r.value(4), r.value(5), r.value(6), r.value(7));
+                at = 8;
+            }
+            text(r.value(1), r.value(0), r.bytes(at, length), options, box);
+            break;
+        }
+        case kPatBlt:
+            patternBlt(r.dword(0), mapEdges(r.value(5), r.value(4), r.value(5) + r.value(3),
+                                            r.value(4) + r.value(2)));
+            break;
+        case kDibBitBlt:
+        case kDibStretchBlt:
+        case kStretchDib:
+            bitmap(r);
+            break;
+        case kIntersectClipRect:
+        case kExcludeClipRect: {
+            const QRect box =
+                mapEdges(r.value(3), r.value(2), r.value(1), r.value(0)).toAlignedRect();
+            state_.clip = r.function() == kIntersectClipRect ? state_.clip.intersected(box)
+                                                             : state_.clip.subtracted(box);
+            applyClip();
+            break;
+        }
+        case kOffsetClipRgn:
+            state_.clip.translate(qRound(r.value(1) * sx()), qRound(r.value(0) * sy()));
+            applyClip();
+            break;
+        case kSelectClipRegion:
+            // Regions are not played: any choice of one clips to the picture again.
+            state_.clip = QRegion(target_.toAlignedRect());
+            applyClip();
+            break;
+        case kSelectObject:
+            selectObject(r.word(0));
+            break;
+        case kDeleteObject:
+            if (std::size_t(r.word(0)) < objects_.size()) objects_[r.word(0)] = Object();
+            break;
+        case kCreatePenIndirect: {
+            Object o;
+            o.kind = Object::Kind::Pen;
+            o.pen.style = r.word(0);
+            o.pen.width = std::abs(r.value(1));
+            o.pen.color = color(r.dword(3));
+            addObject(o);
+            break;
+        }
+        case kCreateBrushIndirect: {
+            Object o;
+            o.kind = Object::Kind::Brush;
+            o.brush.style = r.word(0);
+            o.brush.color = color(r.dword(1));
+            o.brush.hatch = r.word(3);
+            addObject(o);
+            break;
+        }
+        case kDibCreatePatternBrush: {
+            Object o;
+            o.kind = Object::Kind::Brush;
+            o.brush.style = 5;
+            o.brush.pattern = readDib(r.bytes(2));
+            addObject(o);
+            break;
+        }
+        case kCreateFontIndirect: {
+            Object o;
+            o.kind = Object::Kind::Font;
+            o.font.height = r.value(0);
+            o.font.escapement = r.value(2);
+            o.font.weight = r.value(4);
+            o.font.italic = r.byte(10) != 0;
+            o.font.underline = r.byte(11) != 0;
+            o.font.strikeOut = r.byte(12) != 0;
+            o.font.charset = r.byte(13);
+            o.font.face = decode(r.bytes(9, 32), o.font.charset).trimmed();
+            addObject(o);
+            break;
+        }
+        case kCreatePatternBrush:
+        case kCreatePalette:
+        case kCreateRegion: {
+            // Kept only so that later objects get the slots the file counts on.
+            Object o;
+            o.kind = Object::Kind::Other;
+            addObject(o);
+            break;
+        }
+        default:
+            break;
     }
 }
 

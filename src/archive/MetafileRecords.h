@@ -72,7 +72,9 @@ public:
     int wordCount() const { return size_ / 2; }
     quint16 word(int index) const;
     qint16 value(int index) const { return static_cast<qint16>(word(index)); }
-    quint32 dword(int wordIndex) const { return word(wordIndex) | (quint32(word(wordIndex + 1)) << 16); }
+    quint32 dword(int wordIndex) const {
+        return word(wordIndex) | (quint32(word(wordIndex + 1)) << 16);
+    }
     quint8 byte(int byteIndex) const;
     // Bytes from a word index on (fewer when the record ends first).
     QByteArray bytes(int wordIndex, int count = -1) const;

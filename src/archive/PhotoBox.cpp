@@ -16,8 +16,7 @@ PhotoBox::PhotoBox(QWidget* parent) : QLabel(parent) {
 QPixmap PhotoBox::render(const QByteArray& bytes) const {
     // A box not yet given its size can only check the picture's header; it
     // draws the picture once it has a size.
-    if (contentsRect().isEmpty())
-        return looksLikePicture(bytes) ? QPixmap(1, 1) : QPixmap();
+    if (contentsRect().isEmpty()) return looksLikePicture(bytes) ? QPixmap(1, 1) : QPixmap();
     return QPixmap::fromImage(renderPicture(bytes, contentsRect().size()));
 }
 

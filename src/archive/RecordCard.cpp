@@ -58,8 +58,7 @@ RecordCard RecordCard::fromEditors(const ArchiveEditors& e) {
     return card;
 }
 
-void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card,
-                    bool valuesOnly) {
+void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card, bool valuesOnly) {
     painter.save();
     // Rules one printer dot wide stay one dot wide.
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -86,32 +85,28 @@ void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card
         line(painter, o, 325, 90, 325, 215);
 
         setFont(painter, 11, true);
-        for (const Text& t : {Text{50, 100, QStringLiteral("项 目")},
-                              Text{150, 100, QStringLiteral("内 容")},
-                              Text{250, 100, QStringLiteral("项 目")},
-                              Text{350, 100, QStringLiteral("内 容")}})
+        for (const Text& t :
+             {Text{50, 100, QStringLiteral("项 目")}, Text{150, 100, QStringLiteral("内 容")},
+              Text{250, 100, QStringLiteral("项 目")}, Text{350, 100, QStringLiteral("内 容")}})
             drawAt(painter, o, t);
     }
 
     setFont(painter, 10, true);
     if (!valuesOnly) {
         // The third row's item cells stay blank.
-        for (const Text& t : {Text{30, 60, QStringLiteral("编号:")},
-                              Text{135, 60, QStringLiteral("姓名:")},
-                              Text{220, 60, QStringLiteral("录入日期:")},
-                              Text{50, 135, QStringLiteral("性 别")},
-                              Text{245, 135, QStringLiteral("学 历")},
-                              Text{50, 165, QStringLiteral("出生年月")},
-                              Text{245, 165, QStringLiteral("退体日期")},
-                              Text{50, 225, QStringLiteral("备 注")}})
+        for (const Text& t :
+             {Text{30, 60, QStringLiteral("编号:")}, Text{135, 60, QStringLiteral("姓名:")},
+              Text{220, 60, QStringLiteral("录入日期:")}, Text{50, 135, QStringLiteral("性 别")},
+              Text{245, 135, QStringLiteral("学 历")}, Text{50, 165, QStringLiteral("出生年月")},
+              Text{245, 165, QStringLiteral("退体日期")}, Text{50, 225, QStringLiteral("备 注")}})
             drawAt(painter, o, t);
     }
 
     setFont(painter, 10, false);
-    for (const Text& t : {Text{65, 60, card.number}, Text{175, 60, card.name},
-                          Text{285, 60, card.handedIn}, Text{150, 135, card.sex},
-                          Text{345, 135, card.education}, Text{150, 165, card.birth},
-                          Text{345, 165, card.retirement}, Text{150, 225, card.remarks}})
+    for (const Text& t :
+         {Text{65, 60, card.number}, Text{175, 60, card.name}, Text{285, 60, card.handedIn},
+          Text{150, 135, card.sex}, Text{345, 135, card.education}, Text{150, 165, card.birth},
+          Text{345, 165, card.retirement}, Text{150, 225, card.remarks}})
         drawAt(painter, o, t);
     painter.restore();
 }

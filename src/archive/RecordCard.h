@@ -30,7 +30,6 @@ struct RecordCard {
 // font face and pen colour. valuesOnly leaves out the title, the ruled table
 // and the captions, for printing onto pre-printed forms. Texts are not
 // clipped: a long remark runs past the table.
-void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card,
-                    bool valuesOnly);
+void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card, bool valuesOnly);
 
 }  // namespace tolvane

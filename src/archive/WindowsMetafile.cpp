@@ -60,8 +60,8 @@ bool WindowsMetafile::load(const QByteArray& bytes) {
     qsizetype at = 0;
     QRectF frame;
     if (bytes.size() >= kPlaceableSize && le32(bytes, 0) == kPlaceableKey) {
-        frame = QRectF(QPointF(s16(bytes, 6), s16(bytes, 8)),
-                       QPointF(s16(bytes, 10), s16(bytes, 12)));
+        frame =
+            QRectF(QPointF(s16(bytes, 6), s16(bytes, 8)), QPointF(s16(bytes, 10), s16(bytes, 12)));
         at = kPlaceableSize;
     }
     if (!plainHeaderAt(bytes, at)) return false;
@@ -71,7 +71,7 @@ bool WindowsMetafile::load(const QByteArray& bytes) {
     if (frame.isNull()) {
         // Without the placeable header the records' first window is the frame.
         QPointF origin;
-        QSizeF extent;
+        QSizeF extent(0, 0);
         forEachRecord(bytes, recordsStart_, [&](const wmf::Record& r) {
             if (r.function() == wmf::kSetWindowOrg) origin = QPointF(r.value(1), r.value(0));
             if (r.function() == wmf::kSetWindowExt) {

@@ -54,7 +54,8 @@ fprint::fprint(fDangan* archive, QWidget* owner)
     cekTaoDa->setObjectName(QStringLiteral("cekTaoDa"));
     cekTaoDa->setGeometry(twipsRect(480, 5280, 1800, 375));
     cmdPrint = makeButton(this, QStringLiteral("cmdPrint"), QStringLiteral("打印 &P"), 4140, 5340);
-    cmdCancel = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("取消 &C"), 7260, 5340);
+    cmdCancel =
+        makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("取消 &C"), 7260, 5340);
     cmdPrint->setDefault(true);
 
     connect(cekTaoDa, &QCheckBox::clicked, pic, qOverload<>(&QWidget::update));

@@ -28,8 +28,8 @@ struct Expected {
 };
 
 RecordCard sampleCard() {
-    return {QStringLiteral("1024"),     QStringLiteral("张三"),       QStringLiteral("2024/3/5"),
-            QStringLiteral("女"),       QStringLiteral("高中"),       QStringLiteral("1975/3/1"),
+    return {QStringLiteral("1024"),     QStringLiteral("张三"),        QStringLiteral("2024/3/5"),
+            QStringLiteral("女"),       QStringLiteral("高中"),        QStringLiteral("1975/3/1"),
             QStringLiteral("2025/3/1"), QStringLiteral("原纺织厂职工")};
 }
 

@@ -25,8 +25,8 @@ public:
         // Pieces of one call follow each other on the same baseline.
         if (!texts.isEmpty()) {
             Text& last = texts.last();
-            const qreal end = last.baseline.x() +
-                              QFontMetricsF(last.font, device_).horizontalAdvance(last.text);
+            const qreal end =
+                last.baseline.x() + QFontMetricsF(last.font, device_).horizontalAdvance(last.text);
             if (qFuzzyCompare(last.baseline.y(), at.y()) && std::abs(end - at.x()) < 0.75 &&
                 last.font.bold() == item.font().bold()) {
                 last.text += item.text();
@@ -84,19 +84,29 @@ QStringList RecordingPaintDevice::textStrings() const {
 
 int RecordingPaintDevice::metric(PaintDeviceMetric metric) const {
     switch (metric) {
-    case PdmWidth: return size_.width();
-    case PdmHeight: return size_.height();
-    case PdmWidthMM: return qRound(size_.width() * 25.4 / dpi_);
-    case PdmHeightMM: return qRound(size_.height() * 25.4 / dpi_);
-    case PdmNumColors: return 0x7fffffff;
-    case PdmDepth: return 32;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return dpi_;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-    default: return 0;
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return qRound(size_.width() * 25.4 / dpi_);
+        case PdmHeightMM:
+            return qRound(size_.height() * 25.4 / dpi_);
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return dpi_;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 0;
     }
 }
 

@@ -34,7 +34,7 @@ public:
 
     QPaintEngine* paintEngine() const override;
     QList<Text> texts() const;
-    QList<Line> lines() const;    // rectangles come back as their four sides
+    QList<Line> lines() const;  // rectangles come back as their four sides
     QStringList textStrings() const;
 
 protected:

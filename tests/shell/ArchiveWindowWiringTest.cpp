@@ -1,12 +1,17 @@
 #include "TestData.h"
 #include "archive/ArchiveEditors.h"
+#include "archive/PhotoBox.h"
 #include "archive/RecordNavigator.h"
 #include "archive/fDangan.h"
+#include "archive/fImg.h"
+#include "archive/fprint.h"
 #include "shell/fMain.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 using namespace tolvane;
@@ -63,4 +68,32 @@ TEST(MainWindowArchive, AMissingDataFileClosesTheMainWindow) {
     EXPECT_TRUE(t.dialogs().texts().constFirst().startsWith(QStringLiteral("3024\n")));
     QTRY_VERIFY(!w.isVisible());
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("退出系统吗?"));
+}
+
+TEST(MainWindowArchive, PrintAndPhotoClicksOpenTheirWindowsOwnedByTheMainWindow) {
+    test::TestSession t(2);
+    fMain w;
+    w.setUpMenus();
+    w.show();
+    w.showArchiveWindow();
+    ASSERT_EQ(archiveWindows(w).size(), 1);
+    ArchiveEditors& ui = archiveWindows(w).front()->editors();
+
+    QTest::mouseClick(ui.cmdPrint, Qt::LeftButton);
+    QList<fprint*> cards = w.findChildren<fprint*>();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_TRUE(cards.front()->isVisible());
+    EXPECT_TRUE(cards.front()->isWindow());
+    EXPECT_EQ(cards.front()->card().number, ui.txtBanHao->text());
+    QTest::mouseClick(ui.cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(w.findChildren<fprint*>().size(), 1);
+
+    QTest::mouseClick(ui.Img[1], Qt::LeftButton);
+    QList<fImg*> photos = w.findChildren<fImg*>();
+    ASSERT_EQ(photos.size(), 1);
+    EXPECT_TRUE(photos.front()->isVisible());
+    EXPECT_TRUE(photos.front()->isWindow());
+
+    t.dialogs().answer(Dialogs::Answer::Yes);
+    w.close();
 }

@@ -1,0 +1,239 @@
+#include "ArchiveWindowFixture.h"
+#include "MetafileWriter.h"
+#include "archive/PhotoBox.h"
+#include "archive/RecordNavigator.h"
+#include "archive/fImg.h"
+#include "storage/Schema.h"
+#include "ui/Twips.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tolvane;
+using tolvane::test::ArchiveWindowTest;
+
+namespace {
+
+const QStringList kPhotoColumns = {"照片", "照片2", "照片3", "照片4"};
+
+// A 1 by 1 red GIF, as small as the format allows.
+const QByteArray kRedGif =
+    QByteArray::fromBase64("R0lGODdhAQABAPAAAP8AAAAAACwAAAAAAQABAAACAkQBADs=");
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage filled(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray greenMetafile() {
+    test::MetafileWriter w;
+    QList<quint16> brush = {0};
+    brush += test::MetafileWriter::colorRef(qRgb(0, 160, 0));
+    brush += 0;
+    w.raw(0x02FC, brush, {}).record(0x012D, {0}).record(0x041B, {100, 100, 0, 0});
+    return w.bytes(1, QRect(0, 0, 100, 100));
+}
+
+// The colour in the middle of what a box shows.
+QColor shownColour(const PhotoBox* box) {
+    const QPixmap p = box->pixmap();
+    if (p.isNull()) return {};
+    return p.toImage().pixelColor(p.width() / 2, p.height() / 2);
+}
+
+// Colours after JPEG's losses.
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <=
+           12;
+}
+
+class Photos : public ArchiveWindowTest {
+protected:
+    void SetUp() override {
+        setFlags(schema::displayFlagColumns());  // photo 1 shown
+        const QString dir = t.file().folder();
+        write(dir + "/red.bmp", encoded(filled({64, 48}, Qt::red), "BMP"));
+        // A camera-sized picture: shown, it is decoded at the box's size.
+        write(dir + "/blue.jpg", encoded(filled({3000, 2000}, Qt::blue), "JPG"));
+        write(dir + "/red.gif", kRedGif);
+        write(dir + "/green.wmf", greenMetafile());
+        write(dir + "/note.txt", "不是图片\n");
+    }
+    void write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray file(const QString& name) {
+        QFile f(t.file().folder() + u'/' + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Presses photo n's button and picks name in the file dialog (nullopt
+    // cancels it).
+    void choose(int index, std::optional<QString> name) {
+        t.dialogs().answerText(name ? std::optional(t.file().folder() + u'/' + *name)
+                                    : std::nullopt);
+        click(ui().cmdPhoto[index]);
+    }
+    QVariant stored(int number, int index) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = ?")
+                               .arg(quoteIdentifier(kPhotoColumns[index])),
+                           {number});
+    }
+    void addRowWithPhotos(int number, const QByteArray& photo1, const QByteArray& photo2) {
+        addRow(number, QStringLiteral("有照片"));
+        db().execute(QStringLiteral("UPDATE dangan SET 照片 = ?, 照片2 = ? WHERE 编号 = ?"),
+                     {photo1.isNull() ? QVariant() : QVariant(photo1),
+                      photo2.isNull() ? QVariant() : QVariant(photo2), number});
+    }
+};
+
+}  // namespace
+
+TEST_F(Photos, EachPictureKindIsChosenShownAndStoredWithTheNewRowAsItsFileWas) {
+    open();
+    click(ui().cmdNew);
+    const QStringList files = {"red.bmp", "blue.jpg", "red.gif", "green.wmf"};
+    const QList<QColor> colours = {Qt::red, Qt::blue, Qt::red, QColor(0, 160, 0)};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        choose(i, files[i]);
+        const auto& dialog = t.dialogs().last();
+        EXPECT_EQ(dialog.kind, test::ScriptedDialogs::Kind::OpenFile);
+        EXPECT_EQ(dialog.file.filters,
+                  (QStringList{"所有图片文件 (*.wmf *.bmp *.jpg *.gif)", "所有文件 (*.*)"}));
+        EXPECT_TRUE(dialog.file.fileName.isEmpty());
+        EXPECT_TRUE(dialog.file.acceptTypedNames);
+        const PhotoBox* box = ui().Img[i];
+        EXPECT_EQ(box->pixmap().size(), box->contentsRect().size());
+        EXPECT_TRUE(near(shownColour(box), colours[i]));
+    }
+    ui().txtBanHao->setText(QStringLiteral("7"));
+    ui().txtBanHao->setFocus();  // Enter on the photo button would choose again
+    const QStringList stops = walkToSave(QStringLiteral("照片人"));
+    ASSERT_EQ(window->mode(), fDangan::Browse) << stops.join(u' ').toStdString();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(stored(7, i).toByteArray(), file(files[i])) << i;
+    EXPECT_TRUE(t.dialogs().texts().isEmpty());
+
+    // Opened again, the row shows its pictures from the data file.
+    window.reset();
+    open();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ui().Img[i]->data(), file(files[i])) << i;
+        EXPECT_FALSE(ui().Img[i]->pixmap().isNull()) << i;
+    }
+}
+
+TEST_F(Photos, AnEditShowsTheNewPictureAtOnceAndStoresItOnlyWhenConfirmed) {
+    addRowWithPhotos(1, {}, file("red.bmp"));
+    open();
+    click(ui().cmdEdit);
+    choose(1, QStringLiteral("blue.jpg"));
+    EXPECT_TRUE(near(shownColour(ui().Img[1]), Qt::blue));
+    EXPECT_EQ(stored(1, 1).toByteArray(), file("red.bmp"));
+    click(ui().cmdEdit);  // 确定
+    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(stored(1, 1).toByteArray(), file("blue.jpg"));
+    for (int i : {0, 2, 3}) EXPECT_TRUE(stored(1, i).isNull()) << i;
+}
+
+TEST_F(Photos, ATextFileOrACancelledDialogLeavesThePictureAsItWasWithoutAWord) {
+    addRowWithPhotos(1, {}, file("red.bmp"));
+    open();
+    click(ui().cmdEdit);
+    choose(1, QStringLiteral("note.txt"));
+    choose(1, std::nullopt);
+    choose(1, QStringLiteral("missing.jpg"));
+    EXPECT_EQ(ui().Img[1]->data(), file("red.bmp"));
+    EXPECT_EQ(shownColour(ui().Img[1]), QColor(Qt::red));
+    EXPECT_FALSE(ui().Img[1]->isChanged());
+    EXPECT_TRUE(t.dialogs().texts().isEmpty());
+    click(ui().cmdEdit);
+    EXPECT_EQ(stored(1, 1).toByteArray(), file("red.bmp"));
+}
+
+TEST_F(Photos, ANewRowStartsEmptyAndDiscardingItDropsItsPictures) {
+    addRowWithPhotos(1, file("red.bmp"), file("red.gif"));
+    addRow(2, QStringLiteral("无照片"));
+    open();
+    // The last row has no pictures: its boxes are empty.
+    for (PhotoBox* box : ui().Img) {
+        EXPECT_TRUE(box->data().isEmpty());
+        EXPECT_TRUE(box->pixmap().isNull());
+    }
+    ui().dta->moveFirst();
+    EXPECT_EQ(ui().Img[0]->data(), file("red.bmp"));
+
+    click(ui().cmdNew);
+    EXPECT_TRUE(ui().Img[0]->data().isEmpty());
+    EXPECT_TRUE(ui().Img[1]->pixmap().isNull());
+    choose(2, QStringLiteral("blue.jpg"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM dangan").toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM dangan WHERE 照片3 IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(ui().Img[0]->data(), file("red.bmp"));
+    EXPECT_TRUE(ui().Img[2]->data().isEmpty());
+}
+
+TEST_F(Photos, WithItsFlagOffPhotoOneIsNeitherShownNorReadNorWritten) {
+    setFlags({});
+    addRowWithPhotos(1, file("red.bmp"), {});
+    open();
+    EXPECT_FALSE(ui().Img[0]->isVisible());
+    EXPECT_FALSE(ui().cmdPhoto[0]->isVisible());
+    EXPECT_TRUE(ui().Img[0]->data().isEmpty());
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_TRUE(ui().Img[i]->isVisible());
+        EXPECT_TRUE(ui().cmdPhoto[i]->isVisible());
+    }
+    click(ui().cmdEdit);
+    choose(3, QStringLiteral("red.gif"));
+    click(ui().cmdEdit);
+    EXPECT_EQ(stored(1, 3).toByteArray(), kRedGif);
+    EXPECT_EQ(stored(1, 0).toByteArray(), file("red.bmp"));
+}
+
+TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt) {
+    addRowWithPhotos(1, {}, file("red.bmp"));
+    open();
+    QSignalSpy clicks(window.get(), &fDangan::photoViewRequested);
+    QTest::mouseClick(ui().Img[1], Qt::LeftButton);  // in browse mode too
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toByteArray(), file("red.bmp"));
+
+    QPointer<fImg> large = fImg::showPicture(clicks.at(0).at(0).toByteArray());
+    ASSERT_TRUE(large);
+    EXPECT_TRUE(large->isVisible());
+    EXPECT_EQ(large->windowTitle(), QStringLiteral("照片全图"));
+    EXPECT_EQ(large->size(), twipsSize(12840, 10860));
+    EXPECT_EQ(large->Image1->geometry(), twipsRect(120, 120, 12675, 10635));
+    EXPECT_EQ(large->Image1->toolTip(), QStringLiteral("点击显示全图"));
+    EXPECT_EQ(large->Image1->pixmap().size(), large->Image1->size());
+    EXPECT_EQ(shownColour(large->Image1), QColor(Qt::red));
+    const QString out = qEnvironmentVariable("TOLVANE_SHOTS");
+    if (!out.isEmpty()) {
+        window->grab().save(out + QStringLiteral("/fDangan-photos.png"));
+        large->grab().save(out + QStringLiteral("/fImg.png"));
+    }
+
+    // An empty box opens the same window, empty.
+    QTest::mouseClick(ui().Img[2], Qt::LeftButton);
+    ASSERT_EQ(clicks.count(), 2);
+    EXPECT_EQ(fImg::showPicture(clicks.at(1).at(0).toByteArray()), large.data());
+    EXPECT_TRUE(large->Image1->pixmap().isNull());
+
+    QTest::mouseClick(large->Image1, Qt::LeftButton);
+    QTRY_VERIFY(large.isNull());
+}
