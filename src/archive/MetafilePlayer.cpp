@@ -25,38 +25,40 @@ constexpr quint16 kClippedBox = 0x0004;
 
 // Text bytes are in the code page of the font's character set; the default
 // set is read as this office's own (GBK), as its machines wrote it.
-const char* encodingOf(int charset) {
+const char* encodingOf(int charset)
+{
     switch (charset) {
-        case 0:
-            return "windows-1252";
-        case 128:
-            return "Shift_JIS";
-        case 129:
-            return "EUC-KR";
-        case 136:
-            return "Big5";
-        case 161:
-            return "windows-1253";
-        case 162:
-            return "windows-1254";
-        case 177:
-            return "windows-1255";
-        case 178:
-            return "windows-1256";
-        case 186:
-            return "windows-1257";
-        case 204:
-            return "windows-1251";
-        case 222:
-            return "windows-874";
-        case 238:
-            return "windows-1250";
-        default:
-            return "GBK";
+    case 0:
+        return "windows-1252";
+    case 128:
+        return "Shift_JIS";
+    case 129:
+        return "EUC-KR";
+    case 136:
+        return "Big5";
+    case 161:
+        return "windows-1253";
+    case 162:
+        return "windows-1254";
+    case 177:
+        return "windows-1255";
+    case 178:
+        return "windows-1256";
+    case 186:
+        return "windows-1257";
+    case 204:
+        return "windows-1251";
+    case 222:
+        return "windows-874";
+    case 238:
+        return "windows-1250";
+    default:
+        return "GBK";
     }
 }
 
-QString decode(QByteArray raw, int charset) {
+QString decode(QByteArray raw, int charset)
+{
     if (const auto nul = raw.indexOf('\0'); nul >= 0) raw.truncate(nul);
     QStringDecoder decoder(encodingOf(charset));
     if (!decoder.isValid()) return QString::fromLatin1(raw);
@@ -65,20 +67,22 @@ QString decode(QByteArray raw, int charset) {
 
 // How a plain copy of pixels combines with what is there (masks drawn in
 // two passes use AND and OR).
-QPainter::CompositionMode compositionOf(quint32 rop) {
+QPainter::CompositionMode compositionOf(quint32 rop)
+{
     switch (rop) {
-        case 0x008800C6:
-            return QPainter::RasterOp_SourceAndDestination;
-        case 0x00EE0086:
-            return QPainter::RasterOp_SourceOrDestination;
-        case 0x00660046:
-            return QPainter::RasterOp_SourceXorDestination;
-        default:
-            return QPainter::CompositionMode_SourceOver;
+    case 0x008800C6:
+        return QPainter::RasterOp_SourceAndDestination;
+    case 0x00EE0086:
+        return QPainter::RasterOp_SourceOrDestination;
+    case 0x00660046:
+        return QPainter::RasterOp_SourceXorDestination;
+    default:
+        return QPainter::CompositionMode_SourceOver;
     }
 }
 
-int signedDibHeight(const QByteArray& dib) {
+int signedDibHeight(const QByteArray& dib)
+{
     if (dib.size() >= 12 && qFromLittleEndian<quint32>(dib.constData()) == 12)
         return qFromLittleEndian<qint16>(dib.constData() + 6);
     if (dib.size() >= 12) return qFromLittleEndian<qint32>(dib.constData() + 8);
@@ -89,7 +93,8 @@ int signedDibHeight(const QByteArray& dib) {
 
 Player::Player(QPainter& painter, const QRectF& target, const QPointF& windowOrg,
                const QSizeF& windowExt, int objectCount)
-    : p_(painter), target_(target) {
+    : p_(painter), target_(target)
+{
     state_.windowOrg = windowOrg;
     state_.windowExt = windowExt;
     state_.clip = QRegion(target.toAlignedRect());
@@ -97,39 +102,43 @@ Player::Player(QPainter& painter, const QRectF& target, const QPointF& windowOrg
     applyClip();
 }
 
-QPointF Player::map(double x, double y) const {
+QPointF Player::map(double x, double y) const
+{
     return {(x - state_.windowOrg.x()) * sx() + target_.left(),
             (y - state_.windowOrg.y()) * sy() + target_.top()};
 }
 
-QRectF Player::mapEdges(double left, double top, double right, double bottom) const {
+QRectF Player::mapEdges(double left, double top, double right, double bottom) const
+{
     return QRectF(map(left, top), map(right, bottom)).normalized();
 }
 
-QColor Player::color(quint32 colorRef) {
+QColor Player::color(quint32 colorRef)
+{
     return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
 }
 
-QPen Player::pen() const {
+QPen Player::pen() const
+{
     const Pen& p = state_.pen;
     const int style = p.style & 0x0F;
     if (style == 5) return QPen(Qt::NoPen);
     QPen q(p.color);
     switch (style) {
-        case 1:
-            q.setStyle(Qt::DashLine);
-            break;
-        case 2:
-            q.setStyle(Qt::DotLine);
-            break;
-        case 3:
-            q.setStyle(Qt::DashDotLine);
-            break;
-        case 4:
-            q.setStyle(Qt::DashDotDotLine);
-            break;
-        default:
-            break;
+    case 1:
+        q.setStyle(Qt::DashLine);
+        break;
+    case 2:
+        q.setStyle(Qt::DotLine);
+        break;
+    case 3:
+        q.setStyle(Qt::DashDotLine);
+        break;
+    case 4:
+        q.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        break;
     }
     if (p.width > 0)
         q.setWidthF(std::max(1.0, p.width * std::abs(sx())));
@@ -142,26 +151,28 @@ QPen Player::pen() const {
     return q;
 }
 
-QBrush Player::brush() const {
+QBrush Player::brush() const
+{
     const Brush& b = state_.brush;
     switch (b.style) {
-        case 0:
-            return QBrush(b.color);
-        case 2: {
-            static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                     Qt::FDiagPattern, Qt::BDiagPattern,
-                                                     Qt::CrossPattern, Qt::DiagCrossPattern};
-            return QBrush(b.color, hatches[std::min<int>(b.hatch, 5)]);
-        }
-        case 3:
-        case 5:
-            return b.pattern.isNull() ? QBrush(Qt::NoBrush) : QBrush(b.pattern);
-        default:
-            return QBrush(Qt::NoBrush);
+    case 0:
+        return QBrush(b.color);
+    case 2: {
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                 Qt::FDiagPattern, Qt::BDiagPattern,
+                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
+        return QBrush(b.color, hatches[std::min<int>(b.hatch, 5)]);
+    }
+    case 3:
+    case 5:
+        return b.pattern.isNull() ? QBrush(Qt::NoBrush) : QBrush(b.pattern);
+    default:
+        return QBrush(Qt::NoBrush);
     }
 }
 
-QFont Player::font() const {
+QFont Player::font() const
+{
     const Font& f = state_.font;
     QFont q;
     if (!f.face.isEmpty()) q.setFamily(f.face);
@@ -179,14 +190,16 @@ QFont Player::font() const {
     return q;
 }
 
-void Player::shape(const QPainterPath& path, bool fill) {
+void Player::shape(const QPainterPath& path, bool fill)
+{
     if (fill && state_.brush.style == 2 && state_.opaque) p_.fillPath(path, state_.backColor);
     p_.setPen(pen());
     p_.setBrush(fill ? brush() : QBrush(Qt::NoBrush));
     p_.drawPath(path);
 }
 
-void Player::arc(const Record& r) {
+void Player::arc(const Record& r)
+{
     const QRectF box = mapEdges(r.value(7), r.value(6), r.value(5), r.value(4));
     if (box.width() <= 0 || box.height() <= 0) return;
     const QPointF c = box.center();
@@ -216,7 +229,8 @@ void Player::arc(const Record& r) {
     shape(path, r.function() != kArc);
 }
 
-void Player::polygons(const Record& r) {
+void Player::polygons(const Record& r)
+{
     QPainterPath path;
     path.setFillRule(state_.fillRule);
     auto addPoints = [&](int at, int count, bool close) {
@@ -241,7 +255,8 @@ void Player::polygons(const Record& r) {
     shape(path, r.function() != kPolyline);
 }
 
-void Player::text(double x, double y, const QByteArray& raw, quint16 options, const QRectF& box) {
+void Player::text(double x, double y, const QByteArray& raw, quint16 options, const QRectF& box)
+{
     const QString s = decode(raw, state_.font.charset);
     const bool updateCp = state_.textAlign & kTextUpdateCp;
     const QPointF anchor = updateCp ? map(state_.position.x(), state_.position.y()) : map(x, y);
@@ -251,24 +266,24 @@ void Player::text(double x, double y, const QByteArray& raw, quint16 options, co
     double dx = 0;
     double dy = fm.ascent();
     switch (state_.textAlign & kTextHorizontal) {
-        case kTextCenter:
-            dx = -width / 2;
-            break;
-        case kTextRight:
-            dx = -width;
-            break;
-        default:
-            break;
+    case kTextCenter:
+        dx = -width / 2;
+        break;
+    case kTextRight:
+        dx = -width;
+        break;
+    default:
+        break;
     }
     switch (state_.textAlign & kTextVertical) {
-        case kTextBaseline:
-            dy = 0;
-            break;
-        case kTextBottom:
-            dy = -fm.descent();
-            break;
-        default:
-            break;
+    case kTextBaseline:
+        dy = 0;
+        break;
+    case kTextBottom:
+        dy = -fm.descent();
+        break;
+    default:
+        break;
     }
     p_.save();
     if (!box.isNull() && (options & kOpaqueBox)) p_.fillRect(box, state_.backColor);
@@ -284,7 +299,8 @@ void Player::text(double x, double y, const QByteArray& raw, quint16 options, co
     if (updateCp) state_.position.rx() += width / sx();
 }
 
-void Player::bitmap(const Record& r) {
+void Player::bitmap(const Record& r)
+{
     const int fn = r.function();
     // Records without a bitmap paint with the brush instead.
     const bool withBitmap = r.wordCount() != (fn >> 8);
@@ -328,7 +344,8 @@ void Player::bitmap(const Record& r) {
     p_.restore();
 }
 
-void Player::patternBlt(quint32 rop, const QRectF& dest) {
+void Player::patternBlt(quint32 rop, const QRectF& dest)
+{
     if (rop == 0x00000042)
         p_.fillRect(dest, Qt::black);
     else if (rop == 0x00FF0062)
@@ -337,11 +354,13 @@ void Player::patternBlt(quint32 rop, const QRectF& dest) {
         p_.fillRect(dest, brush());
 }
 
-void Player::applyClip() {
+void Player::applyClip()
+{
     p_.setClipRegion(state_.clip);
 }
 
-void Player::addObject(const Object& object) {
+void Player::addObject(const Object& object)
+{
     for (Object& slot : objects_) {
         if (slot.kind == Object::Kind::Empty) {
             slot = object;
@@ -351,7 +370,8 @@ void Player::addObject(const Object& object) {
     if (objects_.size() < std::size_t(kMaxObjects)) objects_.push_back(object);
 }
 
-void Player::selectObject(int index) {
+void Player::selectObject(int index)
+{
     if (index < 0 || index >= static_cast<int>(objects_.size())) return;
     const Object& o = objects_[index];
     if (o.kind == Object::Kind::Pen) state_.pen = o.pen;
@@ -359,7 +379,8 @@ void Player::selectObject(int index) {
     if (o.kind == Object::Kind::Font) state_.font = o.font;
 }
 
-void Player::restore(int which) {
+void Player::restore(int which)
+{
     const int index = which < 0 ? static_cast<int>(saved_.size()) + which : which - 1;
     if (index < 0 || index >= saved_.size()) return;
     state_ = saved_.at(index);
@@ -367,7 +388,8 @@ void Player::restore(int which) {
     applyClip();
 }
 
-void Player::setWindow(const Record& r, bool extent) {
+void Player::setWindow(const Record& r, bool extent)
+{
     const QPointF v(r.value(1), r.value(0));
     if (!extent) {
         state_.windowOrg = v;
@@ -376,184 +398,184 @@ void Player::setWindow(const Record& r, bool extent) {
     }
 }
 
-void Player::play(const Record& r) {
+void Player::play(const Record& r)
+{
     switch (r.function()) {
-        case kSaveDC:
-            saved_.append(state_);
-            break;
-        case kRestoreDC:
-            restore(r.value(0));
-            break;
-        case kSetBkMode:
-            state_.opaque = r.word(0) == 2;
-            break;
-        case kSetBkColor:
-            state_.backColor = color(r.dword(0));
-            break;
-        case kSetTextColor:
-            state_.textColor = color(r.dword(0));
-            break;
-        case kSetTextAlign:
-            state_.textAlign = r.word(0);
-            break;
-        case kSetPolyFillMode:
-            state_.fillRule = r.word(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
-            break;
-        case kSetWindowOrg:
-            setWindow(r, false);
-            break;
-        case kSetWindowExt:
-            setWindow(r, true);
-            break;
-        case kOffsetWindowOrg:
-            state_.windowOrg += QPointF(r.value(1), r.value(0));
-            break;
-        case kScaleWindowExt:
-            if (r.value(0) != 0 && r.value(2) != 0 && r.value(1) != 0 && r.value(3) != 0)
-                state_.windowExt = QSizeF(state_.windowExt.width() * r.value(3) / r.value(2),
-                                          state_.windowExt.height() * r.value(1) / r.value(0));
-            break;
-        case kMoveTo:
-            state_.position = QPointF(r.value(1), r.value(0));
-            break;
-        case kLineTo: {
-            const QPointF to(r.value(1), r.value(0));
-            p_.setPen(pen());
-            p_.drawLine(map(state_.position.x(), state_.position.y()), map(to.x(), to.y()));
-            state_.position = to;
-            break;
+    case kSaveDC:
+        saved_.append(state_);
+        break;
+    case kRestoreDC:
+        restore(r.value(0));
+        break;
+    case kSetBkMode:
+        state_.opaque = r.word(0) == 2;
+        break;
+    case kSetBkColor:
+        state_.backColor = color(r.dword(0));
+        break;
+    case kSetTextColor:
+        state_.textColor = color(r.dword(0));
+        break;
+    case kSetTextAlign:
+        state_.textAlign = r.word(0);
+        break;
+    case kSetPolyFillMode:
+        state_.fillRule = r.word(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+        break;
+    case kSetWindowOrg:
+        setWindow(r, false);
+        break;
+    case kSetWindowExt:
+        setWindow(r, true);
+        break;
+    case kOffsetWindowOrg:
+        state_.windowOrg += QPointF(r.value(1), r.value(0));
+        break;
+    case kScaleWindowExt:
+        if (r.value(0) != 0 && r.value(2) != 0 && r.value(1) != 0 && r.value(3) != 0)
+            state_.windowExt = QSizeF(state_.windowExt.width() * r.value(3) / r.value(2),
+                                      state_.windowExt.height() * r.value(1) / r.value(0));
+        break;
+    case kMoveTo:
+        state_.position = QPointF(r.value(1), r.value(0));
+        break;
+    case kLineTo: {
+        const QPointF to(r.value(1), r.value(0));
+        p_.setPen(pen());
+        p_.drawLine(map(state_.position.x(), state_.position.y()), map(to.x(), to.y()));
+        state_.position = to;
+        break;
+    }
+    case kRectangle:
+    case kEllipse:
+    case kRoundRect: {
+        const int o = r.function() == kRoundRect ? 2 : 0;
+        const QRectF box = mapEdges(r.value(o + 3), r.value(o + 2), r.value(o + 1), r.value(o));
+        QPainterPath path;
+        if (r.function() == kRectangle) path.addRect(box);
+        if (r.function() == kEllipse) path.addEllipse(box);
+        if (r.function() == kRoundRect)
+            path.addRoundedRect(box, std::abs(r.value(1) * sx()) / 2,
+                                std::abs(r.value(0) * sy()) / 2);
+        shape(path, true);
+        break;
+    }
+    case kArc:
+    case kPie:
+    case kChord:
+        arc(r);
+        break;
+    case kPolygon:
+    case kPolyline:
+    case kPolyPolygon:
+        polygons(r);
+        break;
+    case kSetPixel:
+        p_.fillRect(QRectF(map(r.value(3), r.value(2)),
+                           QSizeF(std::max(1.0, std::abs(sx())), std::max(1.0, std::abs(sy())))),
+                    color(r.dword(0)));
+        break;
+    case kTextOut: {
+        const int length = r.word(0);
+        const int at = 1 + (length + 1) / 2;
+        text(r.value(at + 1), r.value(at), r.bytes(1, length), 0, {});
+        break;
+    }
+    case kExtTextOut: {
+        const int length = r.word(2);
+        const quint16 options = r.word(3);
+        QRectF box;
+        int at = 4;
+        if (options & (kOpaqueBox | kClippedBox)) {
+            box = mapEdges(r.value(4), r.value(5), r.value(6), r.value(7));
+            at = 8;
         }
-        case kRectangle:
-        case kEllipse:
-        case kRoundRect: {
-            const int o = r.function() == kRoundRect ? 2 : 0;
-            const QRectF box = mapEdges(r.value(o + 3), r.value(o + 2), r.value(o + 1), r.value(o));
-            QPainterPath path;
-            if (r.function() == kRectangle) path.addRect(box);
-            if (r.function() == kEllipse) path.addEllipse(box);
-            if (r.function() == kRoundRect)
-                path.addRoundedRect(box, std::abs(r.value(1) * sx()) / 2,
-                                    std::abs(r.value(0) * sy()) / 2);
-            shape(path, true);
-            break;
-        }
-        case kArc:
-        case kPie:
-        case kChord:
-            arc(r);
-            break;
-        case kPolygon:
-        case kPolyline:
-        case kPolyPolygon:
-            polygons(r);
-            break;
-        case kSetPixel:
-            p_.fillRect(QRectF(map(r.value(3), r.value(2)), QSizeF(std::max(1.0, std::abs(sx())),
-                                                                   std::max(1.0, std::abs(sy())))),
-                        color(r.dword(0)));
-            break;
-        case kTextOut: {
-            const int length = r.word(0);
-            const int at = 1 + (length + 1) / 2;
-            text(r.value(at + 1), r.value(at), r.bytes(1, length), 0, {});
-            break;
-        }
-        case kExtTextOut: {
-            const int length = r.word(2);
-            const quint16 options = r.word(3);
-            QRectF box;
-            int at = 4;
-            if (options & (kOpaqueBox | kClippedBox)) {
-                box = mapEdges(r.value(4), r.value(5), r.value(6), r.value(7));
-                at = 8;
-            }
-            text(r.value(1), r.value(0), r.bytes(at, length), options, box);
-            break;
-        }
-        case kPatBlt:
-            patternBlt(r.dword(0), mapEdges(r.value(5), r.value(4), r.value(5) + r.value(3),
-                                            r.value(4) + r.value(2)));
-            break;
-        case kDibBitBlt:
-        case kDibStretchBlt:
-        case kStretchDib:
-            bitmap(r);
-            break;
-        case kIntersectClipRect:
-        case kExcludeClipRect: {
-            const QRect box =
-                mapEdges(r.value(3), r.value(2), r.value(1), r.value(0)).toAlignedRect();
-            state_.clip = r.function() == kIntersectClipRect ? state_.clip.intersected(box)
-                                                             : state_.clip.subtracted(box);
-            applyClip();
-            break;
-        }
-        case kOffsetClipRgn:
-            state_.clip.translate(qRound(r.value(1) * sx()), qRound(r.value(0) * sy()));
-            applyClip();
-            break;
-        case kSelectClipRegion:
-            // Regions are not played: any choice of one clips to the picture again.
-            state_.clip = QRegion(target_.toAlignedRect());
-            applyClip();
-            break;
-        case kSelectObject:
-            selectObject(r.word(0));
-            break;
-        case kDeleteObject:
-            if (std::size_t(r.word(0)) < objects_.size()) objects_[r.word(0)] = Object();
-            break;
-        case kCreatePenIndirect: {
-            Object o;
-            o.kind = Object::Kind::Pen;
-            o.pen.style = r.word(0);
-            o.pen.width = std::abs(r.value(1));
-            o.pen.color = color(r.dword(3));
-            addObject(o);
-            break;
-        }
-        case kCreateBrushIndirect: {
-            Object o;
-            o.kind = Object::Kind::Brush;
-            o.brush.style = r.word(0);
-            o.brush.color = color(r.dword(1));
-            o.brush.hatch = r.word(3);
-            addObject(o);
-            break;
-        }
-        case kDibCreatePatternBrush: {
-            Object o;
-            o.kind = Object::Kind::Brush;
-            o.brush.style = 5;
-            o.brush.pattern = readDib(r.bytes(2));
-            addObject(o);
-            break;
-        }
-        case kCreateFontIndirect: {
-            Object o;
-            o.kind = Object::Kind::Font;
-            o.font.height = r.value(0);
-            o.font.escapement = r.value(2);
-            o.font.weight = r.value(4);
-            o.font.italic = r.byte(10) != 0;
-            o.font.underline = r.byte(11) != 0;
-            o.font.strikeOut = r.byte(12) != 0;
-            o.font.charset = r.byte(13);
-            o.font.face = decode(r.bytes(9, 32), o.font.charset).trimmed();
-            addObject(o);
-            break;
-        }
-        case kCreatePatternBrush:
-        case kCreatePalette:
-        case kCreateRegion: {
-            // Kept only so that later objects get the slots the file counts on.
-            Object o;
-            o.kind = Object::Kind::Other;
-            addObject(o);
-            break;
-        }
-        default:
-            break;
+        text(r.value(1), r.value(0), r.bytes(at, length), options, box);
+        break;
+    }
+    case kPatBlt:
+        patternBlt(r.dword(0), mapEdges(r.value(5), r.value(4), r.value(5) + r.value(3),
+                                        r.value(4) + r.value(2)));
+        break;
+    case kDibBitBlt:
+    case kDibStretchBlt:
+    case kStretchDib:
+        bitmap(r);
+        break;
+    case kIntersectClipRect:
+    case kExcludeClipRect: {
+        const QRect box = mapEdges(r.value(3), r.value(2), r.value(1), r.value(0)).toAlignedRect();
+        state_.clip = r.function() == kIntersectClipRect ? state_.clip.intersected(box)
+                                                         : state_.clip.subtracted(box);
+        applyClip();
+        break;
+    }
+    case kOffsetClipRgn:
+        state_.clip.translate(qRound(r.value(1) * sx()), qRound(r.value(0) * sy()));
+        applyClip();
+        break;
+    case kSelectClipRegion:
+        // Regions are not played: any choice of one clips to the picture again.
+        state_.clip = QRegion(target_.toAlignedRect());
+        applyClip();
+        break;
+    case kSelectObject:
+        selectObject(r.word(0));
+        break;
+    case kDeleteObject:
+        if (std::size_t(r.word(0)) < objects_.size()) objects_[r.word(0)] = Object();
+        break;
+    case kCreatePenIndirect: {
+        Object o;
+        o.kind = Object::Kind::Pen;
+        o.pen.style = r.word(0);
+        o.pen.width = std::abs(r.value(1));
+        o.pen.color = color(r.dword(3));
+        addObject(o);
+        break;
+    }
+    case kCreateBrushIndirect: {
+        Object o;
+        o.kind = Object::Kind::Brush;
+        o.brush.style = r.word(0);
+        o.brush.color = color(r.dword(1));
+        o.brush.hatch = r.word(3);
+        addObject(o);
+        break;
+    }
+    case kDibCreatePatternBrush: {
+        Object o;
+        o.kind = Object::Kind::Brush;
+        o.brush.style = 5;
+        o.brush.pattern = readDib(r.bytes(2));
+        addObject(o);
+        break;
+    }
+    case kCreateFontIndirect: {
+        Object o;
+        o.kind = Object::Kind::Font;
+        o.font.height = r.value(0);
+        o.font.escapement = r.value(2);
+        o.font.weight = r.value(4);
+        o.font.italic = r.byte(10) != 0;
+        o.font.underline = r.byte(11) != 0;
+        o.font.strikeOut = r.byte(12) != 0;
+        o.font.charset = r.byte(13);
+        o.font.face = decode(r.bytes(9, 32), o.font.charset).trimmed();
+        addObject(o);
+        break;
+    }
+    case kCreatePatternBrush:
+    case kCreatePalette:
+    case kCreateRegion: {
+        // Kept only so that later objects get the slots the file counts on.
+        Object o;
+        o.kind = Object::Kind::Other;
+        addObject(o);
+        break;
+    }
+    default:
+        break;
     }
 }
 

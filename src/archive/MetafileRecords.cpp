@@ -4,17 +4,20 @@
 
 namespace tolvane::wmf {
 
-quint16 Record::word(int index) const {
+quint16 Record::word(int index) const
+{
     if (index < 0 || 2 * index + 2 > size_) return 0;
     return qFromLittleEndian<quint16>(params_ + 2 * index);
 }
 
-quint8 Record::byte(int byteIndex) const {
+quint8 Record::byte(int byteIndex) const
+{
     if (byteIndex < 0 || byteIndex >= size_) return 0;
     return static_cast<quint8>(params_[byteIndex]);
 }
 
-QByteArray Record::bytes(int wordIndex, int count) const {
+QByteArray Record::bytes(int wordIndex, int count) const
+{
     const int from = 2 * wordIndex;
     if (from < 0 || from >= size_) return {};
     const int available = size_ - from;
@@ -23,10 +26,12 @@ QByteArray Record::bytes(int wordIndex, int count) const {
 
 namespace {
 
-quint32 le32(const QByteArray& b, int at) {
+quint32 le32(const QByteArray& b, int at)
+{
     return at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
 }
-quint16 le16(const QByteArray& b, int at) {
+quint16 le16(const QByteArray& b, int at)
+{
     return at + 2 <= b.size() ? qFromLittleEndian<quint16>(b.constData() + at) : 0;
 }
 
@@ -37,7 +42,8 @@ constexpr quint32 kAlphaBitFields = 6;
 
 }  // namespace
 
-QImage readDib(const QByteArray& dib) {
+QImage readDib(const QByteArray& dib)
+{
     const quint32 headerSize = le32(dib, 0);
     quint32 bitCount = 0;
     quint32 compression = 0;

@@ -65,14 +65,17 @@ enum Function : quint16 {
 class Record {
 public:
     Record(const char* params, int byteCount, quint16 function)
-        : params_(params), size_(byteCount), function_(function) {}
+        : params_(params), size_(byteCount), function_(function)
+    {
+    }
 
     quint16 function() const { return function_; }
     int byteCount() const { return size_; }
     int wordCount() const { return size_ / 2; }
     quint16 word(int index) const;
     qint16 value(int index) const { return static_cast<qint16>(word(index)); }
-    quint32 dword(int wordIndex) const {
+    quint32 dword(int wordIndex) const
+    {
         return word(wordIndex) | (quint32(word(wordIndex + 1)) << 16);
     }
     quint8 byte(int byteIndex) const;

@@ -6,21 +6,24 @@
 
 namespace tolvane {
 
-PhotoBox::PhotoBox(QWidget* parent) : QLabel(parent) {
+PhotoBox::PhotoBox(QWidget* parent) : QLabel(parent)
+{
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     setAlignment(Qt::AlignCenter);
     setToolTip(QStringLiteral("点击显示全图"));
 }
 
-QPixmap PhotoBox::render(const QByteArray& bytes) const {
+QPixmap PhotoBox::render(const QByteArray& bytes) const
+{
     // A box not yet given its size can only check the picture's header; it
     // draws the picture once it has a size.
     if (contentsRect().isEmpty()) return looksLikePicture(bytes) ? QPixmap(1, 1) : QPixmap();
     return QPixmap::fromImage(renderPicture(bytes, contentsRect().size()));
 }
 
-void PhotoBox::display(const QByteArray& bytes, const QPixmap& picture) {
+void PhotoBox::display(const QByteArray& bytes, const QPixmap& picture)
+{
     data_ = bytes;
     if (picture.isNull() || contentsRect().isEmpty())
         clear();
@@ -28,7 +31,8 @@ void PhotoBox::display(const QByteArray& bytes, const QPixmap& picture) {
         setPixmap(picture);
 }
 
-bool PhotoBox::setData(const QByteArray& bytes) {
+bool PhotoBox::setData(const QByteArray& bytes)
+{
     changed_ = false;
     const QPixmap picture = bytes.isEmpty() ? QPixmap() : render(bytes);
     const bool ok = bytes.isEmpty() || !picture.isNull();
@@ -36,7 +40,8 @@ bool PhotoBox::setData(const QByteArray& bytes) {
     return ok;
 }
 
-bool PhotoBox::choose(const QByteArray& bytes) {
+bool PhotoBox::choose(const QByteArray& bytes)
+{
     const QPixmap picture = render(bytes);
     if (picture.isNull()) return false;
     display(bytes, picture);
@@ -44,13 +49,15 @@ bool PhotoBox::choose(const QByteArray& bytes) {
     return true;
 }
 
-void PhotoBox::mouseReleaseEvent(QMouseEvent* event) {
+void PhotoBox::mouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
     QLabel::mouseReleaseEvent(event);
 }
 
-void PhotoBox::resizeEvent(QResizeEvent* event) {
+void PhotoBox::resizeEvent(QResizeEvent* event)
+{
     QLabel::resizeEvent(event);
     if (!data_.isEmpty()) display(data_, render(data_));
 }

@@ -10,7 +10,8 @@ namespace tolvane {
 
 namespace {
 
-QImage renderMetafile(const QByteArray& bytes, const QSize& size) {
+QImage renderMetafile(const QByteArray& bytes, const QSize& size)
+{
     WindowsMetafile wmf;
     if (!wmf.load(bytes)) return {};
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -22,7 +23,8 @@ QImage renderMetafile(const QByteArray& bytes, const QSize& size) {
 
 }  // namespace
 
-bool looksLikePicture(const QByteArray& bytes) {
+bool looksLikePicture(const QByteArray& bytes)
+{
     if (bytes.isEmpty()) return false;
     if (WindowsMetafile::isMetafile(bytes)) return true;
     QByteArray copy = bytes;  // QBuffer wants a modifiable array; this shares it
@@ -31,7 +33,8 @@ bool looksLikePicture(const QByteArray& bytes) {
     return QImageReader(&buffer).canRead();
 }
 
-QImage renderPicture(const QByteArray& bytes, const QSize& size) {
+QImage renderPicture(const QByteArray& bytes, const QSize& size)
+{
     if (bytes.isEmpty() || size.isEmpty()) return {};
     if (WindowsMetafile::isMetafile(bytes)) return renderMetafile(bytes, size);
     QByteArray copy = bytes;

@@ -18,13 +18,15 @@ struct Text {
     QString text;
 };
 
-QString shortDate(const QDateEdit* picker) {
+QString shortDate(const QDateEdit* picker)
+{
     const QVariant v = ArchiveEditors::dateValue(picker);
     if (v.isNull()) return {};
     return v.toDateTime().date().toString(ArchiveEditors::shortDateFormat());
 }
 
-void setFont(QPainter& painter, qreal points, bool bold) {
+void setFont(QPainter& painter, qreal points, bool bold)
+{
     QFont f = painter.font();
     f.setPointSizeF(points);
     f.setBold(bold);
@@ -33,19 +35,22 @@ void setFont(QPainter& painter, qreal points, bool bold) {
 
 // Each text hangs from its point: the point is the top left corner of its
 // line, not its baseline.
-void drawAt(QPainter& painter, const QPoint& origin, const Text& t) {
+void drawAt(QPainter& painter, const QPoint& origin, const Text& t)
+{
     if (t.text.isEmpty()) return;
     const QFontMetrics metrics(painter.font(), painter.device());
     painter.drawText(origin + QPoint(t.x, t.y + metrics.ascent()), t.text);
 }
 
-void line(QPainter& painter, const QPoint& origin, int x1, int y1, int x2, int y2) {
+void line(QPainter& painter, const QPoint& origin, int x1, int y1, int x2, int y2)
+{
     painter.drawLine(origin + QPoint(x1, y1), origin + QPoint(x2, y2));
 }
 
 }  // namespace
 
-RecordCard RecordCard::fromEditors(const ArchiveEditors& e) {
+RecordCard RecordCard::fromEditors(const ArchiveEditors& e)
+{
     RecordCard card;
     card.number = e.txtBanHao->text();
     card.name = e.txtName->text();
@@ -58,7 +63,8 @@ RecordCard RecordCard::fromEditors(const ArchiveEditors& e) {
     return card;
 }
 
-void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card, bool valuesOnly) {
+void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card, bool valuesOnly)
+{
     painter.save();
     // Rules one printer dot wide stay one dot wide.
     painter.setRenderHint(QPainter::Antialiasing, false);

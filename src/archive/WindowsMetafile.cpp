@@ -14,17 +14,21 @@ constexpr quint32 kPlaceableKey = 0x9AC6CDD7;
 constexpr int kPlaceableSize = 22;
 constexpr int kHeaderSize = 18;
 
-quint32 le32(const QByteArray& b, qsizetype at) {
+quint32 le32(const QByteArray& b, qsizetype at)
+{
     return at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
 }
-quint16 le16(const QByteArray& b, qsizetype at) {
+quint16 le16(const QByteArray& b, qsizetype at)
+{
     return at + 2 <= b.size() ? qFromLittleEndian<quint16>(b.constData() + at) : 0;
 }
-qint16 s16(const QByteArray& b, qsizetype at) {
+qint16 s16(const QByteArray& b, qsizetype at)
+{
     return static_cast<qint16>(le16(b, at));
 }
 
-bool plainHeaderAt(const QByteArray& b, qsizetype at) {
+bool plainHeaderAt(const QByteArray& b, qsizetype at)
+{
     if (b.size() < at + kHeaderSize) return false;
     const quint16 type = le16(b, at);
     const quint16 version = le16(b, at + 4);
@@ -35,7 +39,8 @@ bool plainHeaderAt(const QByteArray& b, qsizetype at) {
 // Calls visit for each record until the end record, the end of the bytes or
 // a record that claims more than is there.
 template <typename Visit>
-void forEachRecord(const QByteArray& b, qsizetype from, Visit visit) {
+void forEachRecord(const QByteArray& b, qsizetype from, Visit visit)
+{
     qsizetype at = from;
     while (at + 6 <= b.size()) {
         const quint64 words = le32(b, at);
@@ -49,13 +54,15 @@ void forEachRecord(const QByteArray& b, qsizetype from, Visit visit) {
 
 }  // namespace
 
-bool WindowsMetafile::isMetafile(const QByteArray& bytes) {
+bool WindowsMetafile::isMetafile(const QByteArray& bytes)
+{
     if (bytes.size() >= kPlaceableSize && le32(bytes, 0) == kPlaceableKey)
         return plainHeaderAt(bytes, kPlaceableSize);
     return plainHeaderAt(bytes, 0);
 }
 
-bool WindowsMetafile::load(const QByteArray& bytes) {
+bool WindowsMetafile::load(const QByteArray& bytes)
+{
     *this = WindowsMetafile();
     qsizetype at = 0;
     QRectF frame;
@@ -88,7 +95,8 @@ bool WindowsMetafile::load(const QByteArray& bytes) {
     return true;
 }
 
-void WindowsMetafile::render(QPainter& painter, const QRectF& target) const {
+void WindowsMetafile::render(QPainter& painter, const QRectF& target) const
+{
     if (bytes_.isEmpty() || target.isEmpty()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -11,7 +11,8 @@ namespace tolvane {
 
 fImg::fImg(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
     setObjectName(QStringLiteral("fImg"));
     setWindowTitle(QStringLiteral("照片全图"));
     setModal(false);
@@ -23,7 +24,8 @@ fImg::fImg(QWidget* owner)
     connect(Image1, &PhotoBox::clicked, this, &QWidget::close);
 }
 
-fImg* fImg::showPicture(const QByteArray& picture) {
+fImg* fImg::showPicture(const QByteArray& picture)
+{
     fImg* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         // A closed window may still wait for its deletion: it does not count.
@@ -41,7 +43,8 @@ fImg* fImg::showPicture(const QByteArray& picture) {
     return window;
 }
 
-void fImg::setPicture(const QByteArray& picture) {
+void fImg::setPicture(const QByteArray& picture)
+{
     Image1->setData(picture);
 }
 

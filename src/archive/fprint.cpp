@@ -18,7 +18,8 @@ namespace tolvane {
 namespace {
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, int left,
-                        int top) {
+                        int top)
+{
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setGeometry(twipsRect(left, top, 1150, 375));
@@ -27,7 +28,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
 
 // Qt falls back to writing a PDF file when the system has no printer at all;
 // without a file name that is no printer.
-bool hasPrinter(const QPrinter& printer) {
+bool hasPrinter(const QPrinter& printer)
+{
     if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
     return printer.isValid();
 }
@@ -37,7 +39,8 @@ bool hasPrinter(const QPrinter& printer) {
 fprint::fprint(fDangan* archive, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      archive_(archive) {
+      archive_(archive)
+{
     setObjectName(QStringLiteral("fprint"));
     setWindowTitle(QStringLiteral("打印单据"));
     setModal(false);
@@ -66,7 +69,8 @@ fprint::fprint(fDangan* archive, QWidget* owner)
 
 fprint::~fprint() = default;
 
-fprint* fprint::showFor(fDangan* archive) {
+fprint* fprint::showFor(fDangan* archive)
+{
     fprint* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         // A closed window may still wait for its deletion: it does not count.
@@ -86,23 +90,27 @@ fprint* fprint::showFor(fDangan* archive) {
     return window;
 }
 
-RecordCard fprint::card() {
+RecordCard fprint::card()
+{
     if (archive_) last_ = RecordCard::fromEditors(archive_->editors());
     return last_;
 }
 
-void fprint::PrintDan(QPainter& painter, const QRect& page) {
+void fprint::PrintDan(QPainter& painter, const QRect& page)
+{
     drawRecordCard(painter, page, card(), cekTaoDa->isChecked());
 }
 
-QPrinter& fprint::printer() {
+QPrinter& fprint::printer()
+{
     if (printer_) return *printer_;
     if (session().mainFrame) return session().mainFrame->printer();
     if (!ownPrinter_) ownPrinter_ = std::make_unique<QPrinter>();
     return *ownPrinter_;
 }
 
-void fprint::cmdPrint_Click() {
+void fprint::cmdPrint_Click()
+{
     QPrinter& target = printer();
     if (!hasPrinter(target)) {
         dialogs().message(QStringLiteral("没有可用的打印机，请先安装打印机!"),
@@ -123,7 +131,8 @@ void fprint::cmdPrint_Click() {
     if (!printed) dialogs().message(QStringLiteral("打印失败!"), Dialogs::Icon::Warning, {}, this);
 }
 
-bool fprint::eventFilter(QObject* watched, QEvent* event) {
+bool fprint::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == pic && event->type() == QEvent::Paint) {
         QPainter painter(pic);
         PrintDan(painter, pic->rect());
@@ -132,7 +141,8 @@ bool fprint::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void fprint::changeEvent(QEvent* event) {
+void fprint::changeEvent(QEvent* event)
+{
     // Back from the archive window, the preview shows the row it shows now.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) pic->update();
     QDialog::changeEvent(event);

@@ -14,13 +14,15 @@ namespace tolvane::test {
 class MetafileWriter {
 public:
     // A record of 16-bit words after its function.
-    MetafileWriter& record(quint16 function, std::initializer_list<qint32> words) {
+    MetafileWriter& record(quint16 function, std::initializer_list<qint32> words)
+    {
         QList<quint16> w;
         for (qint32 v : words) w << static_cast<quint16>(v);
         return raw(function, w, {});
     }
     // A record with words and then bytes (a bitmap, a text).
-    MetafileWriter& raw(quint16 function, const QList<quint16>& words, QByteArray bytes) {
+    MetafileWriter& raw(quint16 function, const QList<quint16>& words, QByteArray bytes)
+    {
         if (bytes.size() % 2) bytes.append('\0');
         const quint32 size = 3 + static_cast<quint32>(words.size()) + bytes.size() / 2;
         put32(records_, size);
@@ -30,11 +32,13 @@ public:
         maxRecord_ = std::max(maxRecord_, size);
         return *this;
     }
-    static QList<quint16> colorRef(QRgb c) {
+    static QList<quint16> colorRef(QRgb c)
+    {
         return {static_cast<quint16>(qRed(c) | (qGreen(c) << 8)), static_cast<quint16>(qBlue(c))};
     }
     // The bitmap as a metafile carries it: no file header.
-    static QByteArray dib(const QImage& image) {
+    static QByteArray dib(const QImage& image)
+    {
         QByteArray file;
         QBuffer buffer(&file);
         buffer.open(QIODevice::WriteOnly);
@@ -43,7 +47,8 @@ public:
     }
 
     // The whole file, with the placeable header when bounds are given.
-    QByteArray bytes(int objects, const QRect& bounds = {}, int unitsPerInch = 1440) const {
+    QByteArray bytes(int objects, const QRect& bounds = {}, int unitsPerInch = 1440) const
+    {
         QByteArray out;
         if (!bounds.isNull()) {
             put32(out, 0x9AC6CDD7);
@@ -70,12 +75,14 @@ public:
     }
 
 private:
-    static void put16(QByteArray& b, quint16 v) {
+    static void put16(QByteArray& b, quint16 v)
+    {
         char c[2];
         qToLittleEndian(v, c);
         b.append(c, 2);
     }
-    static void put32(QByteArray& b, quint32 v) {
+    static void put32(QByteArray& b, quint32 v)
+    {
         char c[4];
         qToLittleEndian(v, c);
         b.append(c, 4);

@@ -21,7 +21,8 @@ const QStringList kPhotoColumns = {"照片", "照片2", "照片3", "照片4"};
 const QByteArray kRedGif =
     QByteArray::fromBase64("R0lGODdhAQABAPAAAP8AAAAAACwAAAAAAQABAAACAkQBADs=");
 
-QByteArray encoded(const QImage& image, const char* format) {
+QByteArray encoded(const QImage& image, const char* format)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -29,13 +30,15 @@ QByteArray encoded(const QImage& image, const char* format) {
     return bytes;
 }
 
-QImage filled(QSize size, QColor colour) {
+QImage filled(QSize size, QColor colour)
+{
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
 }
 
-QByteArray greenMetafile() {
+QByteArray greenMetafile()
+{
     test::MetafileWriter w;
     QList<quint16> brush = {0};
     brush += test::MetafileWriter::colorRef(qRgb(0, 160, 0));
@@ -45,14 +48,16 @@ QByteArray greenMetafile() {
 }
 
 // The colour in the middle of what a box shows.
-QColor shownColour(const PhotoBox* box) {
+QColor shownColour(const PhotoBox* box)
+{
     const QPixmap p = box->pixmap();
     if (p.isNull()) return {};
     return p.toImage().pixelColor(p.width() / 2, p.height() / 2);
 }
 
 // Colours after JPEG's losses.
-bool near(const QColor& a, const QColor& b) {
+bool near(const QColor& a, const QColor& b)
+{
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
                std::abs(a.blue() - b.blue()) <=
            12;
@@ -60,7 +65,8 @@ bool near(const QColor& a, const QColor& b) {
 
 class Photos : public ArchiveWindowTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         setFlags(schema::displayFlagColumns());  // photo 1 shown
         const QString dir = t.file().folder();
         write(dir + "/red.bmp", encoded(filled({64, 48}, Qt::red), "BMP"));
@@ -70,28 +76,33 @@ protected:
         write(dir + "/green.wmf", greenMetafile());
         write(dir + "/note.txt", "不是图片\n");
     }
-    void write(const QString& path, const QByteArray& bytes) {
+    void write(const QString& path, const QByteArray& bytes)
+    {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QByteArray file(const QString& name) {
+    QByteArray file(const QString& name)
+    {
         QFile f(t.file().folder() + u'/' + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // Presses photo n's button and picks name in the file dialog (nullopt
     // cancels it).
-    void choose(int index, std::optional<QString> name) {
+    void choose(int index, std::optional<QString> name)
+    {
         t.dialogs().answerText(name ? std::optional(t.file().folder() + u'/' + *name)
                                     : std::nullopt);
         click(ui().cmdPhoto[index]);
     }
-    QVariant stored(int number, int index) {
+    QVariant stored(int number, int index)
+    {
         return db().scalar(QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = ?")
                                .arg(quoteIdentifier(kPhotoColumns[index])),
                            {number});
     }
-    void addRowWithPhotos(int number, const QByteArray& photo1, const QByteArray& photo2) {
+    void addRowWithPhotos(int number, const QByteArray& photo1, const QByteArray& photo2)
+    {
         addRow(number, QStringLiteral("有照片"));
         db().execute(QStringLiteral("UPDATE dangan SET 照片 = ?, 照片2 = ? WHERE 编号 = ?"),
                      {photo1.isNull() ? QVariant() : QVariant(photo1),
@@ -101,7 +112,8 @@ protected:
 
 }  // namespace
 
-TEST_F(Photos, EachPictureKindIsChosenShownAndStoredWithTheNewRowAsItsFileWas) {
+TEST_F(Photos, EachPictureKindIsChosenShownAndStoredWithTheNewRowAsItsFileWas)
+{
     open();
     click(ui().cmdNew);
     const QStringList files = {"red.bmp", "blue.jpg", "red.gif", "green.wmf"};
@@ -135,7 +147,8 @@ TEST_F(Photos, EachPictureKindIsChosenShownAndStoredWithTheNewRowAsItsFileWas) {
     }
 }
 
-TEST_F(Photos, AnEditShowsTheNewPictureAtOnceAndStoresItOnlyWhenConfirmed) {
+TEST_F(Photos, AnEditShowsTheNewPictureAtOnceAndStoresItOnlyWhenConfirmed)
+{
     addRowWithPhotos(1, {}, file("red.bmp"));
     open();
     click(ui().cmdEdit);
@@ -148,7 +161,8 @@ TEST_F(Photos, AnEditShowsTheNewPictureAtOnceAndStoresItOnlyWhenConfirmed) {
     for (int i : {0, 2, 3}) EXPECT_TRUE(stored(1, i).isNull()) << i;
 }
 
-TEST_F(Photos, ATextFileOrACancelledDialogLeavesThePictureAsItWasWithoutAWord) {
+TEST_F(Photos, ATextFileOrACancelledDialogLeavesThePictureAsItWasWithoutAWord)
+{
     addRowWithPhotos(1, {}, file("red.bmp"));
     open();
     click(ui().cmdEdit);
@@ -163,7 +177,8 @@ TEST_F(Photos, ATextFileOrACancelledDialogLeavesThePictureAsItWasWithoutAWord) {
     EXPECT_EQ(stored(1, 1).toByteArray(), file("red.bmp"));
 }
 
-TEST_F(Photos, ANewRowStartsEmptyAndDiscardingItDropsItsPictures) {
+TEST_F(Photos, ANewRowStartsEmptyAndDiscardingItDropsItsPictures)
+{
     addRowWithPhotos(1, file("red.bmp"), file("red.gif"));
     addRow(2, QStringLiteral("无照片"));
     open();
@@ -187,7 +202,8 @@ TEST_F(Photos, ANewRowStartsEmptyAndDiscardingItDropsItsPictures) {
     EXPECT_TRUE(ui().Img[2]->data().isEmpty());
 }
 
-TEST_F(Photos, WithItsFlagOffPhotoOneIsNeitherShownNorReadNorWritten) {
+TEST_F(Photos, WithItsFlagOffPhotoOneIsNeitherShownNorReadNorWritten)
+{
     setFlags({});
     addRowWithPhotos(1, file("red.bmp"), {});
     open();
@@ -205,7 +221,8 @@ TEST_F(Photos, WithItsFlagOffPhotoOneIsNeitherShownNorReadNorWritten) {
     EXPECT_EQ(stored(1, 0).toByteArray(), file("red.bmp"));
 }
 
-TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt) {
+TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt)
+{
     addRowWithPhotos(1, {}, file("red.bmp"));
     open();
     QSignalSpy clicks(window.get(), &fDangan::photoViewRequested);

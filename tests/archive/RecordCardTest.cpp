@@ -27,13 +27,15 @@ struct Expected {
     bool bold;
 };
 
-RecordCard sampleCard() {
+RecordCard sampleCard()
+{
     return {QStringLiteral("1024"),     QStringLiteral("张三"),        QStringLiteral("2024/3/5"),
             QStringLiteral("女"),       QStringLiteral("高中"),        QStringLiteral("1975/3/1"),
             QStringLiteral("2025/3/1"), QStringLiteral("原纺织厂职工")};
 }
 
-const QList<Expected>& values() {
+const QList<Expected>& values()
+{
     static const QList<Expected> v = {
         {65, 60, "1024", 10, false},       {175, 60, "张三", 10, false},
         {285, 60, "2024/3/5", 10, false},  {150, 135, "女", 10, false},
@@ -43,7 +45,8 @@ const QList<Expected>& values() {
     return v;
 }
 
-const QList<Expected>& captions() {
+const QList<Expected>& captions()
+{
     static const QList<Expected> c = {
         {110, 20, " 失 业 人 员 档 案", 16, true},
         {50, 100, "项 目", 11, true},
@@ -73,7 +76,8 @@ const QList<Rule> kRules = {
 };
 
 void expectTexts(const RecordingPaintDevice& device, const QList<Expected>& expected,
-                 const QPoint& origin = {}) {
+                 const QPoint& origin = {})
+{
     const auto texts = device.texts();
     ASSERT_EQ(texts.size(), expected.size()) << device.textStrings().join(u'|').toStdString();
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -88,11 +92,13 @@ void expectTexts(const RecordingPaintDevice& device, const QList<Expected>& expe
     }
 }
 
-bool inkAt(const QImage& image, int x, int y) {
+bool inkAt(const QImage& image, int x, int y)
+{
     return qGray(image.pixel(x, y)) < 128;
 }
 
-QImage renderCard(const RecordCard& card, bool valuesOnly) {
+QImage renderCard(const RecordCard& card, bool valuesOnly)
+{
     QImage image(700, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -102,7 +108,8 @@ QImage renderCard(const RecordCard& card, bool valuesOnly) {
 
 }  // namespace
 
-TEST(RecordCard, DrawsTitleRulesCaptionsAndValuesAtTheirPixels) {
+TEST(RecordCard, DrawsTitleRulesCaptionsAndValuesAtTheirPixels)
+{
     RecordingPaintDevice device;
     {
         QPainter painter(&device);
@@ -121,7 +128,8 @@ TEST(RecordCard, DrawsTitleRulesCaptionsAndValuesAtTheirPixels) {
     }
 }
 
-TEST(RecordCard, ValuesOnlyDrawsTheValuesAtTheSamePlacesAndNothingElse) {
+TEST(RecordCard, ValuesOnlyDrawsTheValuesAtTheSamePlacesAndNothingElse)
+{
     RecordingPaintDevice device;
     {
         QPainter painter(&device);
@@ -132,7 +140,8 @@ TEST(RecordCard, ValuesOnlyDrawsTheValuesAtTheSamePlacesAndNothingElse) {
     EXPECT_TRUE(device.lines().isEmpty());
 }
 
-TEST(RecordCard, EmptyRemarkLeavesTheLastRowEmptyAndALongOneRunsPastTheTable) {
+TEST(RecordCard, EmptyRemarkLeavesTheLastRowEmptyAndALongOneRunsPastTheTable)
+{
     RecordCard card = sampleCard();
     card.remarks.clear();
     RecordingPaintDevice device;
@@ -163,22 +172,26 @@ namespace {
 
 class CardWindow : public ArchiveWindowTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         db().execute(QStringLiteral(
             "INSERT INTO dangan (编号, 姓名, 性别, 学历, 出生年月, 交档时间, 退休日期, 备注) "
             "VALUES (1024, '张三', '女', '高中', '1975-03-01 00:00:00', '2024-03-05 00:00:00', "
             "'2025-03-01 00:00:00', '原纺织厂职工')"));
         open();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete card;
         ArchiveWindowTest::TearDown();
     }
-    fprint& openCard() {
+    fprint& openCard()
+    {
         card = fprint::showFor(window.get());
         return *card;
     }
-    QString date(int y, int m, int d) {
+    QString date(int y, int m, int d)
+    {
         return QDate(y, m, d).toString(ArchiveEditors::shortDateFormat());
     }
     QPointer<fprint> card;
@@ -186,7 +199,8 @@ protected:
 
 }  // namespace
 
-TEST_F(CardWindow, ShowsTheArchiveWindowsValuesAndRedrawsWithoutRulesWhenTicked) {
+TEST_F(CardWindow, ShowsTheArchiveWindowsValuesAndRedrawsWithoutRulesWhenTicked)
+{
     fprint& w = openCard();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("打印单据"));
     EXPECT_EQ(w.size(), twipsSize(9720, 5925));
@@ -222,7 +236,8 @@ TEST_F(CardWindow, ShowsTheArchiveWindowsValuesAndRedrawsWithoutRulesWhenTicked)
     EXPECT_EQ(fprint::showFor(window.get()), &w);
 }
 
-TEST_F(CardWindow, PrintsOnThePrinterAndStaysOpen) {
+TEST_F(CardWindow, PrintsOnThePrinterAndStaysOpen)
+{
     fprint& w = openCard();
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -239,7 +254,8 @@ TEST_F(CardWindow, PrintsOnThePrinterAndStaysOpen) {
     EXPECT_EQ(printer.resolution(), QPrinter().resolution());
 }
 
-TEST_F(CardWindow, SaysSoWhenThereIsNoPrinterOrThePrintFails) {
+TEST_F(CardWindow, SaysSoWhenThereIsNoPrinterOrThePrintFails)
+{
     fprint& w = openCard();
     QPrinter none;  // what Qt gives on a system without printers
     none.setOutputFormat(QPrinter::PdfFormat);
@@ -260,7 +276,8 @@ TEST_F(CardWindow, SaysSoWhenThereIsNoPrinterOrThePrintFails) {
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(CardWindow, FollowsTheArchiveRowAndKeepsTheLastValuesWhenItCloses) {
+TEST_F(CardWindow, FollowsTheArchiveRowAndKeepsTheLastValuesWhenItCloses)
+{
     fprint& w = openCard();
     click(ui().cmdNew);
     ui().txtName->setText(QStringLiteral("李四"));

@@ -14,12 +14,14 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return User; }
-    void updateState(const QPaintEngineState& state) override {
+    void updateState(const QPaintEngineState& state) override
+    {
         if (state.state() & DirtyPen) pen_ = state.pen();
         if (state.state() & DirtyTransform) transform_ = state.transform();
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
         const QPointF at = transform_.map(p);
         const QFontMetricsF metrics(item.font(), device_);
         // Pieces of one call follow each other on the same baseline.
@@ -35,10 +37,12 @@ public:
         }
         texts.append({at, item.text(), item.font(), at.y() - metrics.ascent()});
     }
-    void drawLines(const QLineF* l, int count) override {
+    void drawLines(const QLineF* l, int count) override
+    {
         for (int i = 0; i < count; ++i) lines.append({transform_.map(l[i]), pen_.widthF()});
     }
-    void drawRects(const QRectF* r, int count) override {
+    void drawRects(const QRectF* r, int count) override
+    {
         for (int i = 0; i < count; ++i) {
             const QRectF box = transform_.mapRect(r[i]);
             const QLineF sides[] = {{box.topLeft(), box.topRight()},
@@ -60,53 +64,60 @@ private:
 };
 
 RecordingPaintDevice::RecordingPaintDevice(QSize size, int dpi)
-    : size_(size), dpi_(dpi), engine_(std::make_unique<Engine>(this)) {}
+    : size_(size), dpi_(dpi), engine_(std::make_unique<Engine>(this))
+{
+}
 
 RecordingPaintDevice::~RecordingPaintDevice() = default;
 
-QPaintEngine* RecordingPaintDevice::paintEngine() const {
+QPaintEngine* RecordingPaintDevice::paintEngine() const
+{
     return engine_.get();
 }
 
-QList<RecordingPaintDevice::Text> RecordingPaintDevice::texts() const {
+QList<RecordingPaintDevice::Text> RecordingPaintDevice::texts() const
+{
     return engine_->texts;
 }
 
-QList<RecordingPaintDevice::Line> RecordingPaintDevice::lines() const {
+QList<RecordingPaintDevice::Line> RecordingPaintDevice::lines() const
+{
     return engine_->lines;
 }
 
-QStringList RecordingPaintDevice::textStrings() const {
+QStringList RecordingPaintDevice::textStrings() const
+{
     QStringList all;
     for (const Text& t : engine_->texts) all << t.text;
     return all;
 }
 
-int RecordingPaintDevice::metric(PaintDeviceMetric metric) const {
+int RecordingPaintDevice::metric(PaintDeviceMetric metric) const
+{
     switch (metric) {
-        case PdmWidth:
-            return size_.width();
-        case PdmHeight:
-            return size_.height();
-        case PdmWidthMM:
-            return qRound(size_.width() * 25.4 / dpi_);
-        case PdmHeightMM:
-            return qRound(size_.height() * 25.4 / dpi_);
-        case PdmNumColors:
-            return 0x7fffffff;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return dpi_;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return 0;
+    case PdmWidth:
+        return size_.width();
+    case PdmHeight:
+        return size_.height();
+    case PdmWidthMM:
+        return qRound(size_.width() * 25.4 / dpi_);
+    case PdmHeightMM:
+        return qRound(size_.height() * 25.4 / dpi_);
+    case PdmNumColors:
+        return 0x7fffffff;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return dpi_;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+    default:
+        return 0;
     }
 }
 

@@ -24,19 +24,22 @@ constexpr quint16 kSetBkMode = 0x0102;
 constexpr quint16 kSetWindowOrg = 0x020B;
 constexpr quint16 kSetWindowExt = 0x020C;
 
-QList<quint16> solidBrush(QRgb c) {
+QList<quint16> solidBrush(QRgb c)
+{
     QList<quint16> w = {0};
     return w + MetafileWriter::colorRef(c) + QList<quint16>{0};
 }
 
-QList<quint16> nullPen() {
+QList<quint16> nullPen()
+{
     return QList<quint16>{5, 0, 0} + MetafileWriter::colorRef(0);
 }
 
 // A drawing as drawing programs write one: a red left half, a green bitmap
 // in the top right quarter, a blue disc in the bottom right quarter and a
 // line of Chinese text in the font's own code page.
-QByteArray sampleDrawing(bool placeable) {
+QByteArray sampleDrawing(bool placeable)
+{
     MetafileWriter w;
     if (!placeable) w.record(kSetWindowOrg, {0, 0}).record(kSetWindowExt, {100, 100});
     w.raw(kCreateBrush, solidBrush(qRgb(255, 0, 0)), {}).record(kSelect, {0});
@@ -60,13 +63,15 @@ QByteArray sampleDrawing(bool placeable) {
     return w.bytes(3, placeable ? QRect(0, 0, 100, 100) : QRect());
 }
 
-QImage render(const QByteArray& bytes) {
+QImage render(const QByteArray& bytes)
+{
     return renderPicture(bytes, QSize(200, 200));
 }
 
 }  // namespace
 
-TEST(WindowsMetafile, DrawsShapesBitmapsAndTextStretchedToTheBox) {
+TEST(WindowsMetafile, DrawsShapesBitmapsAndTextStretchedToTheBox)
+{
     for (bool placeable : {true, false}) {
         SCOPED_TRACE(placeable ? "placeable" : "plain");
         const QByteArray bytes = sampleDrawing(placeable);
@@ -86,7 +91,8 @@ TEST(WindowsMetafile, DrawsShapesBitmapsAndTextStretchedToTheBox) {
     }
 }
 
-TEST(WindowsMetafile, AWindowWithItsYAxisUpTurnsThePictureTheRightWayRound) {
+TEST(WindowsMetafile, AWindowWithItsYAxisUpTurnsThePictureTheRightWayRound)
+{
     MetafileWriter w;
     // Origin at the bottom left, y growing upwards, as in engineering drawings.
     w.record(kSetWindowOrg, {100, 0}).record(kSetWindowExt, {-100, 100});
@@ -98,7 +104,8 @@ TEST(WindowsMetafile, AWindowWithItsYAxisUpTurnsThePictureTheRightWayRound) {
     EXPECT_EQ(qAlpha(image.pixel(100, 50)), 0);
 }
 
-TEST(WindowsMetafile, RefusesWhatIsNoMetafileAndStopsAtARecordCutShort) {
+TEST(WindowsMetafile, RefusesWhatIsNoMetafileAndStopsAtARecordCutShort)
+{
     EXPECT_FALSE(WindowsMetafile().load(QByteArray("GIF89a")));
     EXPECT_FALSE(WindowsMetafile().load(QByteArray()));
     EXPECT_FALSE(looksLikePicture(QByteArray("不是图片")));
