@@ -22,14 +22,17 @@ constexpr qsizetype kHeadBytes = 4096;
 
 struct Pipe {
     int fd[2] = {-1, -1};
-    Pipe() {
+    Pipe()
+    {
         if (pipe2(fd, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     }
-    ~Pipe() {
+    ~Pipe()
+    {
         closeEnd(0);
         closeEnd(1);
     }
-    void closeEnd(int i) {
+    void closeEnd(int i)
+    {
         if (fd[i] >= 0) ::close(fd[i]);
         fd[i] = -1;
     }
@@ -38,7 +41,8 @@ struct Pipe {
 }  // namespace
 
 ProcessResult runProcess(const QString& program, const QStringList& arguments,
-                         const QByteArray& input) {
+                         const QByteArray& input)
+{
     std::vector<std::string> args{program.toStdString()};
     for (const QString& a : arguments) args.push_back(a.toStdString());
     std::vector<char*> argv;
@@ -106,7 +110,8 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments,
     return result;
 }
 
-qint64 residentKb(const char* field) {
+qint64 residentKb(const char* field)
+{
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QByteArray wanted(field);

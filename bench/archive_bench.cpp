@@ -44,13 +44,15 @@ struct Context {
     QString key;
 } context;
 
-qint64 archiveRows(const QString& file) {
+qint64 archiveRows(const QString& file)
+{
     return openDataFile(file, context.key)
         ->scalar(QStringLiteral("SELECT count(*) FROM dangan"))
         .toLongLong();
 }
 
-void prepareDataFile() {
+void prepareDataFile()
+{
     if (QFileInfo::exists(context.file)) {
         try {
             if (archiveRows(context.file) == kRows) return;
@@ -75,7 +77,8 @@ void prepareDataFile() {
 struct BenchSession {
     QTemporaryDir settings;
     Session session{SettingsStore(settings.path())};
-    explicit BenchSession(const QString& file) {
+    explicit BenchSession(const QString& file)
+    {
         Session::install(&session);
         session.sDataPath = file;
         session.dbData = openDataFile(file, context.key);
@@ -83,12 +86,14 @@ struct BenchSession {
     ~BenchSession() { Session::install(nullptr); }
 };
 
-QString sqlLiteral(QString text) {
+QString sqlLiteral(QString text)
+{
     return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 void runShell(benchmark::State& state, const QString& file, const QString& sql,
-              qint64 expectedLines) {
+              qint64 expectedLines)
+{
     QString script = QStringLiteral("PRAGMA key=%1;\n").arg(sqlLiteral(context.key));
     if (!sql.isEmpty()) script += sql + QStringLiteral(";\n");
     for (auto _ : state) {
@@ -101,13 +106,15 @@ void runShell(benchmark::State& state, const QString& file, const QString& sql,
 }
 
 // The window opened over the session; fails the benchmark when it does not open.
-std::unique_ptr<fDangan> openWindow(benchmark::State& state) {
+std::unique_ptr<fDangan> openWindow(benchmark::State& state)
+{
     auto w = std::make_unique<fDangan>();
     if (!w->load()) state.SkipWithError("the window did not open");
     return w;
 }
 
-void windowOpens(benchmark::State& state) {
+void windowOpens(benchmark::State& state)
+{
     BenchSession s(context.file);
     for (auto _ : state) {
         auto w = openWindow(state);
@@ -119,7 +126,8 @@ void windowOpens(benchmark::State& state) {
     }
 }
 
-void windowPagesBack(benchmark::State& state) {
+void windowPagesBack(benchmark::State& state)
+{
     BenchSession s(context.file);
     auto w = openWindow(state);
     RecordNavigator& dta = *w->editors().dta;
@@ -132,7 +140,8 @@ void windowPagesBack(benchmark::State& state) {
     state.counters["rows_shown"] = kPages;
 }
 
-void windowPagesFromTheMiddle(benchmark::State& state) {
+void windowPagesFromTheMiddle(benchmark::State& state)
+{
     BenchSession s(context.file);
     auto w = openWindow(state);
     RecordNavigator& dta = *w->editors().dta;
@@ -147,7 +156,8 @@ void windowPagesFromTheMiddle(benchmark::State& state) {
     state.counters["rows_shown"] = kPages;
 }
 
-void windowLocates(benchmark::State& state, const QString& text, const QString& expectedNumber) {
+void windowLocates(benchmark::State& state, const QString& text, const QString& expectedNumber)
+{
     BenchSession s(context.file);
     auto w = openWindow(state);
     for (auto _ : state) {
@@ -160,7 +170,8 @@ void windowLocates(benchmark::State& state, const QString& text, const QString& 
     }
 }
 
-void retirementUpdate(benchmark::State& state) {
+void retirementUpdate(benchmark::State& state)
+{
     BenchSession s(context.writeFile);
     qint64 changed = 0;
     qint64 progressCalls = 0;
@@ -180,7 +191,8 @@ const QString kShellFind =
     QStringLiteral("SELECT * FROM dangan WHERE 编号 = %1").arg(kNumberToFind);
 const QString kShellName =
     QStringLiteral("SELECT * FROM dangan WHERE 姓名 LIKE '张伟%' ORDER BY rowid LIMIT 1");
-QString shellRetirement() {
+QString shellRetirement()
+{
     const QString candidate = QStringLiteral(
         "date(出生年月, '+' || CASE WHEN 性别 = '男' THEN 60 ELSE 50 END || ' years') || ' "
         "00:00:00'");
@@ -190,7 +202,8 @@ QString shellRetirement() {
         .arg(candidate, kToday.toString(Qt::ISODate));
 }
 
-void registerAll() {
+void registerAll()
+{
     auto reg = [](const char* name, auto fn, int iterations) {
         benchmark::RegisterBenchmark(name, fn)
             ->Iterations(iterations)
@@ -241,7 +254,8 @@ void registerAll() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);

@@ -48,11 +48,13 @@ struct Context {
     QString key;
 } context;
 
-void print(const QString& text) {
+void print(const QString& text)
+{
     std::fputs((text + u'\n').toUtf8().constData(), stdout);
 }
 
-qint64 archiveRows(const QString& file, const QString& key) {
+qint64 archiveRows(const QString& file, const QString& key)
+{
     return openDataFile(file, key)
         ->scalar(QStringLiteral("SELECT count(*) FROM dangan"))
         .toLongLong();
@@ -60,7 +62,8 @@ qint64 archiveRows(const QString& file, const QString& key) {
 
 // The seeded file is reused while it holds every row; a seed interrupted
 // half-way never got its final name, so it is simply made again.
-void prepareDataFile() {
+void prepareDataFile()
+{
     if (QFileInfo::exists(context.file)) {
         try {
             if (archiveRows(context.file, context.key) == kRows) return;
@@ -84,11 +87,13 @@ void prepareDataFile() {
     std::fprintf(stderr, "Seeded in %.1f s\n", timer.elapsed() / 1000.0);
 }
 
-QString sqlLiteral(QString text) {
+QString sqlLiteral(QString text)
+{
     return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
-ProcessResult runShell(const QString& sql) {
+ProcessResult runShell(const QString& sql)
+{
     QString script = QStringLiteral("PRAGMA key=%1;\n").arg(sqlLiteral(context.key));
     if (!sql.isEmpty()) script += sql + QStringLiteral(";\n");
     return runProcess(QStringLiteral("sqlcipher"), {context.file}, script.toUtf8());
@@ -96,7 +101,8 @@ ProcessResult runShell(const QString& sql) {
 
 // Reads every value of up to n rows from the current one on, leaving the last
 // row read current; returns the rows read.
-qint64 readRows(Recordset& rs, qint64 n) {
+qint64 readRows(Recordset& rs, qint64 n)
+{
     qint64 read = 0;
     while (!rs.eof()) {
         for (int i = 0; i < rs.fieldCount(); ++i) benchmark::DoNotOptimize(rs.value(i));
@@ -116,18 +122,21 @@ struct Operation {
     int iterations;
 };
 
-std::unique_ptr<Recordset> openList(Database& db) {
+std::unique_ptr<Recordset> openList(Database& db)
+{
     return Recordset::open(db, kList, Recordset::Type::Snapshot);
 }
 
-bool findAndRead(Database& db, const Criteria& criteria, bool expectFound) {
+bool findAndRead(Database& db, const Criteria& criteria, bool expectFound)
+{
     auto rs = openList(db);
     const bool found = rs->findFirst(criteria);
     if (found) readRows(*rs, 1);
     return found == expectFound;
 }
 
-std::vector<Operation> operations() {
+std::vector<Operation> operations()
+{
     const QString findNumber = QStringLiteral(" WHERE 编号 = %1").arg(kNumberToFind);
     return {
         {"open data file (key + first read)", [](Database&) { return true; },
@@ -165,7 +174,8 @@ std::vector<Operation> operations() {
     };
 }
 
-void runOurs(benchmark::State& state, const Operation& op) {
+void runOurs(benchmark::State& state, const Operation& op)
+{
     double afterOpen = 0;
     for (auto _ : state) {
         try {
@@ -187,7 +197,8 @@ void runOurs(benchmark::State& state, const Operation& op) {
         benchmark::Counter(afterOpen, benchmark::Counter::kAvgIterations);
 }
 
-void runShellOperation(benchmark::State& state, const QString& sql, qint64 expectedLines) {
+void runShellOperation(benchmark::State& state, const QString& sql, qint64 expectedLines)
+{
     for (auto _ : state) {
         ProcessResult r;
         try {
@@ -217,7 +228,8 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     CollectingReporter() : ConsoleReporter(OO_None) {}
     std::map<std::string, Figure> figures;
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
             Figure& f = figures[run.run_name.function_name];
@@ -238,7 +250,8 @@ struct Memory {
 };
 
 // Child mode: walk the archive list and report resident KB before and at peak.
-int rssWalk(const QString& file, const QString& key) {
+int rssWalk(const QString& file, const QString& key)
+{
     const qint64 before = residentKb();
     qint64 peak = before;
     auto db = openDataFile(file, key);
@@ -255,7 +268,8 @@ int rssWalk(const QString& file, const QString& key) {
     return rows == kRows ? 0 : 1;
 }
 
-Memory measureMemory() {
+Memory measureMemory()
+{
     Memory m;
     const ProcessResult ours = runProcess(QCoreApplication::applicationFilePath(),
                                           {QString::fromLatin1(kRssWalkFlag), context.file}, {});
@@ -267,23 +281,27 @@ Memory measureMemory() {
     return m;
 }
 
-int displayWidth(const QString& s) {
+int displayWidth(const QString& s)
+{
     int w = 0;
     for (QChar c : s) w += c.unicode() >= 0x1100 ? 2 : 1;
     return w;
 }
 
-QString padded(const QString& s, int width, bool right = false) {
+QString padded(const QString& s, int width, bool right = false)
+{
     const QString fill(std::max(0, width - displayWidth(s)), u' ');
     return right ? fill + s : s + fill;
 }
 
-QString number(double v, int decimals = 1) {
+QString number(double v, int decimals = 1)
+{
     return QString::number(v, 'f', decimals);
 }
 
 void printTable(const CollectingReporter& reporter, const std::vector<Operation>& ops,
-                const Memory& memory) {
+                const Memory& memory)
+{
     const QStringList head{QStringLiteral("operation"),    QStringLiteral("ours ms"),
                            QStringLiteral("(after open)"), QStringLiteral("shell ms"),
                            QStringLiteral("ratio"),        QStringLiteral("RSS MB")};
@@ -328,7 +346,8 @@ void printTable(const CollectingReporter& reporter, const std::vector<Operation>
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     context.key = setting::dataKey(SettingsStore());

@@ -13,16 +13,18 @@ using namespace tolvane;
 
 namespace {
 
-void print(FILE* to, const QString& text) { std::fputs((text + u'\n').toLocal8Bit().constData(), to); }
+void print(FILE* to, const QString& text)
+{
+    std::fputs((text + u'\n').toLocal8Bit().constData(), to);
+}
 
 int usage()
 {
-    print(stderr, QStringLiteral(
-                      "用法:\n"
-                      "  tolvane-data create FILE [--if-missing] [--before-upgrade]\n"
-                      "  tolvane-data seed FILE --count N [--seed S]\n"
-                      "  tolvane-data check FILE\n"
-                      "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
+    print(stderr, QStringLiteral("用法:\n"
+                                 "  tolvane-data create FILE [--if-missing] [--before-upgrade]\n"
+                                 "  tolvane-data seed FILE --count N [--seed S]\n"
+                                 "  tolvane-data check FILE\n"
+                                 "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
     return 2;
 }
 
@@ -36,7 +38,10 @@ bool takeValue(QStringList& args, const QString& flag, QString& out)
     return true;
 }
 
-bool takeFlag(QStringList& args, const QString& flag) { return args.removeAll(flag) > 0; }
+bool takeFlag(QStringList& args, const QString& flag)
+{
+    return args.removeAll(flag) > 0;
+}
 
 int create(QStringList args, const SettingsStore& settings)
 {
@@ -45,7 +50,8 @@ int create(QStringList args, const SettingsStore& settings)
     if (args.size() != 1) return usage();
     const QString file = args[0];
     if (ifMissing && QFileInfo::exists(file)) return 0;
-    createDataFile(file, setting::dataKey(settings), setting::initialPassword(settings), beforeUpgrade);
+    createDataFile(file, setting::dataKey(settings), setting::initialPassword(settings),
+                   beforeUpgrade);
     print(stdout, QStringLiteral("已建立数据文件 %1").arg(file));
     return 0;
 }

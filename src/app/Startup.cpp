@@ -15,25 +15,30 @@ namespace tolvane {
 
 Startup::Startup(QObject* parent) : QObject(parent) {}
 
-Startup::~Startup() {
+Startup::~Startup()
+{
     delete splash_;
     delete login_;
     delete main_;
 }
 
-fSplash* Startup::splash() const {
+fSplash* Startup::splash() const
+{
     return splash_;
 }
 
-fEnter* Startup::login() const {
+fEnter* Startup::login() const
+{
     return login_;
 }
 
-fMain* Startup::mainWindow() const {
+fMain* Startup::mainWindow() const
+{
     return main_;
 }
 
-void Startup::start() {
+void Startup::start()
+{
     splash_ = new fSplash;
     splash_->setAttribute(Qt::WA_DeleteOnClose);
     session().splash = splash_;
@@ -44,7 +49,8 @@ void Startup::start() {
     splash_->activateWindow();
 }
 
-void Startup::firstTick() {
+void Startup::firstTick()
+{
     // The three steps of the tick are reported and skipped one by one.
     try {
         login_ = new fEnter;
@@ -59,7 +65,8 @@ void Startup::firstTick() {
     // The list print engine instance joins here with list output.
 }
 
-void Startup::loadMainWindow() {
+void Startup::loadMainWindow()
+{
     Session& s = session();
     main_ = new fMain;
     main_->setAttribute(Qt::WA_DeleteOnClose);
@@ -103,13 +110,15 @@ void Startup::loadMainWindow() {
     }
 }
 
-void Startup::setState(State state) {
+void Startup::setState(State state)
+{
     if (state_ == state) return;
     state_ = state;
     emit stateChanged(state);
 }
 
-void Startup::finish() {
+void Startup::finish()
+{
     if (state_ == State::Ended) return;
     delete login_;
     setState(State::Ended);

@@ -16,7 +16,8 @@ namespace tolvane {
 
 namespace {
 
-QFont splashFont(const QStringList& families, qreal points) {
+QFont splashFont(const QStringList& families, qreal points)
+{
     QFont f;
     f.setFamilies(families);
     f.setPointSizeF(points);
@@ -25,7 +26,8 @@ QFont splashFont(const QStringList& families, qreal points) {
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font,
-              const QColor& color, QRect geometry) {
+              const QColor& color, QRect geometry)
+{
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromUtf8(name));
     l->setFont(font);
@@ -41,7 +43,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QFon
 }  // namespace
 
 fSplash::fSplash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
     setObjectName(QStringLiteral("fSplash"));
     setFixedSize(twipsSize(6000, 4500));
     setFocusPolicy(Qt::StrongFocus);
@@ -93,7 +96,8 @@ fSplash::fSplash(QWidget* parent)
     }
 }
 
-void fSplash::paintEvent(QPaintEvent*) {
+void fSplash::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     QLinearGradient sky(0, 0, 0, height());
     sky.setColorAt(0, QColor(0xf4, 0xf7, 0xfb));
@@ -114,15 +118,18 @@ void fSplash::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void fSplash::mousePressEvent(QMouseEvent*) {
+void fSplash::mousePressEvent(QMouseEvent*)
+{
     close();
 }
 
-void fSplash::keyPressEvent(QKeyEvent*) {
+void fSplash::keyPressEvent(QKeyEvent*)
+{
     close();
 }
 
-void fSplash::closeEvent(QCloseEvent* event) {
+void fSplash::closeEvent(QCloseEvent* event)
+{
     Timer1_->stop();
     event->accept();
     if (!ticked_) {

@@ -26,8 +26,8 @@ constexpr int kBoxHeight = 315;
 constexpr int kLabelWidth = 1250;
 constexpr int kWideWidth = 5115;
 
-QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top,
-                  const QString& name = {}) {
+QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, const QString& name = {})
+{
     auto* l = new QLabel(text, parent);
     if (!name.isEmpty()) l->setObjectName(name);
     // Right-aligned and reaching further left than its place, so a long
@@ -40,13 +40,15 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top,
 }
 
 template <typename W>
-W* place(W* w, const QString& name, int left, int top, int width, int height = kBoxHeight) {
+W* place(W* w, const QString& name, int left, int top, int width, int height = kBoxHeight)
+{
     w->setObjectName(name);
     w->setGeometry(twipsRect(left, top, width, height));
     return w;
 }
 
-QComboBox* makeCombo(QWidget* parent, const QString& name, const QStringList& items) {
+QComboBox* makeCombo(QWidget* parent, const QString& name, const QStringList& items)
+{
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(true);
@@ -56,7 +58,8 @@ QComboBox* makeCombo(QWidget* parent, const QString& name, const QStringList& it
     return c;
 }
 
-QDateEdit* makePicker(QWidget* parent, const QString& name, const QString& format) {
+QDateEdit* makePicker(QWidget* parent, const QString& name, const QString& format)
+{
     auto* d = new DatePicker(parent);
     d->setObjectName(name);
     d->setDisplayFormat(format);
@@ -68,7 +71,8 @@ QDateEdit* makePicker(QWidget* parent, const QString& name, const QString& forma
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, int left,
-                        int top, int width = 1150, int height = 375) {
+                        int top, int width = 1150, int height = 375)
+{
     auto* b = place(new QPushButton(text, parent), name, left, top, width, height);
     // Enter on a focused button presses it, as operators are used to.
     b->setAutoDefault(true);
@@ -77,24 +81,28 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
 
 }  // namespace
 
-QString ArchiveEditors::shortDateFormat() {
+QString ArchiveEditors::shortDateFormat()
+{
     QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (!f.contains(QStringLiteral("yyyy")))
         f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return f;
 }
 
-ArchiveEditors::ArchiveEditors(QWidget* window) : window_(window) {
+ArchiveEditors::ArchiveEditors(QWidget* window) : window_(window)
+{
     build(window);
 }
 
-QString ArchiveEditors::defaultItemCaption(int index) {
+QString ArchiveEditors::defaultItemCaption(int index)
+{
     static const char* const names[] = {"一", "二", "三", "四", "五"};
     if (index < 1 || index > 5) return {};
     return QStringLiteral("自定义项目") + QString::fromUtf8(names[index - 1]) + u':';
 }
 
-void ArchiveEditors::build(QWidget* w) {
+void ArchiveEditors::build(QWidget* w)
+{
     banner = new QLabel(QStringLiteral("档案录入"), w);
     banner->setObjectName(QStringLiteral("lblTitle"));
     banner->setGeometry(twipsRect(480, 120, 6480, 540));
@@ -289,25 +297,29 @@ void ArchiveEditors::build(QWidget* w) {
     });
 }
 
-QList<QWidget*> ArchiveEditors::allEditors() const {
+QList<QWidget*> ArchiveEditors::allEditors() const
+{
     QList<QWidget*> editors;
     for (const Binding& b : bindings_) editors << b.editor;
     editors << txtItem0;
     return editors;
 }
 
-QVariant ArchiveEditors::dateValue(const QDateEdit* picker) {
+QVariant ArchiveEditors::dateValue(const QDateEdit* picker)
+{
     if (picker->date() == picker->minimumDate()) return {};
     return picker->date().startOfDay();
 }
 
-void ArchiveEditors::setDateValue(QDateEdit* picker, const QVariant& value) {
+void ArchiveEditors::setDateValue(QDateEdit* picker, const QVariant& value)
+{
     QDate d;
     if (!value.isNull()) d = value.toDateTime().date();
     picker->setDate(d.isValid() ? d : picker->minimumDate());
 }
 
-QVariant ArchiveEditors::editorValue(QWidget* editor) const {
+QVariant ArchiveEditors::editorValue(QWidget* editor) const
+{
     if (auto* d = qobject_cast<QDateEdit*>(editor)) return dateValue(d);
     if (auto* p = qobject_cast<PhotoBox*>(editor))
         return p->data().isEmpty() ? QVariant() : QVariant(p->data());
@@ -315,7 +327,8 @@ QVariant ArchiveEditors::editorValue(QWidget* editor) const {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-void ArchiveEditors::setEditorValue(QWidget* editor, const QVariant& value) {
+void ArchiveEditors::setEditorValue(QWidget* editor, const QVariant& value)
+{
     if (auto* d = qobject_cast<QDateEdit*>(editor))
         setDateValue(d, value);
     else if (auto* p = qobject_cast<PhotoBox*>(editor))
@@ -324,8 +337,8 @@ void ArchiveEditors::setEditorValue(QWidget* editor, const QVariant& value) {
         setEditorText(editor, value.isNull() ? QString() : value.toString());
 }
 
-void ArchiveEditors::showRow(Recordset& rs,
-                             const std::function<void(int, const QString&)>& onError) {
+void ArchiveEditors::showRow(Recordset& rs, const std::function<void(int, const QString&)>& onError)
+{
     written_.clear();
     if (!rs.hasCurrent()) return clear(false);
     for (const Binding& b : bindings_) {
@@ -347,7 +360,8 @@ void ArchiveEditors::showRow(Recordset& rs,
     }
 }
 
-void ArchiveEditors::clear(bool keepWorkStart) {
+void ArchiveEditors::clear(bool keepWorkStart)
+{
     written_.clear();
     for (const Binding& b : bindings_) {
         if (keepWorkStart && b.editor == dtpGongZuo) continue;
@@ -356,7 +370,8 @@ void ArchiveEditors::clear(bool keepWorkStart) {
     }
 }
 
-void ArchiveEditors::writeRow(Recordset& rs, bool all) {
+void ArchiveEditors::writeRow(Recordset& rs, bool all)
+{
     for (const Binding& b : bindings_) {
         const QVariant v = editorValue(b.editor);
         if (auto* p = qobject_cast<PhotoBox*>(b.editor)) {
@@ -373,7 +388,8 @@ void ArchiveEditors::writeRow(Recordset& rs, bool all) {
     }
 }
 
-void ArchiveEditors::setControlsEnabled(bool on) {
+void ArchiveEditors::setControlsEnabled(bool on)
+{
     const QColor back = on ? QColor(Qt::white) : window_->palette().color(QPalette::Window);
     for (QWidget* e : std::initializer_list<QWidget*>{
              txtBanHao, txtName, cboXueLi, cboSex, txtBeiZhu, txtDanWei, txtsfz, cboShiYuYuanYing,
@@ -387,14 +403,16 @@ void ArchiveEditors::setControlsEnabled(bool on) {
     cmdStart->setEnabled(on);
 }
 
-void ArchiveEditors::lock(QWidget* editor) {
+void ArchiveEditors::lock(QWidget* editor)
+{
     editor->setEnabled(false);
     if (qobject_cast<QLineEdit*>(editor) || qobject_cast<QComboBox*>(editor) ||
         qobject_cast<QPlainTextEdit*>(editor))
         setBackColor(editor, window_->palette().color(QPalette::Window));
 }
 
-void ArchiveEditors::applyEditLocks(const std::function<bool(const QString&)>& granted) {
+void ArchiveEditors::applyEditLocks(const std::function<bool(const QString&)>& granted)
+{
     if (!granted(QStringLiteral("tag2"))) {
         for (QWidget* e : std::initializer_list<QWidget*>{
                  txtBanHao,   txtName,          dtpDate,       cboXueLi,    cboSex,

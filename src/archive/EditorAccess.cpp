@@ -7,7 +7,8 @@
 
 namespace tolvane {
 
-QString editorText(const QWidget* editor) {
+QString editorText(const QWidget* editor)
+{
     if (auto* e = qobject_cast<const QLineEdit*>(editor)) return e->text();
     if (auto* c = qobject_cast<const QComboBox*>(editor)) return c->currentText();
     if (auto* p = qobject_cast<const QPlainTextEdit*>(editor)) return p->toPlainText();
@@ -15,7 +16,8 @@ QString editorText(const QWidget* editor) {
     return {};
 }
 
-void setEditorText(QWidget* editor, const QString& text) {
+void setEditorText(QWidget* editor, const QString& text)
+{
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         e->setText(text);
     } else if (auto* c = qobject_cast<QComboBox*>(editor)) {
@@ -25,7 +27,8 @@ void setEditorText(QWidget* editor, const QString& text) {
     }
 }
 
-void selectEditorText(QWidget* editor) {
+void selectEditorText(QWidget* editor)
+{
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         e->selectAll();
     } else if (auto* c = qobject_cast<QComboBox*>(editor)) {
@@ -37,7 +40,8 @@ void selectEditorText(QWidget* editor) {
     }
 }
 
-void setBackColor(QWidget* editor, const QColor& color) {
+void setBackColor(QWidget* editor, const QColor& color)
+{
     QPalette p = editor->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, QPalette::Base, color);

@@ -6,32 +6,37 @@
 
 namespace tolvane {
 
-bool FieldWalk::isShown(const QWidget* editor) {
+bool FieldWalk::isShown(const QWidget* editor)
+{
     // Hidden fields (switched off, or the custom item 1 box not in use) never
     // stop the walk, whether or not the window itself is on screen yet.
     return editor && editor->parentWidget() && editor->isVisibleTo(editor->parentWidget());
 }
 
-void FieldWalk::stopAt(QWidget* editor, const QString& defaultText) {
+void FieldWalk::stopAt(QWidget* editor, const QString& defaultText)
+{
     if (!defaultText.isEmpty()) setEditorText(editor, defaultText);
     selectEditorText(editor);
     editor->setFocus(Qt::OtherFocusReason);
 }
 
-bool FieldWalk::CheckTxtExit(QWidget* editor, const QString& defaultText) {
+bool FieldWalk::CheckTxtExit(QWidget* editor, const QString& defaultText)
+{
     if (!isShown(editor) || !editorText(editor).isEmpty()) return false;
     stopAt(editor, defaultText);
     return true;
 }
 
-bool FieldWalk::CheckTagExit(QWidget* editor, const QString& defaultText) {
+bool FieldWalk::CheckTagExit(QWidget* editor, const QString& defaultText)
+{
     if (!isShown(editor) || !marks_.value(editor).isEmpty()) return false;
     marks_.insert(editor, QStringLiteral("T"));
     stopAt(editor, defaultText);
     return true;
 }
 
-bool FieldWalk::CheckEnabled() {
+bool FieldWalk::CheckEnabled()
+{
     for (const Step& step : steps_) {
         const QString def = step.defaultText ? step.defaultText() : QString();
         if (step.visit ? CheckTagExit(step.editor, def) : CheckTxtExit(step.editor, def))
@@ -40,7 +45,8 @@ bool FieldWalk::CheckEnabled() {
     return true;
 }
 
-void FieldWalk::ClearVisitMarks() {
+void FieldWalk::ClearVisitMarks()
+{
     marks_.clear();
 }
 

@@ -7,11 +7,13 @@
 
 namespace tolvane {
 
-QString customItemKey(int index) {
+QString customItemKey(int index)
+{
     return QStringLiteral("Item%1").arg(index);
 }
 
-QString BuildItemColumns(Database& db, Recordset& itemNames) {
+QString BuildItemColumns(Database& db, Recordset& itemNames)
+{
     auto flags = Recordset::open(db, QStringLiteral("dangansetup"), Recordset::Type::Snapshot);
     auto isSet = [&](const QString& flag) {
         const QVariant v = flags->value(flag);
@@ -38,7 +40,8 @@ QString BuildItemColumns(Database& db, Recordset& itemNames) {
     return result;
 }
 
-QString BuildItemColumns() {
+QString BuildItemColumns()
+{
     Session& s = session();
     if (!s.dbData) throw objectInvalid();
     if (!s.rsItemNames) s.rsItemNames = Recordset::open(*s.dbData, QStringLiteral("Item"));

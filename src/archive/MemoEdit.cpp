@@ -4,7 +4,8 @@
 
 namespace tolvane {
 
-void MemoEdit::keyPressEvent(QKeyEvent* event) {
+void MemoEdit::keyPressEvent(QKeyEvent* event)
+{
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() & Qt::ControlModifier) {
         insertPlainText(QStringLiteral("\n"));

@@ -11,7 +11,8 @@ namespace tolvane {
 namespace {
 
 QToolButton* navButton(QWidget* parent, const QString& name, Qt::ArrowType arrow,
-                       const QString& tip, bool edge) {
+                       const QString& tip, bool edge)
+{
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setArrowType(arrow);
@@ -27,7 +28,8 @@ QToolButton* navButton(QWidget* parent, const QString& name, Qt::ArrowType arrow
 
 }  // namespace
 
-RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
+RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("dta"));
     first_ = navButton(this, QStringLiteral("dtaFirst"), Qt::LeftArrow,
                        QStringLiteral("第一个 (Ctrl+Home)"), true);
@@ -58,16 +60,19 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
     connect(last_, &QToolButton::clicked, this, &RecordNavigator::moveLast);
 }
 
-void RecordNavigator::setCaption(const QString& caption) {
+void RecordNavigator::setCaption(const QString& caption)
+{
     caption_->setText(caption);
 }
 
-QString RecordNavigator::caption() const {
+QString RecordNavigator::caption() const
+{
     return caption_->text();
 }
 
 template <typename Move>
-void RecordNavigator::run(Move move) {
+void RecordNavigator::run(Move move)
+{
     if (!rs_ || !isEnabled()) return;
     emit aboutToMove();
     try {
@@ -78,11 +83,13 @@ void RecordNavigator::run(Move move) {
     emit repositioned();
 }
 
-void RecordNavigator::moveFirst() {
+void RecordNavigator::moveFirst()
+{
     run([](Recordset& rs) { rs.moveFirst(); });
 }
 
-void RecordNavigator::movePrevious() {
+void RecordNavigator::movePrevious()
+{
     run([](Recordset& rs) {
         if (!rs.hasCurrent()) return rs.moveFirst();
         rs.movePrevious();
@@ -90,7 +97,8 @@ void RecordNavigator::movePrevious() {
     });
 }
 
-void RecordNavigator::moveNext() {
+void RecordNavigator::moveNext()
+{
     run([](Recordset& rs) {
         if (!rs.hasCurrent() && rs.bof()) return rs.moveFirst();
         rs.moveNext();
@@ -98,7 +106,8 @@ void RecordNavigator::moveNext() {
     });
 }
 
-void RecordNavigator::moveLast() {
+void RecordNavigator::moveLast()
+{
     run([](Recordset& rs) { rs.moveLast(); });
 }
 

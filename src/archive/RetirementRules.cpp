@@ -28,7 +28,8 @@ struct Person {
 
 // An age answer as a number; the description is what the operator sees when
 // the answer is not one.
-std::optional<double> askAge(const QString& prompt, const QString& initial, QWidget* parent) {
+std::optional<double> askAge(const QString& prompt, const QString& initial, QWidget* parent)
+{
     const std::optional<QString> answer = dialogs().inputText(prompt, initial, false, {}, parent);
     bool ok = false;
     const double age = answer ? answer->trimmed().toDouble(&ok) : 0.0;
@@ -41,20 +42,24 @@ std::optional<double> askAge(const QString& prompt, const QString& initial, QWid
 
 }  // namespace
 
-bool isMan(const QString& sex) {
+bool isMan(const QString& sex)
+{
     return sex == QStringLiteral("男");
 }
 
-QDate addYearsRollingOver(const QDate& birth, int years) {
+QDate addYearsRollingOver(const QDate& birth, int years)
+{
     return QDate(birth.year() + years, birth.month(), 1).addDays(birth.day() - 1);
 }
 
-QDate entryRetirementDate(const QDate& birth, const QString& sex) {
+QDate entryRetirementDate(const QDate& birth, const QString& sex)
+{
     return QDate(birth.year() + (isMan(sex) ? kEntryAgeMen : kEntryAgeWomen), birth.month(), 1);
 }
 
 qint64 updateRetirementDates(Database& db, double menAge, double womenAge, const QDate& today,
-                             const RetirementProgress& progress) {
+                             const RetirementProgress& progress)
+{
     // Halves go to the even number, as the operator was told.
     const int men = static_cast<int>(std::nearbyint(menAge));
     const int women = static_cast<int>(std::nearbyint(womenAge));
@@ -107,7 +112,8 @@ qint64 updateRetirementDates(Database& db, double menAge, double womenAge, const
 }
 
 std::optional<qint64> runRetirementSetup(QWidget* parent, const RetirementProgress& progress,
-                                         const std::function<void()>& afterUpdate) {
+                                         const std::function<void()>& afterUpdate)
+{
     const std::optional<double> men =
         askAge(QStringLiteral("请输入男性的退休年龄："), QStringLiteral("60"), parent);
     if (!men) return std::nullopt;

@@ -42,7 +42,8 @@ const QString kBigBoxKey = QStringLiteral("自定义项目显示");
 
 // The number a text starts with (after blanks, with its sign), 0 when it
 // starts with none: "500" and "500号" both give 500.
-qint64 leadingNumber(const QString& text) {
+qint64 leadingNumber(const QString& text)
+{
     const QString t = text.trimmed();
     int i = 0;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
@@ -54,13 +55,15 @@ qint64 leadingNumber(const QString& text) {
     return ok ? n : 0;
 }
 
-QString escapeMnemonic(QString text) {
+QString escapeMnemonic(QString text)
+{
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
 }  // namespace
 
-fDangan::fDangan(QWidget* parent) : QWidget(parent), ui_(std::make_unique<ArchiveEditors>(this)) {
+fDangan::fDangan(QWidget* parent) : QWidget(parent), ui_(std::make_unique<ArchiveEditors>(this))
+{
     setObjectName(QStringLiteral("fDangan"));
     setWindowTitle(QStringLiteral("档案录入"));
     setWindowIcon(toolbarIcon(5));
@@ -95,20 +98,24 @@ fDangan::fDangan(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Archiv
 
 fDangan::~fDangan() = default;
 
-QSize fDangan::windowSize() {
+QSize fDangan::windowSize()
+{
     return twipsSize(13275, 9270);
 }
 
-QPoint fDangan::windowPosition() {
+QPoint fDangan::windowPosition()
+{
     return twipsPoint(100, 50);
 }
 
-QString fDangan::executableName() {
+QString fDangan::executableName()
+{
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return name.isEmpty() ? QString::fromUtf8(kProductTitle) : name;
 }
 
-void fDangan::connectCommands() {
+void fDangan::connectCommands()
+{
     ArchiveEditors& u = *ui_;
     connect(u.cmdNew, &QPushButton::clicked, this, &fDangan::cmdNew_Click);
     connect(u.cmdCancel, &QPushButton::clicked, this, &fDangan::DoCancelUpdate);
@@ -156,7 +163,8 @@ void fDangan::connectCommands() {
             &fDangan::applyEntryRule, Qt::QueuedConnection);
 }
 
-bool fDangan::load() {
+bool fDangan::load()
+{
     Session& s = session();
     ArchiveEditors& u = *ui_;
     try {
@@ -196,7 +204,8 @@ bool fDangan::load() {
     return true;
 }
 
-void fDangan::loadItemNames() {
+void fDangan::loadItemNames()
+{
     ArchiveEditors& u = *ui_;
     Recordset& names = *session().rsItemNames;
     for (int i = 1; i <= 5; ++i) u.lblitem[i]->setText(ArchiveEditors::defaultItemCaption(i));
@@ -214,18 +223,21 @@ void fDangan::loadItemNames() {
     u.cek->setText(escapeMnemonic(first));
 }
 
-void fDangan::applyBigBox(bool shown) {
+void fDangan::applyBigBox(bool shown)
+{
     ui_->lblitem[0]->setVisible(shown);
     ui_->txtItem0->setVisible(shown);
 }
 
-bool fDangan::flagSet(const QString& flag) {
+bool fDangan::flagSet(const QString& flag)
+{
     if (!rsDisplayFlags_) return false;
     const QVariant v = rsDisplayFlags_->value(flag);
     return !v.isNull() && v.toBool();
 }
 
-void fDangan::PlaceField(const QString& flag, QLabel* label, QWidget* editor) {
+void fDangan::PlaceField(const QString& flag, QLabel* label, QWidget* editor)
+{
     if (!flagSet(flag)) {
         label->hide();
         editor->hide();
@@ -250,7 +262,8 @@ void fDangan::PlaceField(const QString& flag, QLabel* label, QWidget* editor) {
     editor->show();
 }
 
-void fDangan::ArrangeFields() {
+void fDangan::ArrangeFields()
+{
     ArchiveEditors& u = *ui_;
     column_ = kFirstColumn;
     rowTop_ = kFirstRowTop;
@@ -289,11 +302,13 @@ void fDangan::ArrangeFields() {
     }
 }
 
-void fDangan::ControlsEnabled(bool on) {
+void fDangan::ControlsEnabled(bool on)
+{
     ui_->setControlsEnabled(on);
 }
 
-void fDangan::SetMode(int mode) {
+void fDangan::SetMode(int mode)
+{
     ArchiveEditors& u = *ui_;
     mode_ = static_cast<Mode>(mode);
     const bool browse = mode_ == Browse;
@@ -328,7 +343,8 @@ void fDangan::SetMode(int mode) {
         u.applyEditLocks([](const QString& right) { return bHasRight(right, right, false); });
 }
 
-void fDangan::showCurrentRow() {
+void fDangan::showCurrentRow()
+{
     if (!rs_) return;
     bool reported = false;
     ui_->showRow(*rs_, [this, &reported](int number, const QString& description) {
@@ -338,7 +354,8 @@ void fDangan::showCurrentRow() {
     refreshCaption();
 }
 
-void fDangan::refreshCaption() {
+void fDangan::refreshCaption()
+{
     int count = 0;
     int position = -1;
     try {
@@ -349,24 +366,28 @@ void fDangan::refreshCaption() {
     ui_->dta->setCaption(QStringLiteral("共:%1 个档案；第 %2个").arg(count).arg(position + 1));
 }
 
-void fDangan::reportNavigatorError(int number, const QString& description) {
+void fDangan::reportNavigatorError(int number, const QString& description)
+{
     if (number == engine_error::kItemNotFound) return;
     dialogs().message(description, Dialogs::Icon::Warning, {}, this);
 }
 
-void fDangan::storeNextNumber() {
+void fDangan::storeNextNumber()
+{
     session().settings().write(executableName(), QStringLiteral("system"), QStringLiteral("DanHao"),
                                QString::number(nextNumber_));
 }
 
-void fDangan::storeBigBoxSetting() {
+void fDangan::storeBigBoxSetting()
+{
     session().settings().write(QString::fromUtf8(kProductTitle), QStringLiteral("System"),
                                kBigBoxKey,
                                ui_->cek->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     bigBoxStored_ = true;
 }
 
-void fDangan::cmdNew_Click() {
+void fDangan::cmdNew_Click()
+{
     if (mode_ == New) return confirmNew();
     if (mode_ != Browse || !rs_) return;
     ArchiveEditors& u = *ui_;
@@ -389,7 +410,8 @@ void fDangan::cmdNew_Click() {
     ArchiveEditors::setDateValue(u.dtpDiaoDangShiJian, today.startOfDay());
 }
 
-void fDangan::confirmNew() {
+void fDangan::confirmNew()
+{
     if (!CheckEnabled()) return;
     ArchiveEditors& u = *ui_;
     try {
@@ -419,7 +441,8 @@ void fDangan::confirmNew() {
     u.lbltip->setText(QStringLiteral("本次已录入%1人。").arg(enteredCount_));
 }
 
-void fDangan::DoCancelUpdate() {
+void fDangan::DoCancelUpdate()
+{
     try {
         if (rs_) rs_->cancelUpdate();
     } catch (const EngineError&) {
@@ -428,7 +451,8 @@ void fDangan::DoCancelUpdate() {
     ui_->cmdCancel->setEnabled(false);
 }
 
-void fDangan::cmdEdit_Click() {
+void fDangan::cmdEdit_Click()
+{
     bool any = false;
     for (int tag : {2, 5, 6, 7, 8, 9, 10, 11})
         any = bHasRight(QStringLiteral("tag%1").arg(tag), QString(), false) || any;
@@ -463,7 +487,8 @@ void fDangan::cmdEdit_Click() {
     SetMode(Browse);
 }
 
-void fDangan::cmdDelete_Click() {
+void fDangan::cmdDelete_Click()
+{
     if (!bHasRight(QStringLiteral("tag3"), QStringLiteral("删除档案"), true)) return;
     bWriteLog(QStringLiteral("删除档案"), true);
     if (dialogs().question(QStringLiteral("是否真的删除 '") + ui_->txtBanHao->text() + u'\'',
@@ -482,7 +507,8 @@ void fDangan::cmdDelete_Click() {
     SetMode(Browse);
 }
 
-std::optional<bool> fDangan::bFind(const QString& text) {
+std::optional<bool> fDangan::bFind(const QString& text)
+{
     QString wanted = text;
     if (wanted.isEmpty())
         wanted = dialogs()
@@ -520,7 +546,8 @@ std::optional<bool> fDangan::bFind(const QString& text) {
     return found;
 }
 
-void fDangan::cmdList_Click() {
+void fDangan::cmdList_Click()
+{
     QString columns;
     try {
         columns = BuildItemColumns();
@@ -534,7 +561,8 @@ void fDangan::cmdList_Click() {
             QStringLiteral("备注 FROM dangan Order By 编号"));
 }
 
-void fDangan::cmdStart_Click() {
+void fDangan::cmdStart_Click()
+{
     ArchiveEditors& u = *ui_;
     const std::optional<QString> answer = dialogs().inputText(QStringLiteral("请输入初始单号:"),
                                                               QStringLiteral("0"), false, {}, this);
@@ -543,7 +571,8 @@ void fDangan::cmdStart_Click() {
     u.cmdNew->setFocus(Qt::OtherFocusReason);
 }
 
-void fDangan::applyEntryRule() {
+void fDangan::applyEntryRule()
+{
     ArchiveEditors& u = *ui_;
     if (!u.dtpChuSheng->isEnabled()) return;
     const QVariant birth = ArchiveEditors::dateValue(u.dtpChuSheng);
@@ -553,7 +582,8 @@ void fDangan::applyEntryRule() {
         entryRetirementDate(birth.toDateTime().date(), u.cboSex->currentText()).startOfDay());
 }
 
-void fDangan::choosePhoto(int index) {
+void fDangan::choosePhoto(int index)
+{
     Dialogs::FileRequest request;
     request.filters = {QStringLiteral("所有图片文件 (*.wmf *.bmp *.jpg *.gif)"),
                        QStringLiteral("所有文件 (*.*)")};
@@ -565,7 +595,8 @@ void fDangan::choosePhoto(int index) {
     ui_->Img[index]->choose(file.readAll());
 }
 
-void fDangan::runRetirementSetup() {
+void fDangan::runRetirementSetup()
+{
     QProgressBar* bar = ui_->Prb;
     auto progress = [bar](qint64 done, qint64 total) {
         bar->setRange(0, 1000);
@@ -589,7 +620,8 @@ void fDangan::runRetirementSetup() {
     bar->hide();
 }
 
-void fDangan::keyPressEvent(QKeyEvent* event) {
+void fDangan::keyPressEvent(QKeyEvent* event)
+{
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (ui_->cmdNew->isEnabled()) ui_->cmdNew->click();
@@ -604,7 +636,8 @@ void fDangan::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-bool fDangan::eventFilter(QObject* watched, QEvent* event) {
+bool fDangan::eventFilter(QObject* watched, QEvent* event)
+{
     ArchiveEditors& u = *ui_;
     // Every key released in the number box makes its number the next proposal.
     if (watched == u.txtBanHao && event->type() == QEvent::KeyRelease)
@@ -625,7 +658,8 @@ bool fDangan::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void fDangan::closeEvent(QCloseEvent* event) {
+void fDangan::closeEvent(QCloseEvent* event)
+{
     storeBigBoxSetting();
     QWidget::closeEvent(event);
 }

@@ -17,17 +17,20 @@ const QString kVersionColumn = QStringLiteral("Ver");
 constexpr int kVersionColumnCount = 7;
 constexpr int kTextSize = 35;
 
-bool hasColumn(Database& db, const QString& table, const QString& column) {
+bool hasColumn(Database& db, const QString& table, const QString& column)
+{
     for (const ColumnInfo& c : db.columns(table))
         if (c.name.compare(column, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
-void addColumnOnce(Database& db, const QString& table, const QString& column) {
+void addColumnOnce(Database& db, const QString& table, const QString& column)
+{
     if (!hasColumn(db, table, column)) db.addTextColumn(table, column, kTextSize);
 }
 
-void showConnection(const QString& path) {
+void showConnection(const QString& path)
+{
     if (!session().loginWindow) return;
     if (auto* label = session().loginWindow->findChild<QLabel*>(QStringLiteral("lblPath")))
         label->setText(QStringLiteral("已连接到Access数据库：") + path);
@@ -35,11 +38,13 @@ void showConnection(const QString& path) {
 
 }  // namespace
 
-void closeSplash() {
+void closeSplash()
+{
     if (session().splash) session().splash->close();
 }
 
-bool OpenDataFile() {
+bool OpenDataFile()
+{
     Session& s = session();
     auto db = openDataFile(s.sDataPath, setting::dataKey(s.settings()));
     s.closeDatabase();
@@ -58,7 +63,8 @@ bool OpenDataFile() {
     }
 }
 
-void UpgradeDataFile() {
+void UpgradeDataFile()
+{
     Session& s = session();
     if (s.rsSystem->fieldCount() >= kVersionColumnCount) return;
     closeSplash();

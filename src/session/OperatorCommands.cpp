@@ -12,7 +12,8 @@
 
 namespace tolvane {
 
-bool runOperatorRights(QWidget* parent) {
+bool runOperatorRights(QWidget* parent)
+{
     if (!bHasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), true)) return false;
     {
         fSysUser window(parent);
@@ -26,7 +27,8 @@ namespace {
 
 // The new password, or nothing when the operator gives up. Typed hidden and
 // therefore twice, so a slip of the finger cannot lock the operator out.
-std::optional<QString> askNewPassword(QWidget* parent) {
+std::optional<QString> askNewPassword(QWidget* parent)
+{
     for (;;) {
         const QString first = dialogs()
                                   .inputText(QStringLiteral("请输入新口令:"), {}, true, {}, parent)
@@ -48,7 +50,8 @@ std::optional<QString> askNewPassword(QWidget* parent) {
 
 }  // namespace
 
-bool changeOwnPassword(QWidget* parent) {
+bool changeOwnPassword(QWidget* parent)
+{
     const std::optional<QString> password = askNewPassword(parent);
     if (!password) return false;
     Session& s = session();
@@ -72,7 +75,8 @@ bool changeOwnPassword(QWidget* parent) {
     return true;
 }
 
-bool runChangeOperator(QWidget* parent, bool lock) {
+bool runChangeOperator(QWidget* parent, bool lock)
+{
     if (session().nOpenForms != 0) {
         dialogs().message(QStringLiteral("必须关闭所有窗口才能更换操作员!"), Dialogs::Icon::Warning,
                           {}, parent);

@@ -22,9 +22,15 @@ Session& Session::current()
     return *installed;
 }
 
-void Session::install(Session* session) { installed = session; }
+void Session::install(Session* session)
+{
+    installed = session;
+}
 
-QDateTime Session::now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+QDateTime Session::now() const
+{
+    return clock_ ? clock_() : QDateTime::currentDateTime();
+}
 
 void Session::closeDatabase()
 {

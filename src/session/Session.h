@@ -67,6 +67,9 @@ private:
     std::function<QDateTime()> clock_;
 };
 
-inline Session& session() { return Session::current(); }
+inline Session& session()
+{
+    return Session::current();
+}
 
 }  // namespace tolvane

@@ -30,20 +30,23 @@ constexpr int kCollapsedHeight = 2145;
 constexpr int kExpandedHeight = 4145;
 
 template <typename W>
-W* place(W* widget, const char* name, int left, int top, int width, int height) {
+W* place(W* widget, const char* name, int left, int top, int width, int height)
+{
     widget->setObjectName(QString::fromUtf8(name));
     widget->setGeometry(twipsRect(left, top, width, height));
     return widget;
 }
 
-QWidget* dialogOwner(QWidget* fallback) {
+QWidget* dialogOwner(QWidget* fallback)
+{
     MainFrame* frame = session().mainFrame;
     return frame ? frame->frameWidget() : fallback;
 }
 
 }  // namespace
 
-fEnter::fEnter(QWidget* parent) : QDialog(parent) {
+fEnter::fEnter(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("fEnter"));
     setWindowTitle(QStringLiteral("系统登录"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -60,7 +63,8 @@ fEnter::fEnter(QWidget* parent) : QDialog(parent) {
 
 fEnter::~fEnter() = default;
 
-void fEnter::buildControls() {
+void fEnter::buildControls()
+{
     frame1_ = place(new QGroupBox(QStringLiteral("操作员"), this), "Frame1", 120, 60, 4395, 1455);
     place(new QLabel(QStringLiteral("操作员:"), frame1_), "Label1", 240, 390, 900, 330);
     cboCZY_ = place(new QComboBox(frame1_), "cboCZY", 1140, 330, 3015, 375);
@@ -117,23 +121,27 @@ void fEnter::buildControls() {
     cboCZY_->setFocus();
 }
 
-void fEnter::setStartAction(StartAction action, std::function<void()> run) {
+void fEnter::setStartAction(StartAction action, std::function<void()> run)
+{
     if (action == Enter) return;
     actions_[action] = std::move(run);
     optDo_[action]->setEnabled(static_cast<bool>(actions_[action]));
 }
 
-void fEnter::applyHeight() {
+void fEnter::applyHeight()
+{
     setFixedSize(twipsSize(kWidth, expanded_ ? kExpandedHeight : kCollapsedHeight));
 }
 
-void fEnter::toggleOptions() {
+void fEnter::toggleOptions()
+{
     expanded_ = !expanded_;
     cmdOptions_->setText(expanded_ ? QStringLiteral("∧") : QStringLiteral("∨"));
     applyHeight();
 }
 
-void fEnter::doLoadDATA() {
+void fEnter::doLoadDATA()
+{
     Session& s = session();
     SettingsStore& settings = s.settings();
     QString localPath = setting::dataPath(settings);
@@ -183,7 +191,8 @@ void fEnter::doLoadDATA() {
     cmdOk_->setEnabled(false);
 }
 
-void fEnter::chooseOperator() {
+void fEnter::chooseOperator()
+{
     const QString name = cboCZY_->currentText();
     if (name.isEmpty()) return;
     try {
@@ -200,11 +209,13 @@ void fEnter::chooseOperator() {
     }
 }
 
-bool fEnter::passwordMatches() {
+bool fEnter::passwordMatches()
+{
     return verifyPassword(session().rsSysUser->value(QStringLiteral("PWD")), txtId_->text());
 }
 
-void fEnter::confirm() {
+void fEnter::confirm()
+{
     if (txtId_->text().isEmpty()) {
         txtId_->setFocus();
         return;
@@ -230,7 +241,8 @@ void fEnter::confirm() {
     }
 }
 
-void fEnter::enterSystem() {
+void fEnter::enterSystem()
+{
     Session& s = session();
     s.sOperator = cboCZY_->currentText();
     s.rsLog = Recordset::open(*s.dbData, QString::fromUtf8(schema::kLogTable));
@@ -239,42 +251,45 @@ void fEnter::enterSystem() {
     accept();
 }
 
-void fEnter::runMaintenance(StartAction action) {
+void fEnter::runMaintenance(StartAction action)
+{
     Session& s = session();
     const auto& run = actions_[action];
     if (!run) return;
     switch (action) {
-        case Repair:
-            s.closeDatabase();
-            run();
-            OpenDataFile();
-            break;
-        case Restore:
-            s.closeDatabase();
-            s.bBackupMode = false;
-            run();
-            if (s.bUnload) {  // the restore replaced the data file: the program ends
-                QDialog::reject();
-                return;
-            }
-            OpenDataFile();
-            break;
-        case Compact:
-        case Enter:
-            run();
-            break;
+    case Repair:
+        s.closeDatabase();
+        run();
+        OpenDataFile();
+        break;
+    case Restore:
+        s.closeDatabase();
+        s.bBackupMode = false;
+        run();
+        if (s.bUnload) {  // the restore replaced the data file: the program ends
+            QDialog::reject();
+            return;
+        }
+        OpenDataFile();
+        break;
+    case Compact:
+    case Enter:
+        run();
+        break;
     }
     // The reopened file's operator row is the one the next check reads.
     chooseOperator();
 }
 
-void fEnter::mouseDoubleClickEvent(QMouseEvent* event) {
+void fEnter::mouseDoubleClickEvent(QMouseEvent* event)
+{
     if (childAt(event->position().toPoint())) return;
     setting::setDataPath(session().settings(), QString());
     doLoadDATA();
 }
 
-void fEnter::reject() {
+void fEnter::reject()
+{
     session().bUnload = true;
     QDialog::reject();
 }

@@ -25,11 +25,13 @@ namespace {
 const QString kName = QStringLiteral("Name");
 const QString kAdministrator = QString::fromUtf8(schema::kAdministrator);
 
-QString tagColumn(int tag) {
+QString tagColumn(int tag)
+{
     return QStringLiteral("tag%1").arg(tag);
 }
 
-Recordset& operators() {
+Recordset& operators()
+{
     Recordset* rs = session().rsSysUser.get();
     if (!rs) throw objectInvalid();
     return *rs;
@@ -37,7 +39,8 @@ Recordset& operators() {
 
 }  // namespace
 
-QString fSysUser::rightCaption(int tag) {
+QString fSysUser::rightCaption(int tag)
+{
     static const char* const captions[kRightCount] = {
         "系统参数设置；",    "修改用户基本资料；", "删除用户资料；",    "操作员授权；",
         "修改自定义项目1；", "修改自定义项目2；",  "修改自定义项目3；", "修改自定义项目4；",
@@ -46,7 +49,8 @@ QString fSysUser::rightCaption(int tag) {
     return tag >= 1 && tag <= kRightCount ? QString::fromUtf8(captions[tag - 1]) : QString();
 }
 
-fSysUser::fSysUser(QWidget* parent) : QDialog(parent) {
+fSysUser::fSysUser(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("fSysUser"));
     setWindowTitle(QStringLiteral("系统操作员权限"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -116,16 +120,19 @@ fSysUser::fSysUser(QWidget* parent) : QDialog(parent) {
     cboSysUser_->setFocus();
 }
 
-fSysUser::~fSysUser() {
+fSysUser::~fSysUser()
+{
     finish();
 }
 
-void fSysUser::done(int result) {
+void fSysUser::done(int result)
+{
     finish();
     QDialog::done(result);
 }
 
-void fSysUser::finish() {
+void fSysUser::finish()
+{
     if (finished_) return;
     finished_ = true;
     storeShownFlags();
@@ -133,7 +140,8 @@ void fSysUser::finish() {
     session().moveToOperator();
 }
 
-void fSysUser::fillOperators() {
+void fSysUser::fillOperators()
+{
     // The fill moves rsSysUser through every row; no row is chosen after it.
     const QSignalBlocker block(cboSysUser_);
     try {
@@ -144,13 +152,15 @@ void fSysUser::fillOperators() {
     cboSysUser_->setCurrentIndex(-1);
 }
 
-void fSysUser::showNoOperator() {
+void fSysUser::showNoOperator()
+{
     shownRow_.reset();
     for (QCheckBox* box : checks_) box->setChecked(false);
     frame_->setEnabled(false);
 }
 
-void fSysUser::chooseOperator(int index) {
+void fSysUser::chooseOperator(int index)
+{
     const QString name = index < 0 ? QString() : cboSysUser_->itemText(index);
     if (name.isEmpty()) return;
     storeShownFlags();
@@ -179,7 +189,8 @@ void fSysUser::chooseOperator(int index) {
     dialogs().message(QStringLiteral("该操作员已被删除!"), Dialogs::Icon::Critical, {}, this);
 }
 
-void fSysUser::storeShownFlags() {
+void fSysUser::storeShownFlags()
+{
     if (!shownRow_) return;
     const Recordset::Bookmark row = *shownRow_;
     shownRow_.reset();
@@ -203,7 +214,8 @@ void fSysUser::storeShownFlags() {
     }
 }
 
-void fSysUser::deleteOperator() {
+void fSysUser::deleteOperator()
+{
     const QString name = cboSysUser_->currentText();
     if (name == kAdministrator) {
         dialogs().message(QStringLiteral("系统管理员不能删除!"), Dialogs::Icon::Warning, {}, this);
@@ -232,13 +244,15 @@ void fSysUser::deleteOperator() {
     cboSysUser_->setCurrentIndex(-1);
 }
 
-void fSysUser::addOperator() {
+void fSysUser::addOperator()
+{
     sAddUser add(this);
     connect(&add, &sAddUser::operatorAdded, this, &fSysUser::appendOperator);
     add.exec();
 }
 
-void fSysUser::appendOperator(const QString& name) {
+void fSysUser::appendOperator(const QString& name)
+{
     // Adding to an empty list would otherwise choose the new entry.
     const QSignalBlocker block(cboSysUser_);
     const int chosen = cboSysUser_->currentIndex();

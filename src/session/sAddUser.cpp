@@ -17,7 +17,8 @@
 
 namespace tolvane {
 
-sAddUser::sAddUser(QWidget* parent) : QDialog(parent) {
+sAddUser::sAddUser(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("sAddUser"));
     setWindowTitle(QStringLiteral("操作员"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -73,13 +74,15 @@ sAddUser::sAddUser(QWidget* parent) : QDialog(parent) {
     TxtUser_->setFocus();
 }
 
-void sAddUser::refuse(const QString& text, QLineEdit* focus, bool selectAll) {
+void sAddUser::refuse(const QString& text, QLineEdit* focus, bool selectAll)
+{
     dialogs().message(text, Dialogs::Icon::Warning, {}, this);
     focus->setFocus();
     if (selectAll) focus->selectAll();
 }
 
-void sAddUser::add() {
+void sAddUser::add()
+{
     const QString name = TxtUser_->text();
     const QString password = txtPWD_->text();
     // Names are kept exactly as typed; only a blank start is refused, so

@@ -27,7 +27,8 @@ namespace {
 const QString kName = QStringLiteral("Name");
 }
 
-sCngCZY::sCngCZY(QWidget* parent) : QDialog(parent) {
+sCngCZY::sCngCZY(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("sCngCZY"));
     setWindowTitle(QStringLiteral("更换操作员"));
     // No close box: the way out is OK or Cancel, and in lock mode only OK.
@@ -90,7 +91,8 @@ sCngCZY::sCngCZY(QWidget* parent) : QDialog(parent) {
     CboCaoYuoYuan_->setFocus();
 }
 
-void sCngCZY::fillOperators() {
+void sCngCZY::fillOperators()
+{
     const QSignalBlocker block(CboCaoYuoYuan_);
     try {
         if (session().rsSysUser) FillComboFromField(*session().rsSysUser, CboCaoYuoYuan_, kName);
@@ -99,7 +101,8 @@ void sCngCZY::fillOperators() {
     CboCaoYuoYuan_->setCurrentIndex(-1);
 }
 
-void sCngCZY::lock() {
+void sCngCZY::lock()
+{
     locked_ = true;
     const QSignalBlocker block(cekLock_);
     cekLock_->setChecked(true);
@@ -107,7 +110,8 @@ void sCngCZY::lock() {
     CmdCancle_->setEnabled(false);
 }
 
-void sCngCZY::chooseOperator(int index) {
+void sCngCZY::chooseOperator(int index)
+{
     const QString name = index < 0 ? QString() : CboCaoYuoYuan_->itemText(index);
     if (name.isEmpty()) return;
     bool found = false;
@@ -122,7 +126,8 @@ void sCngCZY::chooseOperator(int index) {
                           Dialogs::Icon::None, {}, this);
 }
 
-void sCngCZY::confirm() {
+void sCngCZY::confirm()
+{
     if (!CmdOk_->isEnabled()) return;  // no operator found yet
     QVariant stored;
     try {
@@ -151,12 +156,14 @@ void sCngCZY::confirm() {
     accept();
 }
 
-void sCngCZY::reject() {
+void sCngCZY::reject()
+{
     if (locked_) return;
     QDialog::reject();
 }
 
-void sCngCZY::done(int result) {
+void sCngCZY::done(int result)
+{
     if (result != Accepted && locked_) return;
     // After a change this is the new operator's row, after Cancel the old one's.
     session().moveToOperator();

@@ -11,14 +11,16 @@ namespace tolvane {
 
 namespace {
 
-void setPaletteColor(QAbstractItemView* list, QPalette::ColorRole role, const QColor& color) {
+void setPaletteColor(QAbstractItemView* list, QPalette::ColorRole role, const QColor& color)
+{
     QPalette p = list->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, role, color);
     list->setPalette(p);
 }
 
-void pickColor(QAbstractItemView* list, QWidget* owner, QPalette::ColorRole role) {
+void pickColor(QAbstractItemView* list, QWidget* owner, QPalette::ColorRole role)
+{
     if (!list) return;
     try {
         if (auto c = dialogs().color(list->palette().color(role), owner))
@@ -28,21 +30,25 @@ void pickColor(QAbstractItemView* list, QWidget* owner, QPalette::ColorRole role
 }
 
 // Whether the list widget takes this change itself.
-bool offers(const QAbstractItemView* list, const char* signature) {
+bool offers(const QAbstractItemView* list, const char* signature)
+{
     return list->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) >= 0;
 }
 
 }  // namespace
 
-void PickListForeColor(QAbstractItemView* list, QWidget* owner) {
+void PickListForeColor(QAbstractItemView* list, QWidget* owner)
+{
     pickColor(list, owner, QPalette::Text);
 }
 
-void PickListBackColor(QAbstractItemView* list, QWidget* owner) {
+void PickListBackColor(QAbstractItemView* list, QWidget* owner)
+{
     pickColor(list, owner, QPalette::Base);
 }
 
-void PickListFont(QAbstractItemView* list, QWidget* owner) {
+void PickListFont(QAbstractItemView* list, QWidget* owner)
+{
     if (!list) return;
     try {
         const auto chosen = dialogs().font(list->font(), owner);
@@ -58,7 +64,8 @@ void PickListFont(QAbstractItemView* list, QWidget* owner) {
     }
 }
 
-void setListViewMode(QAbstractItemView* list, ListViewMode mode) {
+void setListViewMode(QAbstractItemView* list, ListViewMode mode)
+{
     if (!list) return;
     if (offers(list, "setListViewMode(int)")) {
         QMetaObject::invokeMethod(list, "setListViewMode", Q_ARG(int, static_cast<int>(mode)));
@@ -82,7 +89,8 @@ void setListViewMode(QAbstractItemView* list, ListViewMode mode) {
         table->horizontalHeader()->setVisible(mode == ListViewMode::Report);
 }
 
-void setListGridLines(QAbstractItemView* list, bool on) {
+void setListGridLines(QAbstractItemView* list, bool on)
+{
     if (!list) return;
     if (offers(list, "setGridLines(bool)")) {
         QMetaObject::invokeMethod(list, "setGridLines", Q_ARG(bool, on));
@@ -99,7 +107,8 @@ void setListGridLines(QAbstractItemView* list, bool on) {
                            : QString());
 }
 
-void setListSelectionAlwaysShown(QAbstractItemView* list, bool on) {
+void setListSelectionAlwaysShown(QAbstractItemView* list, bool on)
+{
     if (!list) return;
     QPalette p = list->palette();
     if (on) {
@@ -116,13 +125,15 @@ void setListSelectionAlwaysShown(QAbstractItemView* list, bool on) {
     list->setPalette(p);
 }
 
-void setListFullRowSelect(QAbstractItemView* list, bool on) {
+void setListFullRowSelect(QAbstractItemView* list, bool on)
+{
     if (list)
         list->setSelectionBehavior(on ? QAbstractItemView::SelectRows
                                       : QAbstractItemView::SelectItems);
 }
 
-void setListMultiSelect(QAbstractItemView* list, bool on) {
+void setListMultiSelect(QAbstractItemView* list, bool on)
+{
     if (list)
         list->setSelectionMode(on ? QAbstractItemView::ExtendedSelection
                                   : QAbstractItemView::SingleSelection);

@@ -12,7 +12,8 @@ namespace tolvane {
 
 namespace {
 
-QLabel* makePanel(const QString& name, const QString& text, int minimumTwips) {
+QLabel* makePanel(const QString& name, const QString& text, int minimumTwips)
+{
     auto* label = new QLabel(text);
     label->setObjectName(name);
     label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -24,7 +25,8 @@ QLabel* makePanel(const QString& name, const QString& text, int minimumTwips) {
 }  // namespace
 
 MainStatusStrip::MainStatusStrip(std::function<QDateTime()> clock, QWidget* parent)
-    : QWidget(parent), clock_(std::move(clock)) {
+    : QWidget(parent), clock_(std::move(clock))
+{
     setObjectName(QStringLiteral("Pic"));
     setFixedHeight(twips(315) + 6);
 
@@ -63,26 +65,31 @@ MainStatusStrip::MainStatusStrip(std::function<QDateTime()> clock, QWidget* pare
     scheduleTick();
 }
 
-QLabel* MainStatusStrip::panel(int panel) const {
+QLabel* MainStatusStrip::panel(int panel) const
+{
     return panel >= 1 && panel <= panels_.size() ? panels_[panel - 1] : nullptr;
 }
 
-void MainStatusStrip::setText(int panel, const QString& text) {
+void MainStatusStrip::setText(int panel, const QString& text)
+{
     if (QLabel* p = this->panel(panel)) p->setText(text);
 }
 
-QString MainStatusStrip::text(int panel) const {
+QString MainStatusStrip::text(int panel) const
+{
     const QLabel* p = this->panel(panel);
     return p ? p->text() : QString();
 }
 
-void MainStatusStrip::refreshClock() {
+void MainStatusStrip::refreshClock()
+{
     const QDateTime now = clock_();
     panels_[3]->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
     panels_[4]->setText(now.time().toString(QStringLiteral("HH:mm")));
 }
 
-void MainStatusStrip::scheduleTick() {
+void MainStatusStrip::scheduleTick()
+{
     // Wake at the turn of the minute rather than polling every second.
     const QTime t = QTime::currentTime();
     const int toNextMinute = (60 - t.second()) * 1000 - t.msec();

@@ -12,7 +12,8 @@ namespace tolvane {
 namespace {
 
 // The caption as the operator reads it: mnemonic markers dropped, "&&" kept as "&".
-QString readableCaption(const QString& caption) {
+QString readableCaption(const QString& caption)
+{
     QString out;
     out.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
@@ -29,9 +30,12 @@ QString readableCaption(const QString& caption) {
 }  // namespace
 
 MenuHelp::MenuHelp(std::function<void(const QString&)> show, QObject* parent)
-    : QObject(parent), show_(std::move(show)) {}
+    : QObject(parent), show_(std::move(show))
+{
+}
 
-void MenuHelp::attach(QMenu* menu) {
+void MenuHelp::attach(QMenu* menu)
+{
     if (!menu || menu->property("tolvaneMenuHelp").toBool()) return;
     menu->setProperty("tolvaneMenuHelp", true);
     menu->installEventFilter(this);
@@ -49,7 +53,8 @@ void MenuHelp::attach(QMenu* menu) {
         if (a->menu()) attach(a->menu());
 }
 
-QString MenuHelp::textFor(const QAction* action) {
+QString MenuHelp::textFor(const QAction* action)
+{
     if (!action || action->isSeparator()) return {};
     const QVariant fixed = action->property(kSystemHelp);
     if (fixed.isValid()) return fixed.toString();
@@ -59,12 +64,14 @@ QString MenuHelp::textFor(const QAction* action) {
     return text;
 }
 
-void MenuHelp::highlight(QAction* action) {
+void MenuHelp::highlight(QAction* action)
+{
     lastHighlighted_ = action;
     show_(textFor(action));
 }
 
-bool MenuHelp::eventFilter(QObject* watched, QEvent* event) {
+bool MenuHelp::eventFilter(QObject* watched, QEvent* event)
+{
     // The menu itself reports only items it can activate; separators and
     // disabled items are found under the mouse here.
     if (event->type() == QEvent::MouseMove) {

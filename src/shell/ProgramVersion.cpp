@@ -2,7 +2,8 @@
 
 namespace tolvane {
 
-QString programVersionText() {
+QString programVersionText()
+{
     return QStringLiteral("Ver:%1.%2.%3")
         .arg(TOLVANE_VERSION_MAJOR)
         .arg(TOLVANE_VERSION_MINOR)

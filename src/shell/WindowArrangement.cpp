@@ -7,14 +7,16 @@ namespace tolvane {
 
 namespace {
 
-QList<QMdiSubWindow*> openWindows(QMdiArea* area) {
+QList<QMdiSubWindow*> openWindows(QMdiArea* area)
+{
     QList<QMdiSubWindow*> out;
     for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder))
         if (w->isVisible() && !w->isMinimized()) out << w;
     return out;
 }
 
-void tile(QMdiArea* area, Qt::Orientation stacking) {
+void tile(QMdiArea* area, Qt::Orientation stacking)
+{
     const QList<QMdiSubWindow*> windows = openWindows(area);
     if (windows.isEmpty()) return;
     const QRect space = area->viewport()->rect();
@@ -36,15 +38,18 @@ void tile(QMdiArea* area, Qt::Orientation stacking) {
 
 }  // namespace
 
-void tileHorizontally(QMdiArea* area) {
+void tileHorizontally(QMdiArea* area)
+{
     tile(area, Qt::Vertical);
 }
 
-void tileVertically(QMdiArea* area) {
+void tileVertically(QMdiArea* area)
+{
     tile(area, Qt::Horizontal);
 }
 
-void arrangeIcons(QMdiArea* area) {
+void arrangeIcons(QMdiArea* area)
+{
     const QRect space = area->viewport()->rect();
     int x = 0;
     int y = space.bottom();

@@ -8,7 +8,8 @@
 namespace tolvane {
 
 WindowMenu::WindowMenu(QWidget* window, std::function<void(const QString&)> report)
-    : QMenu(window), window_(window), report_(std::move(report)) {
+    : QMenu(window), window_(window), report_(std::move(report))
+{
     setObjectName(QStringLiteral("mnuWindowControl"));
     auto handle = [this] { return window_->windowHandle(); };
     restore_ = addCommand(QStringLiteral("mnuWinRestore"), QStringLiteral("恢复(&R)"),
@@ -45,7 +46,8 @@ WindowMenu::WindowMenu(QWidget* window, std::function<void(const QString&)> repo
 }
 
 QAction* WindowMenu::addCommand(const QString& name, const QString& caption, const QString& help,
-                                const QString& chosenText, std::function<void()> run) {
+                                const QString& chosenText, std::function<void()> run)
+{
     QAction* a = addAction(caption);
     a->setObjectName(name);
     a->setProperty(MenuHelp::kSystemHelp, help);
@@ -60,7 +62,8 @@ QAction* WindowMenu::addCommand(const QString& name, const QString& caption, con
     return a;
 }
 
-void WindowMenu::updateStates() {
+void WindowMenu::updateStates()
+{
     const bool maximised = window_->isMaximized();
     const bool minimised = window_->isMinimized();
     restore_->setEnabled(maximised || minimised);

@@ -11,7 +11,8 @@ namespace tolvane {
 
 namespace {
 
-QLabel* titleCopy(QWidget* parent, const QColor& color, QPoint at) {
+QLabel* titleCopy(QWidget* parent, const QColor& color, QPoint at)
+{
     auto* label = new QLabel(QStringLiteral("Tolvane"), parent);
     QFont f(QStringLiteral("SimSun"));
     f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
@@ -31,7 +32,8 @@ QLabel* titleCopy(QWidget* parent, const QColor& color, QPoint at) {
 
 }  // namespace
 
-fAbout::fAbout(QWidget* parent) : QDialog(parent) {
+fAbout::fAbout(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("fAbout"));
     setWindowTitle(QStringLiteral("Tolvane"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -61,7 +63,8 @@ fAbout::fAbout(QWidget* parent) : QDialog(parent) {
     lblVer_->move((frame->width() - lblVer_->width()) / 2, twips(1500));
 }
 
-void fAbout::mousePressEvent(QMouseEvent* event) {
+void fAbout::mousePressEvent(QMouseEvent* event)
+{
     event->accept();
     accept();
 }

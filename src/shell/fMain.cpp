@@ -27,7 +27,8 @@
 
 namespace tolvane {
 
-fMain::fMain(QWidget* parent) : QMainWindow(parent) {
+fMain::fMain(QWidget* parent) : QMainWindow(parent)
+{
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(setting::title(session().settings()));
 
@@ -56,11 +57,13 @@ fMain::fMain(QWidget* parent) : QMainWindow(parent) {
     session().mainFrame = this;
 }
 
-fMain::~fMain() {
+fMain::~fMain()
+{
     if (session().mainFrame == this) session().mainFrame = nullptr;
 }
 
-QMdiSubWindow* fMain::showChild(QWidget* window) {
+QMdiSubWindow* fMain::showChild(QWidget* window)
+{
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub || sub->mdiArea() != mdi_) {
         sub = mdi_->addSubWindow(window);
@@ -76,54 +79,66 @@ QMdiSubWindow* fMain::showChild(QWidget* window) {
     return sub;
 }
 
-void fMain::setStatusText(int panel, const QString& text) {
+void fMain::setStatusText(int panel, const QString& text)
+{
     strip_->setText(panel, text);
 }
 
-QString fMain::statusText(int panel) const {
+QString fMain::statusText(int panel) const
+{
     return strip_->text(panel);
 }
 
-QProgressBar* fMain::progressBar() {
+QProgressBar* fMain::progressBar()
+{
     return strip_->progressBar();
 }
 
-QAction* fMain::menuItem(const QString& name) const {
+QAction* fMain::menuItem(const QString& name) const
+{
     if (auto* a = findChild<QAction*>(name)) return a;
     if (auto* m = findChild<QMenu*>(name)) return m->menuAction();
     return nullptr;
 }
 
-void fMain::popupListMenu(const QPoint& globalPos) {
+void fMain::popupListMenu(const QPoint& globalPos)
+{
     if (session().lvwCurrent) mnuPopMenu_->popup(globalPos);
 }
 
-void fMain::popupWindowMenu(const QPoint& globalPos) {
+void fMain::popupWindowMenu(const QPoint& globalPos)
+{
     if (windowMenu_) windowMenu_->popup(globalPos);
 }
 
-QPrinter& fMain::printer() {
+QPrinter& fMain::printer()
+{
     if (!printer_) printer_ = std::make_unique<QPrinter>();
     return *printer_;
 }
 
-void fMain::runBackup() {
+void fMain::runBackup()
+{
     session().bBackupMode = true;
 }
 
-void fMain::changePassword() {
+void fMain::changePassword()
+{
     tolvane::changeOwnPassword(this);
 }
 
-void fMain::runOperatorRights() {
+void fMain::runOperatorRights()
+{
     tolvane::runOperatorRights(this);
 }
 
-void fMain::changeOperator() {
+void fMain::changeOperator()
+{
     tolvane::runChangeOperator(this);
 }
 
-void fMain::showOptions() {
+void fMain::showOptions()
+{
     try {
         if (!bHasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), true)) return;
         {
@@ -137,7 +152,8 @@ void fMain::showOptions() {
     }
 }
 
-void fMain::printerSetup() {
+void fMain::printerSetup()
+{
     try {
         if (IsWinNT()) return;  // such a system sets its printers up in its control panel
         dialogs().printerSetup(printer(), this);
@@ -147,7 +163,8 @@ void fMain::printerSetup() {
 
 namespace {
 // Only the administrator, by this exact name, sees or clears the operation log.
-bool isAdministrator() {
+bool isAdministrator()
+{
     if (session().sOperator == QString::fromUtf8(schema::kAdministrator)) return true;
     dialogs().message(QStringLiteral("您无此权限"), Dialogs::Icon::Critical);
     return false;
@@ -156,7 +173,8 @@ bool isAdministrator() {
 // Stands in for the list window's ShowRecordList until the list window is
 // part of the program: opens the source the same way, so its failures are
 // reported as they will be then.
-void showRecordListPending(const QString& source, const QString& title) {
+void showRecordListPending(const QString& source, const QString& title)
+{
     Q_UNUSED(title);
     try {
         Session& s = session();
@@ -168,23 +186,27 @@ void showRecordListPending(const QString& source, const QString& title) {
 }
 }  // namespace
 
-void fMain::viewLog() {
+void fMain::viewLog()
+{
     if (!isAdministrator()) return;
     showRecordListPending(QString::fromUtf8(schema::kLogTable), QStringLiteral("上机日志"));
 }
 
-void fMain::clearLog() {
+void fMain::clearLog()
+{
     if (!isAdministrator()) return;
     clearOperationLog();
 }
 
-void fMain::exitSystem() {
+void fMain::exitSystem()
+{
     close();
 }
 
 void fMain::mnuCompar_Click() {}
 
-void fMain::showArchiveWindow() {
+void fMain::showArchiveWindow()
+{
     try {
         for (QMdiSubWindow* sub : mdi_->subWindowList()) {
             if (auto* open = qobject_cast<fDangan*>(sub->widget())) {
@@ -205,10 +227,9 @@ void fMain::showArchiveWindow() {
             delete window;
             return;
         }
-        QMdiSubWindow* sub =
-            mdi_->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint |
-                                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                           Qt::WindowCloseButtonHint);
+        QMdiSubWindow* sub = mdi_->addSubWindow(
+            window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->move(fDangan::windowPosition());
         showChild(window);
@@ -220,18 +241,21 @@ void fMain::showQueryWindow() {}
 
 void fMain::showArchiveList() {}
 
-void fMain::showHelpContents() {
+void fMain::showHelpContents()
+{
     try {
         tolvane::showHelpContents(this);
     } catch (...) {
     }
 }
 
-void fMain::showHelpSearch() {
+void fMain::showHelpSearch()
+{
     tolvane::showHelpSearch(this);
 }
 
-void fMain::showAbout() {
+void fMain::showAbout()
+{
     fAbout about(this);
     about.exec();
 }
@@ -242,7 +266,8 @@ void fMain::previewCurrentList() {}
 
 void fMain::autoBackupOnExit() {}
 
-void fMain::closeEvent(QCloseEvent* event) {
+void fMain::closeEvent(QCloseEvent* event)
+{
     Session& s = session();
     if (s.bEnter && !s.bUnload) {
         Dialogs::Answer answer = Dialogs::Answer::Yes;
@@ -268,14 +293,16 @@ void fMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool fMain::event(QEvent* event) {
+bool fMain::event(QEvent* event)
+{
     // Menu help goes to panel 1 through MenuHelp; Qt's own status tips would
     // cover the panels with a temporary message.
     if (event->type() == QEvent::StatusTip) return true;
     return QMainWindow::event(event);
 }
 
-bool fMain::eventFilter(QObject* watched, QEvent* event) {
+bool fMain::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == mdi_->viewport() && event->type() == QEvent::ContextMenu) {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         if (!mdi_->viewport()->childAt(menuEvent->pos())) {
@@ -286,7 +313,8 @@ bool fMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void fMain::contextMenuEvent(QContextMenuEvent* event) {
+void fMain::contextMenuEvent(QContextMenuEvent* event)
+{
     // Right clicks that no child window took: on the menu bar, the toolbar
     // and the status strip.
     for (QWidget* w = childAt(event->pos()); w; w = w->parentWidget()) {

@@ -15,14 +15,16 @@
 namespace tolvane {
 
 QAction* fMain::addItem(QMenu* menu, const QString& name, const QString& caption,
-                        void (fMain::*slot)()) {
+                        void (fMain::*slot)())
+{
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     if (slot) connect(a, &QAction::triggered, this, slot);
     return a;
 }
 
-void fMain::buildMenus() {
+void fMain::buildMenus()
+{
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MenuBar"));
 
@@ -92,7 +94,8 @@ void fMain::buildMenus() {
     buildListMenu();
 }
 
-void fMain::buildToolbar() {
+void fMain::buildToolbar()
+{
     struct Button {
         const char* name;
         const char* caption;
@@ -120,7 +123,8 @@ void fMain::buildToolbar() {
 }
 
 QAction* fMain::addListItem(const QString& name, const QString& caption,
-                            std::function<void(bool)> run, bool checkable) {
+                            std::function<void(bool)> run, bool checkable)
+{
     QAction* a = mnuPopMenu_->addAction(caption);
     a->setObjectName(name);
     a->setCheckable(checkable);
@@ -128,7 +132,8 @@ QAction* fMain::addListItem(const QString& name, const QString& caption,
     return a;
 }
 
-void fMain::buildListMenu() {
+void fMain::buildListMenu()
+{
     // Reachable only as the pop-up menu over a list: its place in the menu
     // bar is hidden and disabled.
     mnuPopMenu_ = menuBar()->addMenu(QString());
@@ -175,15 +180,18 @@ void fMain::buildListMenu() {
     addListItem(QStringLiteral("mnuPopOutput"), QStringLiteral("输出 &O"), [](bool) {});
 }
 
-void fMain::setMenuHelp(const QString& name, const QString& help) {
+void fMain::setMenuHelp(const QString& name, const QString& help)
+{
     if (QAction* a = menuItem(name)) a->setStatusTip(help);
 }
 
-void fMain::setMenuIcon(const QString& name, const QString& key) {
+void fMain::setMenuIcon(const QString& name, const QString& key)
+{
     if (QAction* a = menuItem(name)) a->setIcon(menuIcon(key));
 }
 
-void fMain::InitMenuDecorations() {
+void fMain::InitMenuDecorations()
+{
     setMenuHelp(QStringLiteral("mnuCopyFile"),
                 QStringLiteral("将数据备份起来，以防范数据万一丢掉后可以恢复"));
     setMenuIcon(QStringLiteral("mnuCopyFile"), QStringLiteral("备份"));
@@ -203,7 +211,8 @@ void fMain::InitMenuDecorations() {
     setMenuIcon(QStringLiteral("mnuPopFullRow"), QStringLiteral("整行"));
 }
 
-void fMain::setUpMenus() {
+void fMain::setUpMenus()
+{
     windowMenu_ = new WindowMenu(this, [this](const QString& t) { setStatusText(1, t); });
     connect(windowMenu_, &WindowMenu::aboutRequested, this, &fMain::showAbout);
     menuHelp_ = new MenuHelp([this](const QString& t) { setStatusText(1, t); }, this);

@@ -10,7 +10,17 @@ namespace tolvane {
 // with AND and every value travels as a parameter.
 class Criteria {
 public:
-    enum class Op { Equals, NotEquals, Like, Between, Less, LessOrEqual, Greater, GreaterOrEqual, IsNull };
+    enum class Op {
+        Equals,
+        NotEquals,
+        Like,
+        Between,
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        IsNull
+    };
 
     struct Condition {
         QString column;

@@ -4,16 +4,25 @@ namespace tolvane {
 
 using namespace engine_error;
 
-EngineError noCurrentRecord() { return {kNoCurrentRecord, QStringLiteral("无当前记录。")}; }
+EngineError noCurrentRecord()
+{
+    return {kNoCurrentRecord, QStringLiteral("无当前记录。")};
+}
 
 EngineError itemNotFound(const QString& name)
 {
     return {kItemNotFound, QStringLiteral("在此集合中找不到项目“%1”。").arg(name)};
 }
 
-EngineError objectInvalid() { return {kObjectInvalid, QStringLiteral("对象无效或不再被设置。")}; }
+EngineError objectInvalid()
+{
+    return {kObjectInvalid, QStringLiteral("对象无效或不再被设置。")};
+}
 
-EngineError readOnly() { return {kReadOnly, QStringLiteral("不能更新。数据库或对象为只读。")}; }
+EngineError readOnly()
+{
+    return {kReadOnly, QStringLiteral("不能更新。数据库或对象为只读。")};
+}
 
 EngineError updateWithoutEdit()
 {
@@ -30,6 +39,9 @@ EngineError unrecognizedFormat(const QString& path)
     return {kUnrecognizedFormat, QStringLiteral("无法识别的数据库格式“%1”。").arg(path)};
 }
 
-EngineError invalidPassword() { return {kInvalidPassword, QStringLiteral("不是有效的密码。")}; }
+EngineError invalidPassword()
+{
+    return {kInvalidPassword, QStringLiteral("不是有效的密码。")};
+}
 
 }  // namespace tolvane

@@ -11,8 +11,9 @@ namespace tolvane {
 class EngineError : public std::exception {
 public:
     EngineError(int number, QString description)
-        : number_(number), description_(std::move(description)),
-          what_(description_.toStdString()) {}
+        : number_(number), description_(std::move(description)), what_(description_.toStdString())
+    {
+    }
 
     int number() const noexcept { return number_; }
     const QString& description() const noexcept { return description_; }

@@ -20,7 +20,8 @@ QString hashPassword(const QString& password)
     const QByteArray p = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, p.constData(), static_cast<unsigned long long>(p.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw EngineError(engine_error::kGeneral, QStringLiteral("内存不足，无法保存口令。"));
     return QString::fromLatin1(out);
 }

@@ -11,16 +11,17 @@ namespace tolvane {
 
 namespace {
 
-constexpr int kBatch = 100;          // rows fetched at once around the current row
-constexpr int kInitialKeys = 256;    // keys read on opening
+constexpr int kBatch = 100;        // rows fetched at once around the current row
+constexpr int kInitialKeys = 256;  // keys read on opening
 constexpr int kCacheLimit = 8 * kBatch;
 
 const QRegularExpression& plainSelect()
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*SELECT\\s+(?<list>.+?)\\s+FROM\\s+(?<table>\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|"
-                       "[^\\s;,()]+)(?:\\s+WHERE\\s+(?<where>.+?))?(?:\\s+ORDER\\s+BY\\s+(?<order>.+?))?"
-                       "\\s*;?\\s*$"),
+        QStringLiteral(
+            "^\\s*SELECT\\s+(?<list>.+?)\\s+FROM\\s+(?<table>\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|"
+            "[^\\s;,()]+)(?:\\s+WHERE\\s+(?<where>.+?))?(?:\\s+ORDER\\s+BY\\s+(?<order>.+?))?"
+            "\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return re;
 }
@@ -28,15 +29,17 @@ const QRegularExpression& plainSelect()
 const QRegularExpression& notPlain()
 {
     static const QRegularExpression re(
-        QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|HAVING|UNION|JOIN|LIMIT|EXCEPT|INTERSECT|count|sum|"
-                       "avg|min|max|total|group_concat)\\b\\s*\\(?"),
+        QStringLiteral(
+            "\\b(DISTINCT|GROUP\\s+BY|HAVING|UNION|JOIN|LIMIT|EXCEPT|INTERSECT|count|sum|"
+            "avg|min|max|total|group_concat)\\b\\s*\\(?"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
 QString unquoteTable(const QString& t)
 {
-    if (t.startsWith(u'"')) return t.mid(1, t.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    if (t.startsWith(u'"'))
+        return t.mid(1, t.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     if (t.startsWith(u'[')) return t.mid(1, t.size() - 2);
     return t;
 }
@@ -144,7 +147,8 @@ QString Recordset::keysSql(const QString& extraWhere) const
     QStringList conds;
     if (!where_.isEmpty()) conds << u'(' + where_ + u')';
     if (!extraWhere.isEmpty()) conds << u'(' + extraWhere + u')';
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(db_->keyColumn(), quoteIdentifier(table_));
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(db_->keyColumn(), quoteIdentifier(table_));
     if (!conds.isEmpty()) sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ");
     if (!orderBy_.isEmpty()) sql += orderBy_ + QStringLiteral(", ");
@@ -163,7 +167,10 @@ void Recordset::loadInitialKeys()
     if (!keysComplete_) keys_.pop_back();
 }
 
-void Recordset::loadAllKeys() { loadKeysThrough(-1); }
+void Recordset::loadAllKeys()
+{
+    loadKeysThrough(-1);
+}
 
 void Recordset::loadKeysThrough(qint64 through)
 {
@@ -177,7 +184,8 @@ void Recordset::loadKeysThrough(qint64 through)
     const qint64 from = have > 0 ? have - 1 : 0;
     const qint64 wanted = through < 0 ? -1 : std::max(through + 1 + kBatch, 2 * have) - from;
     auto read = [this](qint64 offset, qint64 limit) {
-        auto st = db_->prepare(keysSql({}) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset));
+        auto st = db_->prepare(keysSql({}) +
+                               QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset));
         st->bindAll(params_);
         std::vector<qint64> keys;
         keys.reserve(limit > 0 ? static_cast<size_t>(limit) : 1024);
@@ -392,16 +400,29 @@ void Recordset::requireCurrent()
     if (state_ != State::OnRow) throw noCurrentRecord();
 }
 
-bool Recordset::findFirst(const Criteria& criteria) { return findWhere(criteria, true, true); }
-bool Recordset::findNext(const Criteria& criteria) { return findWhere(criteria, true, false); }
-bool Recordset::findPrevious(const Criteria& criteria) { return findWhere(criteria, false, false); }
-bool Recordset::findLast(const Criteria& criteria) { return findWhere(criteria, false, true); }
+bool Recordset::findFirst(const Criteria& criteria)
+{
+    return findWhere(criteria, true, true);
+}
+bool Recordset::findNext(const Criteria& criteria)
+{
+    return findWhere(criteria, true, false);
+}
+bool Recordset::findPrevious(const Criteria& criteria)
+{
+    return findWhere(criteria, false, false);
+}
+bool Recordset::findLast(const Criteria& criteria)
+{
+    return findWhere(criteria, false, true);
+}
 
 bool Recordset::findWhere(const Criteria& criteria, bool forward, bool fromEdge)
 {
     requireOpen();
     if (materialized_)
-        throw EngineError(engine_error::kNotSupported, QStringLiteral("此类型的对象不支持该操作。"));
+        throw EngineError(engine_error::kNotSupported,
+                          QStringLiteral("此类型的对象不支持该操作。"));
     QVariantList params = params_;
     const QString cond = criteria.toSql(params);
     noMatch_ = true;
@@ -440,7 +461,8 @@ bool Recordset::findWhere(const Criteria& criteria, bool forward, bool fromEdge)
         start = forward ? 0 : n - 1;
     } else {
         const qint64 p = state_ == State::OnRow || state_ == State::Deleted ? resolvePosition()
-                         : state_ == State::BeforeFirst ? -1 : n;
+                         : state_ == State::BeforeFirst                     ? -1
+                                                                            : n;
         start = forward ? (state_ == State::Deleted ? p : p + 1) : p - 1;
     }
     for (qint64 i = start; i >= 0 && i < n; i += forward ? 1 : -1) {
@@ -695,7 +717,8 @@ void Recordset::update()
     if (mode_ == EditMode::Add) {
         // The current row stays where it was.
         keys_.push_back(key);
-        if (state_ == State::AfterLast && pos_ != kUnknown) pos_ = static_cast<qint64>(keys_.size());
+        if (state_ == State::AfterLast && pos_ != kUnknown)
+            pos_ = static_cast<qint64>(keys_.size());
         if (keys_.size() == 1) goToIndex(0);
     }
     keyOrderDisturbed_ = true;
@@ -725,7 +748,8 @@ void Recordset::remove()
     const qint64 key = currentKey_;
     const qint64 p = resolvePosition();
     WriteTransaction t(*db_);
-    db_->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdentifier(table_), db_->keyColumn()),
+    db_->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                     .arg(quoteIdentifier(table_), db_->keyColumn()),
                  {key});
     t.commit();
     keys_.erase(keys_.begin() + p);

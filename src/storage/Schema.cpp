@@ -9,11 +9,11 @@ namespace tolvane::schema {
 
 QStringList displayFlagColumns()
 {
-    return {QStringLiteral("学历"),   QStringLiteral("工作时间"), QStringLiteral("失业原因"),
-            QStringLiteral("原单位"), QStringLiteral("退休日期"), QStringLiteral("调档原因"),
-            QStringLiteral("调档时间"), QStringLiteral("接档人"), QStringLiteral("家庭住址"),
-            QStringLiteral("联系电话"), QStringLiteral("照片"),   QStringLiteral("Item1"),
-            QStringLiteral("Item2"),  QStringLiteral("Item3"),  QStringLiteral("Item4"),
+    return {QStringLiteral("学历"),     QStringLiteral("工作时间"), QStringLiteral("失业原因"),
+            QStringLiteral("原单位"),   QStringLiteral("退休日期"), QStringLiteral("调档原因"),
+            QStringLiteral("调档时间"), QStringLiteral("接档人"),   QStringLiteral("家庭住址"),
+            QStringLiteral("联系电话"), QStringLiteral("照片"),     QStringLiteral("Item1"),
+            QStringLiteral("Item2"),    QStringLiteral("Item3"),    QStringLiteral("Item4"),
             QStringLiteral("Item5")};
 }
 
@@ -59,8 +59,10 @@ QString operatorDdl()
 QString displayFlagsDdl()
 {
     QStringList cols;
-    for (const QString& c : displayFlagColumns()) cols << c + QStringLiteral(" BOOLEAN NOT NULL DEFAULT 1");
-    return QStringLiteral("CREATE TABLE dangansetup (\n  %1)").arg(cols.join(QStringLiteral(",\n  ")));
+    for (const QString& c : displayFlagColumns())
+        cols << c + QStringLiteral(" BOOLEAN NOT NULL DEFAULT 1");
+    return QStringLiteral("CREATE TABLE dangansetup (\n  %1)")
+        .arg(cols.join(QStringLiteral(",\n  ")));
 }
 
 }  // namespace
@@ -71,8 +73,9 @@ void createTables(Database& db, const QString& initialPassword, bool beforeUpgra
     db.execute(QString::fromUtf8(kArchiveDdl));
     db.execute(QStringLiteral("CREATE INDEX dangan_姓名 ON dangan (姓名)"));
     db.execute(operatorDdl());
-    db.execute(QStringLiteral(
-        "CREATE TABLE 上机日志 (操作员 VARCHAR(50), 操作 VARCHAR(255), 是否完成 BOOLEAN, 时间 DATETIME)"));
+    db.execute(
+        QStringLiteral("CREATE TABLE 上机日志 (操作员 VARCHAR(50), 操作 VARCHAR(255), 是否完成 "
+                       "BOOLEAN, 时间 DATETIME)"));
     db.execute(QStringLiteral("CREATE TABLE Item (Item VARCHAR(35), 项目名称 VARCHAR(50))"));
     db.execute(displayFlagsDdl());
     // The list printer's page settings: one row, lengths in millimetres.
@@ -80,29 +83,35 @@ void createTables(Database& db, const QString& initialPassword, bool beforeUpgra
         "CREATE TABLE PrintSetup (纸张 VARCHAR(35), 横向 BOOLEAN NOT NULL DEFAULT 0, "
         "左边距 REAL, 上边距 REAL, 右边距 REAL, 下边距 REAL, 字体 VARCHAR(50), 字号 REAL, "
         "网格线 BOOLEAN NOT NULL DEFAULT 1, 页眉 VARCHAR(255), 页脚 VARCHAR(255))"));
-    db.execute(QStringLiteral(
-        "CREATE TABLE System (系统名称 VARCHAR(50), 单位名称 VARCHAR(100), 创建时间 DATETIME, "
-        "升级时间 DATETIME, 结构版本 INTEGER, 备注 VARCHAR(255)%1)")
-                   .arg(beforeUpgrade ? QString() : QStringLiteral(", Ver VARCHAR(35)")));
-    db.execute(beforeUpgrade ? QStringLiteral("CREATE TABLE 工程申请 (申请编号 INTEGER)")
-                             : QStringLiteral("CREATE TABLE 工程申请 (用户类型 VARCHAR(35), 新用户类型 VARCHAR(35))"));
+    db.execute(
+        QStringLiteral(
+            "CREATE TABLE System (系统名称 VARCHAR(50), 单位名称 VARCHAR(100), 创建时间 DATETIME, "
+            "升级时间 DATETIME, 结构版本 INTEGER, 备注 VARCHAR(255)%1)")
+            .arg(beforeUpgrade ? QString() : QStringLiteral(", Ver VARCHAR(35)")));
+    db.execute(beforeUpgrade
+                   ? QStringLiteral("CREATE TABLE 工程申请 (申请编号 INTEGER)")
+                   : QStringLiteral(
+                         "CREATE TABLE 工程申请 (用户类型 VARCHAR(35), 新用户类型 VARCHAR(35))"));
 
     const QStringList ordinals{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                                QStringLiteral("四"), QStringLiteral("五")};
     for (int i = 0; i < 5; ++i)
-        db.execute(QStringLiteral("INSERT INTO Item (Item, 项目名称) VALUES (?, ?)"),
-                   {QStringLiteral("Item%1").arg(i + 1), QStringLiteral("自定义项目") + ordinals[i]});
+        db.execute(
+            QStringLiteral("INSERT INTO Item (Item, 项目名称) VALUES (?, ?)"),
+            {QStringLiteral("Item%1").arg(i + 1), QStringLiteral("自定义项目") + ordinals[i]});
     db.execute(QStringLiteral("INSERT INTO dangansetup DEFAULT VALUES"));
     db.execute(QStringLiteral(
         "INSERT INTO PrintSetup (纸张, 横向, 左边距, 上边距, 右边距, 下边距, 字体, 字号, 网格线) "
         "VALUES ('A4', 0, 15, 15, 15, 15, '宋体', 10.5, 1)"));
     const QDateTime now = QDateTime::currentDateTime();
     if (beforeUpgrade)
-        db.execute(QStringLiteral("INSERT INTO System (系统名称, 创建时间, 结构版本) VALUES ('Tolvane', ?, 1)"),
-                   {now});
+        db.execute(
+            QStringLiteral(
+                "INSERT INTO System (系统名称, 创建时间, 结构版本) VALUES ('Tolvane', ?, 1)"),
+            {now});
     else
-        db.execute(QStringLiteral(
-                       "INSERT INTO System (系统名称, 创建时间, 结构版本, Ver) VALUES ('Tolvane', ?, 1, ?)"),
+        db.execute(QStringLiteral("INSERT INTO System (系统名称, 创建时间, 结构版本, Ver) VALUES "
+                                  "('Tolvane', ?, 1, ?)"),
                    {now, QString::fromUtf8(kCurrentVersion)});
 
     QStringList tags;

@@ -108,7 +108,8 @@ QString backUpPath(const SettingsStore& s)
 
 void setBackUpPath(SettingsStore& s, const QString& folder)
 {
-    s.write(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("BackUpPath"), folder);
+    s.write(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("BackUpPath"),
+            folder);
 }
 
 }  // namespace setting

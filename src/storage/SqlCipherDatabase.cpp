@@ -3,12 +3,12 @@
 
 #include "EngineError.h"
 
+#include <sqlcipher/sqlite3.h>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <sqlcipher/sqlite3.h>
 
 #include <bitset>
 #include <cstdio>
@@ -177,8 +177,9 @@ private:
         if (!date.isValid() || date.year() < 0 || date.year() > 9999)
             return bindText(index, QDateTime(date, time).toString(kDateFormat));
         char text[32];
-        const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
-                                    date.month(), date.day(), time.hour(), time.minute(), time.second());
+        const int n =
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
+                          date.month(), date.day(), time.hour(), time.minute(), time.second());
         return sqlite3_bind_text(st_, index, text, n, SQLITE_TRANSIENT);
     }
     int bindText(int index, const QString& text)
@@ -202,8 +203,8 @@ private:
         const int n = sqlite3_column_bytes(st_, i);
         if (const qint64 stamp = isoStamp(p, n); stamp >= 0) {
             if (const auto it = dates_.constFind(stamp); it != dates_.cend()) return *it;
-            const QDateTime dt(QDate(static_cast<int>(stamp / 10000000000LL), stamp / 100000000 % 100,
-                                     stamp / 1000000 % 100),
+            const QDateTime dt(QDate(static_cast<int>(stamp / 10000000000LL),
+                                     stamp / 100000000 % 100, stamp / 1000000 % 100),
                                QTime(stamp / 10000 % 100, stamp / 100 % 100, stamp % 100));
             if (dt.isValid()) {
                 if (dates_.size() >= kDateMemo) dates_.clear();
@@ -235,13 +236,15 @@ EngineError sqliteError(sqlite3* db, int rc)
 {
     using namespace engine_error;
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
-    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString msg =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (ext) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-        return {kDuplicateKey,
-                QStringLiteral("不能添加或修改记录，因为这样会在索引、主键或关系中产生重复值（%1）。")
-                    .arg(afterColon(msg))};
+        return {
+            kDuplicateKey,
+            QStringLiteral("不能添加或修改记录，因为这样会在索引、主键或关系中产生重复值（%1）。")
+                .arg(afterColon(msg))};
     case SQLITE_CONSTRAINT_NOTNULL:
         return {kFieldRequired, QStringLiteral("字段“%1”不能为空。").arg(afterColon(msg))};
     default:
@@ -316,7 +319,8 @@ std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::open(const QString& path, 
         }
     }
     if (st) sqlite3_finalize(st);
-    if (rc == SQLITE_NOTADB) throw looksEncrypted(path) ? invalidPassword() : unrecognizedFormat(path);
+    if (rc == SQLITE_NOTADB)
+        throw looksEncrypted(path) ? invalidPassword() : unrecognizedFormat(path);
     if (rc != SQLITE_OK) throw sqliteError(raw, rc);
     if (objects == 0) throw unrecognizedFormat(path);  // empty file: not a data file
     db->exec("PRAGMA journal_mode=DELETE");
@@ -324,7 +328,8 @@ std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::open(const QString& path, 
     return db;
 }
 
-std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::create(const QString& path, const QString& key)
+std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::create(const QString& path,
+                                                             const QString& key)
 {
     if (QFileInfo::exists(path))
         throw EngineError(engine_error::kFileInUse, QStringLiteral("文件“%1”已存在。").arg(path));
@@ -334,7 +339,10 @@ std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::create(const QString& path
     return db;
 }
 
-SqlCipherDatabase::~SqlCipherDatabase() { close(); }
+SqlCipherDatabase::~SqlCipherDatabase()
+{
+    close();
+}
 
 sqlite3* SqlCipherDatabase::handle() const
 {
@@ -381,15 +389,22 @@ void SqlCipherDatabase::rollback()
     if (db_ && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
 }
 
-qint64 SqlCipherDatabase::lastInsertKey() const { return sqlite3_last_insert_rowid(handle()); }
+qint64 SqlCipherDatabase::lastInsertKey() const
+{
+    return sqlite3_last_insert_rowid(handle());
+}
 
-qint64 SqlCipherDatabase::changedRows() const { return sqlite3_changes(handle()); }
+qint64 SqlCipherDatabase::changedRows() const
+{
+    return sqlite3_changes(handle());
+}
 
 QStringList SqlCipherDatabase::tableNames()
 {
     QStringList names;
-    auto st = prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
+    auto st =
+        prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT "
+                               "LIKE 'sqlite%' ORDER BY rowid"));
     while (st->step()) names << st->value(0).toString();
     st->reset();
     return names;
@@ -397,8 +412,9 @@ QStringList SqlCipherDatabase::tableNames()
 
 bool SqlCipherDatabase::hasTable(const QString& table)
 {
-    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
-                  {table})
+    return scalar(
+               QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
+               {table})
                .toLongLong() > 0;
 }
 

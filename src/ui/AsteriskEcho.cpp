@@ -4,7 +4,8 @@
 
 namespace tolvane {
 
-void setAsteriskEcho(QLineEdit* edit) {
+void setAsteriskEcho(QLineEdit* edit)
+{
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 }

@@ -39,8 +39,10 @@ public:
     virtual std::optional<QString> inputText(const QString& prompt, const QString& initial = {},
                                              bool masked = false, const QString& title = {},
                                              QWidget* parent = nullptr) = 0;
-    virtual std::optional<QString> openFile(const FileRequest& request, QWidget* parent = nullptr) = 0;
-    virtual std::optional<QString> saveFile(const FileRequest& request, QWidget* parent = nullptr) = 0;
+    virtual std::optional<QString> openFile(const FileRequest& request,
+                                            QWidget* parent = nullptr) = 0;
+    virtual std::optional<QString> saveFile(const FileRequest& request,
+                                            QWidget* parent = nullptr) = 0;
     virtual std::optional<QString> folder(const QString& caption, const QString& initial,
                                           QWidget* parent = nullptr) = 0;
     virtual std::optional<QColor> color(const QColor& initial, QWidget* parent = nullptr) = 0;
@@ -58,6 +60,9 @@ public:
 // The program's title on every box.
 inline constexpr auto kProductTitle = "Tolvane";
 
-inline Dialogs& dialogs() { return Dialogs::instance(); }
+inline Dialogs& dialogs()
+{
+    return Dialogs::instance();
+}
 
 }  // namespace tolvane

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-static void registerHelpResources() {
+static void registerHelpResources()
+{
     Q_INIT_RESOURCE(help);
 }
 
@@ -16,17 +17,20 @@ namespace tolvane {
 
 namespace {
 
-QString firstMatch(const QString& html, const QRegularExpression& re) {
+QString firstMatch(const QString& html, const QRegularExpression& re)
+{
     const QRegularExpressionMatch m = re.match(html);
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
-QString withoutTags(QString html) {
+QString withoutTags(QString html)
+{
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     return html.remove(tag).trimmed();
 }
 
-QCollator chineseCollator() {
+QCollator chineseCollator()
+{
     // Pinyin order, the order an office expects of an index.
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -35,7 +39,8 @@ QCollator chineseCollator() {
 
 }  // namespace
 
-HelpIndex::HelpIndex() {
+HelpIndex::HelpIndex()
+{
     registerHelpResources();
     static const QRegularExpression titleRe(QStringLiteral("<title>(.*?)</title>"),
                                             QRegularExpression::DotMatchesEverythingOption);
@@ -63,16 +68,19 @@ HelpIndex::HelpIndex() {
     readContents();
 }
 
-const HelpIndex& HelpIndex::instance() {
+const HelpIndex& HelpIndex::instance()
+{
     static const HelpIndex index;
     return index;
 }
 
-QUrl HelpIndex::urlOf(const QString& file) {
+QUrl HelpIndex::urlOf(const QString& file)
+{
     return QUrl(QStringLiteral("qrc:/help/") + file);
 }
 
-const HelpPage* HelpIndex::page(const QString& file) const {
+const HelpPage* HelpIndex::page(const QString& file) const
+{
     for (const HelpPage& p : pages_)
         if (p.file == file) return &p;
     return nullptr;
@@ -80,7 +88,8 @@ const HelpPage* HelpIndex::page(const QString& file) const {
 
 // The contents page is the one place where topics are grouped; the viewer's
 // tree follows it so the two never disagree.
-void HelpIndex::readContents() {
+void HelpIndex::readContents()
+{
     const HelpPage* index = page(contentsFile());
     if (!index) return;
     static const QRegularExpression items(
@@ -95,7 +104,8 @@ void HelpIndex::readContents() {
     }
 }
 
-QList<HelpHit> HelpIndex::search(const QString& text) const {
+QList<HelpHit> HelpIndex::search(const QString& text) const
+{
     const QString wanted = text.trimmed();
     const QCollator collator = chineseCollator();
 

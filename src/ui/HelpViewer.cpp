@@ -26,7 +26,8 @@ namespace tolvane {
 
 namespace {
 
-QPointer<HelpViewer>& theViewer() {
+QPointer<HelpViewer>& theViewer()
+{
     static QPointer<HelpViewer> viewer;
     return viewer;
 }
@@ -34,25 +35,30 @@ QPointer<HelpViewer>& theViewer() {
 constexpr int kFileRole = Qt::UserRole;
 constexpr int kHighlightRole = Qt::UserRole + 1;
 
-QString fileOf(const QUrl& url) {
+QString fileOf(const QUrl& url)
+{
     return url.fileName();
 }
 
 }  // namespace
 
-void showHelpContents(QWidget* owner) {
+void showHelpContents(QWidget* owner)
+{
     HelpViewer::open(owner)->showContents();
 }
 
-void showHelpSearch(QWidget* owner, const QString& keyword) {
+void showHelpSearch(QWidget* owner, const QString& keyword)
+{
     HelpViewer::open(owner)->showSearch(keyword);
 }
 
-HelpViewer* HelpViewer::current() {
+HelpViewer* HelpViewer::current()
+{
     return theViewer();
 }
 
-HelpViewer* HelpViewer::open(QWidget* owner) {
+HelpViewer* HelpViewer::open(QWidget* owner)
+{
     QPointer<HelpViewer>& viewer = theViewer();
     if (!viewer) viewer = new HelpViewer(owner);
     viewer->show();
@@ -62,7 +68,8 @@ HelpViewer* HelpViewer::open(QWidget* owner) {
     return viewer;
 }
 
-HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
+HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window)
+{
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(QStringLiteral("Tolvane 帮助"));
@@ -127,7 +134,8 @@ HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     move(area.center() - rect().center());
 }
 
-QWidget* HelpViewer::buildSearchPage() {
+QWidget* HelpViewer::buildSearchPage()
+{
     auto* page = new QWidget;
     auto* label = new QLabel(QStringLiteral("输入要查找的关键字(&K):"));
     search_ = new QLineEdit;
@@ -150,7 +158,8 @@ QWidget* HelpViewer::buildSearchPage() {
     return page;
 }
 
-void HelpViewer::fillContents() {
+void HelpViewer::fillContents()
+{
     for (const HelpTopicGroup& group : HelpIndex::instance().contents()) {
         auto* heading = new QTreeWidgetItem(contents_, {group.title});
         QFont bold = heading->font(0);
@@ -165,7 +174,8 @@ void HelpViewer::fillContents() {
     }
 }
 
-void HelpViewer::refreshHits() {
+void HelpViewer::refreshHits()
+{
     hits_->clear();
     const QString wanted = search_->text().trimmed();
     const QList<HelpHit> found = HelpIndex::instance().search(wanted);
@@ -203,18 +213,21 @@ void HelpViewer::refreshHits() {
     }
 }
 
-void HelpViewer::openHit(QListWidgetItem* item) {
+void HelpViewer::openHit(QListWidgetItem* item)
+{
     if (!item || !(item->flags() & Qt::ItemIsSelectable)) return;
     openPage(item->data(kFileRole).toString(), item->data(kHighlightRole).toString());
 }
 
-void HelpViewer::showContents() {
+void HelpViewer::showContents()
+{
     tabs_->setCurrentIndex(0);
     openPage(HelpIndex::contentsFile());
     browser_->setFocus();
 }
 
-void HelpViewer::showSearch(const QString& keyword) {
+void HelpViewer::showSearch(const QString& keyword)
+{
     if (browser_->source().isEmpty()) openPage(HelpIndex::contentsFile());
     tabs_->setCurrentIndex(1);
     search_->setText(keyword);
@@ -223,7 +236,8 @@ void HelpViewer::showSearch(const QString& keyword) {
     search_->setFocus();
 }
 
-void HelpViewer::openPage(const QString& file, const QString& highlight) {
+void HelpViewer::openPage(const QString& file, const QString& highlight)
+{
     const QUrl url = HelpIndex::urlOf(file);
     if (browser_->source() != url) browser_->setSource(url);
     QTextCursor start(browser_->document());
@@ -231,7 +245,8 @@ void HelpViewer::openPage(const QString& file, const QString& highlight) {
     if (!highlight.isEmpty()) browser_->find(highlight);
 }
 
-void HelpViewer::pageChanged(const QUrl& url) {
+void HelpViewer::pageChanged(const QUrl& url)
+{
     const QString title = browser_->documentTitle();
     setWindowTitle(title.isEmpty() ? QStringLiteral("Tolvane 帮助")
                                    : QStringLiteral("Tolvane 帮助 - ") + title);
@@ -247,7 +262,8 @@ void HelpViewer::pageChanged(const QUrl& url) {
     contents_->clearSelection();
 }
 
-void HelpViewer::keyPressEvent(QKeyEvent* event) {
+void HelpViewer::keyPressEvent(QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
         return;
@@ -257,7 +273,8 @@ void HelpViewer::keyPressEvent(QKeyEvent* event) {
 
 // Up and Down in the search box walk the hit list, so the hands stay on the
 // keyboard between typing a word and opening its page.
-bool HelpViewer::eventFilter(QObject* watched, QEvent* event) {
+bool HelpViewer::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == search_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||

@@ -9,7 +9,8 @@
 
 // The pictures are compiled into this static library; nothing else refers to
 // the resource's own symbols, so it has to be registered from here.
-static void registerIconResources() {
+static void registerIconResources()
+{
     static const bool once = [] {
         Q_INIT_RESOURCE(icons);
         return true;
@@ -44,7 +45,8 @@ constexpr const char* kToolbarFiles[] = {"authorize", "shift-change", "backup", 
 // Drawn once per size and handed to QIcon as pixmaps, so the pictures do not
 // depend on the SVG icon engine plug-in being installed next to the program.
 // The cache keeps images, not pixmaps: it outlives the application object.
-QIcon renderSvg(const QString& path, std::initializer_list<int> sizes) {
+QIcon renderSvg(const QString& path, std::initializer_list<int> sizes)
+{
     static QHash<QString, QList<QImage>> cache;
     auto it = cache.find(path);
     if (it == cache.end()) {
@@ -70,13 +72,15 @@ QIcon renderSvg(const QString& path, std::initializer_list<int> sizes) {
 
 }  // namespace
 
-int IconIndex(const QString& key) {
+int IconIndex(const QString& key)
+{
     for (int i = 0; i < static_cast<int>(std::size(kMenuIcons)); ++i)
         if (key == QStringView(kMenuIcons[i].key)) return i;
     return -1;
 }
 
-QIcon menuIcon(const QString& key) {
+QIcon menuIcon(const QString& key)
+{
     const int index = IconIndex(key);
     if (index < 0) return {};
     return renderSvg(
@@ -84,7 +88,8 @@ QIcon menuIcon(const QString& key) {
         {16, 20, 24, 32, 48});
 }
 
-QIcon toolbarIcon(int position) {
+QIcon toolbarIcon(int position)
+{
     if (position < 1 || position > static_cast<int>(std::size(kToolbarFiles))) return {};
     return renderSvg(
         QStringLiteral(":/icons/toolbar-%1.svg").arg(QLatin1String(kToolbarFiles[position - 1])),

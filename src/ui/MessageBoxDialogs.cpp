@@ -1,11 +1,11 @@
 #include "MessageBoxDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,7 +19,10 @@ QString titleOr(const QString& title)
     return title.isEmpty() ? QString::fromUtf8(kProductTitle) : title;
 }
 
-QWidget* ownerOr(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
+QWidget* ownerOr(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
 
 QMessageBox::Icon boxIcon(Dialogs::Icon icon)
 {
@@ -62,7 +65,8 @@ QFileDialog::Options fileOptions(const Dialogs::FileRequest& r)
 
 }  // namespace
 
-void MessageBoxDialogs::message(const QString& text, Icon icon, const QString& title, QWidget* parent)
+void MessageBoxDialogs::message(const QString& text, Icon icon, const QString& title,
+                                QWidget* parent)
 {
     QMessageBox box(boxIcon(icon), titleOr(title), text, QMessageBox::Ok, ownerOr(parent));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
@@ -88,8 +92,10 @@ Dialogs::Answer MessageBoxDialogs::question(const QString& text, Icon icon, Butt
     QMessageBox box(boxIcon(icon), titleOr(title), text, set, ownerOr(parent));
     box.setDefaultButton(button(defaultAnswer));
     const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
-        {QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"},
-        {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}};
+        {QMessageBox::Yes, "是(&Y)"},
+        {QMessageBox::No, "否(&N)"},
+        {QMessageBox::Ok, "确定"},
+        {QMessageBox::Cancel, "取消"}};
     for (const auto& [which, caption] : captions)
         if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf8(caption));
     switch (box.exec()) {
@@ -105,7 +111,8 @@ Dialogs::Answer MessageBoxDialogs::question(const QString& text, Icon icon, Butt
 }
 
 std::optional<QString> MessageBoxDialogs::inputText(const QString& prompt, const QString& initial,
-                                                    bool masked, const QString& title, QWidget* parent)
+                                                    bool masked, const QString& title,
+                                                    QWidget* parent)
 {
     QInputDialog d(ownerOr(parent));
     d.setWindowTitle(titleOr(title));
@@ -171,15 +178,24 @@ bool MessageBoxDialogs::printerSetup(QPrinter& printer, QWidget* parent)
     return d.exec() == QDialog::Accepted;
 }
 
-void MessageBoxDialogs::beep() { QApplication::beep(); }
+void MessageBoxDialogs::beep()
+{
+    QApplication::beep();
+}
 
 namespace {
 MessageBoxDialogs standardDialogs;
 Dialogs* installed = nullptr;
 }  // namespace
 
-Dialogs& Dialogs::instance() { return installed ? *installed : standardDialogs; }
+Dialogs& Dialogs::instance()
+{
+    return installed ? *installed : standardDialogs;
+}
 
-void Dialogs::install(Dialogs* dialogs) { installed = dialogs; }
+void Dialogs::install(Dialogs* dialogs)
+{
+    installed = dialogs;
+}
 
 }  // namespace tolvane

@@ -18,7 +18,8 @@ QString reportText(int number, const QString& description)
     case 3022:
         return QStringLiteral("重复的记录,请检查原因!");
     case 3126:
-        return QStringLiteral("数据库版本不同，请升级为最新的数据库。如有问题，请与技术支持商联系！");
+        return QStringLiteral(
+            "数据库版本不同，请升级为最新的数据库。如有问题，请与技术支持商联系！");
     case 3420:
         return description + QStringLiteral("\r\r尝试退出系统后再重新启动收费系统继续操作！");
     case 3421:
@@ -54,6 +55,9 @@ EngineError currentEngineError()
     }
 }
 
-void ReportError() { ReportError(currentEngineError()); }
+void ReportError()
+{
+    ReportError(currentEngineError());
+}
 
 }  // namespace tolvane

@@ -36,10 +36,12 @@ struct LoginSeen {
 // would start it again and again.
 class ProgramRuns {
 public:
-    ProgramRuns() : session_(std::make_unique<Session>(SettingsStore(settings_.path()))) {
+    ProgramRuns() : session_(std::make_unique<Session>(SettingsStore(settings_.path())))
+    {
         Session::install(session_.get());
     }
-    ~ProgramRuns() {
+    ~ProgramRuns()
+    {
         startup_.reset();
         session_.reset();
         Session::install(nullptr);
@@ -51,7 +53,8 @@ public:
     // Starts the program afresh; at the login, types password for operator
     // (an empty operator cancels). Returns once the program has ended or an
     // operator is at work.
-    LoginSeen start(const QString& operatorName = {}, const QString& password = {}) {
+    LoginSeen start(const QString& operatorName = {}, const QString& password = {})
+    {
         LoginSeen seen;
         startup_.reset();
         session_->bEnter = session_->bUnload = false;
@@ -78,7 +81,8 @@ public:
         waitFor({State::Working, State::Ended});
         return seen;
     }
-    void waitFor(std::initializer_list<State> states) {
+    void waitFor(std::initializer_list<State> states)
+    {
         for (int i = 0; i < 1000; ++i) {
             if (std::find(states.begin(), states.end(), startup_->state()) != states.end()) return;
             QTest::qWait(10);
@@ -98,13 +102,15 @@ const QString kLocate =
     QStringLiteral("本机中未确定收费系统的数据库'dangan.dat',请在本机或在网络上定位数据库！");
 const QString kEnd = QStringLiteral("终止系统运行吗?");
 
-QString presetFile() {
+QString presetFile()
+{
     return QCoreApplication::applicationDirPath() + QStringLiteral("/dangan.dat");
 }
 
 }  // namespace
 
-TEST(Startup, FirstStartLocatesTheFileAndTheNextGoesStraightToTheLogin) {
+TEST(Startup, FirstStartLocatesTheFileAndTheNextGoesStraightToTheLogin)
+{
     test::TempDataFile file;
     ProgramRuns run;
     run.dialogs().answerText(file.path());
@@ -148,7 +154,8 @@ TEST(Startup, FirstStartLocatesTheFileAndTheNextGoesStraightToTheLogin) {
     EXPECT_EQ(second.caption, QStringLiteral("系统登录"));
 }
 
-TEST(Startup, TheCaptionComesFromTheTitleSetting) {
+TEST(Startup, TheCaptionComesFromTheTitleSetting)
+{
     test::TempDataFile file;
     ProgramRuns run;
     setting::setDataPath(run.session().settings(), file.path());
@@ -161,7 +168,8 @@ TEST(Startup, TheCaptionComesFromTheTitleSetting) {
     run.startup().mainWindow()->close();
 }
 
-TEST(Startup, AStoredPathToADeletedFileAsksWhetherToEnd) {
+TEST(Startup, AStoredPathToADeletedFileAsksWhetherToEnd)
+{
     test::TempDataFile file;
     const QString gone = file.folder() + QStringLiteral("/gone.dat");
     const QString question = fileNotFound(gone).description() + kEnd;
@@ -186,7 +194,8 @@ TEST(Startup, AStoredPathToADeletedFileAsksWhetherToEnd) {
     EXPECT_EQ(run.storedPath(), file.path());
 }
 
-TEST(Startup, ATextFileChosenIsRefusedUntilADataFileIsChosen) {
+TEST(Startup, ATextFileChosenIsRefusedUntilADataFileIsChosen)
+{
     test::TempDataFile file;
     const QString text = file.folder() + QStringLiteral("/notes.dat");
     {
@@ -207,7 +216,8 @@ TEST(Startup, ATextFileChosenIsRefusedUntilADataFileIsChosen) {
     EXPECT_EQ(run.storedPath(), file.path());
 }
 
-TEST(Startup, CancellingTheFileDialogTriesTheOfferedFile) {
+TEST(Startup, CancellingTheFileDialogTriesTheOfferedFile)
+{
     ProgramRuns run;
     run.dialogs().answerText(std::nullopt).answer(Dialogs::Answer::Yes);
     const LoginSeen seen = run.start();
@@ -217,7 +227,8 @@ TEST(Startup, CancellingTheFileDialogTriesTheOfferedFile) {
     EXPECT_TRUE(run.storedPath().isEmpty());
 }
 
-TEST(Startup, AnOldFileIsUpgradedOnceThenOpensSilently) {
+TEST(Startup, AnOldFileIsUpgradedOnceThenOpensSilently)
+{
     test::TempDataFile old(0, true);
     ProgramRuns run;
     setting::setDataPath(run.session().settings(), old.path());
@@ -229,7 +240,8 @@ TEST(Startup, AnOldFileIsUpgradedOnceThenOpensSilently) {
     EXPECT_TRUE(run.dialogs().shown().isEmpty());
 }
 
-TEST(Startup, CancelOnTheLoginEndsWithoutTheExitQuestion) {
+TEST(Startup, CancelOnTheLoginEndsWithoutTheExitQuestion)
+{
     test::TempDataFile file;
     ProgramRuns run;
     setting::setDataPath(run.session().settings(), file.path());
@@ -241,7 +253,8 @@ TEST(Startup, CancelOnTheLoginEndsWithoutTheExitQuestion) {
     EXPECT_FALSE(run.session().dbData);
 }
 
-TEST(Startup, ExitQuestionNoKeepsTheProgramWorking) {
+TEST(Startup, ExitQuestionNoKeepsTheProgramWorking)
+{
     test::TempDataFile file;
     ProgramRuns run;
     setting::setDataPath(run.session().settings(), file.path());
@@ -260,7 +273,8 @@ TEST(Startup, ExitQuestionNoKeepsTheProgramWorking) {
     run.waitFor({State::Ended});
 }
 
-TEST(Startup, ClosingTheSplashBeforeItsFirstTickEndsWithoutALogin) {
+TEST(Startup, ClosingTheSplashBeforeItsFirstTickEndsWithoutALogin)
+{
     test::TempDataFile file;
     ProgramRuns run;
     setting::setDataPath(run.session().settings(), file.path());

@@ -8,7 +8,8 @@
 
 namespace tolvane::test {
 
-fDangan& ArchiveWindowTest::open() {
+fDangan& ArchiveWindowTest::open()
+{
     window = std::make_unique<fDangan>();
     EXPECT_TRUE(window->load());
     window->show();
@@ -17,25 +18,29 @@ fDangan& ArchiveWindowTest::open() {
     return *window;
 }
 
-QString ArchiveWindowTest::focusName() const {
+QString ArchiveWindowTest::focusName() const
+{
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
         if (!w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("qt_")))
             return w->objectName();
     return {};
 }
 
-void ArchiveWindowTest::press(int key, Qt::KeyboardModifiers modifiers) {
+void ArchiveWindowTest::press(int key, Qt::KeyboardModifiers modifiers)
+{
     QWidget* target = QApplication::focusWidget();
     if (!target) target = window.get();
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
-void ArchiveWindowTest::click(QPushButton* button) {
+void ArchiveWindowTest::click(QPushButton* button)
+{
     ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QStringList ArchiveWindowTest::walkToSave(const QString& name, int maxPresses) {
+QStringList ArchiveWindowTest::walkToSave(const QString& name, int maxPresses)
+{
     QStringList stops;
     const auto shownBefore = t.dialogs().shown().size();
     for (int i = 0; i < maxPresses; ++i) {
@@ -49,22 +54,26 @@ QStringList ArchiveWindowTest::walkToSave(const QString& name, int maxPresses) {
 }
 
 void ArchiveWindowTest::setSetting(const QString& app, const QString& section, const QString& key,
-                                   const QString& value) {
+                                   const QString& value)
+{
     t.session().settings().write(app, section, key, value);
 }
 
-QString ArchiveWindowTest::setting(const QString& app, const QString& section, const QString& key) {
+QString ArchiveWindowTest::setting(const QString& app, const QString& section, const QString& key)
+{
     return t.session().settings().read(app, section, key, QStringLiteral("<none>"));
 }
 
-void ArchiveWindowTest::setFlags(const QStringList& shown) {
+void ArchiveWindowTest::setFlags(const QStringList& shown)
+{
     for (const QString& flag : schema::displayFlagColumns())
         db().execute(QStringLiteral("UPDATE dangansetup SET %1 = ?").arg(quoteIdentifier(flag)),
                      {shown.contains(flag)});
 }
 
 void ArchiveWindowTest::addRow(qint64 number, const QString& name, const QString& sex,
-                               const QVariant& birth) {
+                               const QVariant& birth)
+{
     db().execute(
         QStringLiteral("INSERT INTO dangan (编号, 姓名, 性别, 出生年月) VALUES (?, ?, ?, ?)"),
         {number, name, sex.isEmpty() ? QVariant() : QVariant(sex), birth});

@@ -11,7 +11,8 @@
 #include <ostream>
 
 // Readable strings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
+inline void PrintTo(const QString& s, std::ostream* os)
+{
     *os << '"' << s.toStdString() << '"';
 }
 

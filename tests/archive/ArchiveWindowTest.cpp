@@ -21,7 +21,8 @@ protected:
 
 }  // namespace
 
-TEST_F(EmptyArchive, OpensInBrowseModeWithRowCommandsOffAndProposesZero) {
+TEST_F(EmptyArchive, OpensInBrowseModeWithRowCommandsOffAndProposesZero)
+{
     open();
     EXPECT_EQ(window->mode(), fDangan::Browse);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("档案录入"));
@@ -46,7 +47,8 @@ TEST_F(EmptyArchive, OpensInBrowseModeWithRowCommandsOffAndProposesZero) {
     EXPECT_EQ(ui().txtBanHao->selectedText(), QStringLiteral("0"));
 }
 
-TEST_F(EmptyArchive, AMissingDataFileAsksTheMainWindowToClose) {
+TEST_F(EmptyArchive, AMissingDataFileAsksTheMainWindowToClose)
+{
     t.session().sDataPath = t.file().folder() + QStringLiteral("/gone.dat");
     fDangan w;
     QSignalSpy closing(&w, &fDangan::mainWindowCloseRequested);
@@ -57,7 +59,8 @@ TEST_F(EmptyArchive, AMissingDataFileAsksTheMainWindowToClose) {
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
 }
 
-TEST_F(ThreeRows, RendersForALook) {
+TEST_F(ThreeRows, RendersForALook)
+{
     open();
     const QString out = qEnvironmentVariable("TOLVANE_SHOTS");
     if (!out.isEmpty()) window->grab().save(out + QStringLiteral("/fDangan-browse.png"));
@@ -68,7 +71,8 @@ TEST_F(ThreeRows, RendersForALook) {
     SUCCEED();
 }
 
-TEST_F(ThreeRows, ADuplicateNumberClimbsToTheFirstFreeOneAndStoresEachProposal) {
+TEST_F(ThreeRows, ADuplicateNumberClimbsToTheFirstFreeOneAndStoresEachProposal)
+{
     const QString app = fDangan::executableName();
     setSetting(app, QStringLiteral("system"), QStringLiteral("DanHao"), QStringLiteral("1"));
     open();
@@ -94,7 +98,8 @@ TEST_F(ThreeRows, ADuplicateNumberClimbsToTheFirstFreeOneAndStoresEachProposal) 
     EXPECT_EQ(ui().dta->caption(), QStringLiteral("共:4 个档案；第 4个"));
 }
 
-TEST_F(EmptyArchive, ATypedNumberContinuesTheSequenceAndCancelKeepsAChangedProposal) {
+TEST_F(EmptyArchive, ATypedNumberContinuesTheSequenceAndCancelKeepsAChangedProposal)
+{
     const QString app = fDangan::executableName();
     open();
     click(ui().cmdNew);
@@ -136,7 +141,8 @@ TEST_F(EmptyArchive, ATypedNumberContinuesTheSequenceAndCancelKeepsAChangedPropo
     EXPECT_EQ(ui().txtBanHao->text(), QStringLiteral("900"));
 }
 
-TEST_F(ThreeRows, DeleteAsksLogsEvenOnNoAndShowsTheFirstRowAfterTheLast) {
+TEST_F(ThreeRows, DeleteAsksLogsEvenOnNoAndShowsTheFirstRowAfterTheLast)
+{
     open();
     ASSERT_EQ(ui().txtBanHao->text(), QStringLiteral("3"));  // opens on the last row
     t.dialogs().answer(Dialogs::Answer::No);
@@ -173,7 +179,8 @@ protected:
     OneRow() : ArchiveWindowTest(1) {}
 };
 
-TEST_F(OneRow, DeletingTheOnlyRowLeavesNoCurrentRowAndTheRowCommandsOff) {
+TEST_F(OneRow, DeletingTheOnlyRowLeavesNoCurrentRowAndTheRowCommandsOff)
+{
     open();
     t.dialogs().answer(Dialogs::Answer::Yes);
     click(ui().cmdDelete);
@@ -188,7 +195,8 @@ TEST_F(OneRow, DeletingTheOnlyRowLeavesNoCurrentRowAndTheRowCommandsOff) {
     EXPECT_EQ(t.dialogs().shown().size(), 1);  // the question only
 }
 
-TEST_F(ArchiveWindowTest, LocatesByNumberOrNamePatternAndStaysPutWithoutAMatch) {
+TEST_F(ArchiveWindowTest, LocatesByNumberOrNamePatternAndStaysPutWithoutAMatch)
+{
     addRow(7, QStringLiteral("O'Brien"));
     addRow(123, QStringLiteral("张伟"));
     addRow(124, QStringLiteral("100%_完成"));
@@ -227,7 +235,8 @@ protected:
     ManyRows() : ArchiveWindowTest(300) {}
 };
 
-TEST_F(ManyRows, TheNavigatorPagesByButtonAndKeyAndStopsAtTheEnds) {
+TEST_F(ManyRows, TheNavigatorPagesByButtonAndKeyAndStopsAtTheEnds)
+{
     open();
     EXPECT_EQ(ui().dta->caption(), QStringLiteral("共:300 个档案；第 300个"));
     QTest::mouseClick(ui().dta->findChild<QWidget*>(QStringLiteral("dtaNext")), Qt::LeftButton);

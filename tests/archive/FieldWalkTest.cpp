@@ -33,7 +33,8 @@ const QStringList kCommonStops = {
 
 // Every flag set: each Enter stops at the next shown field in the walk's
 // order, the name is insisted on, and the press after the last stop saves.
-TEST_P(EnterWalk, VisitsEveryShownFieldInOrderAndSavesOnThePressAfterTheLast) {
+TEST_P(EnterWalk, VisitsEveryShownFieldInOrderAndSavesOnThePressAfterTheLast)
+{
     setSetting(kApp, QStringLiteral("System"), kBigBox, QString::fromLatin1(GetParam().bigBox));
     open();
     EXPECT_EQ(ui().txtItem0->isVisible(), GetParam().expectedStops.contains("txtItem(0)"));
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.bigBox[0] == '1' ? "LargeBoxShown" : "LargeBoxHidden");
     });
 
-TEST_F(ArchiveWindowTest, HiddenFieldsNeverStopTheWalkAndTheGridFlowsInTwoColumns) {
+TEST_F(ArchiveWindowTest, HiddenFieldsNeverStopTheWalkAndTheGridFlowsInTwoColumns)
+{
     setFlags({QStringLiteral("原单位"), QStringLiteral("家庭住址"), QStringLiteral("Item2")});
     db().execute("UPDATE Item SET 项目名称 = '档案类别' WHERE Item = 'Item2'");
     open();
@@ -99,7 +101,8 @@ TEST_F(ArchiveWindowTest, HiddenFieldsNeverStopTheWalkAndTheGridFlowsInTwoColumn
     EXPECT_EQ(window->mode(), fDangan::Browse);
 }
 
-TEST_F(ArchiveWindowTest, TheLargeBoxToggleShowsItAndIsRememberedOnClose) {
+TEST_F(ArchiveWindowTest, TheLargeBoxToggleShowsItAndIsRememberedOnClose)
+{
     db().execute("UPDATE Item SET 项目名称 = '档案 & 去向' WHERE Item = 'Item1'");
     open();
     EXPECT_EQ(ui().cek->text(), QStringLiteral("档案 && 去向"));
@@ -118,7 +121,8 @@ protected:
     RowToEdit() : ArchiveWindowTest(2) {}
 };
 
-TEST_F(RowToEdit, AnOperatorWithOnlyTag10ChangesTheTransferDateAlone) {
+TEST_F(RowToEdit, AnOperatorWithOnlyTag10ChangesTheTransferDateAlone)
+{
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"), {10});
     t.logIn(QStringLiteral("O'Neil"));
     open();
@@ -150,7 +154,8 @@ TEST_F(RowToEdit, AnOperatorWithOnlyTag10ChangesTheTransferDateAlone) {
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 }
 
-TEST_F(RowToEdit, EditingIsRefusedWithoutAnyEditRightAndAFailedSaveStaysOpen) {
+TEST_F(RowToEdit, EditingIsRefusedWithoutAnyEditRightAndAFailedSaveStaysOpen)
+{
     t.addOperator(QStringLiteral("只读"), QStringLiteral("1"), {1, 3, 4});
     t.logIn(QStringLiteral("只读"));
     open();

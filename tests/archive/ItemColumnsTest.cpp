@@ -12,10 +12,12 @@ namespace {
 class ItemColumns : public ArchiveWindowTest {
 protected:
     ItemColumns() : ArchiveWindowTest(2) {}
-    void SetUp() override {
+    void SetUp() override
+    {
         t.session().rsItemNames = Recordset::open(db(), QStringLiteral("Item"));
     }
-    void name(int item, const QString& name) {
+    void name(int item, const QString& name)
+    {
         db().execute("UPDATE Item SET 项目名称 = ? WHERE Item = ?", {name, customItemKey(item)});
         t.session().rsItemNames->requery();
     }
@@ -27,7 +29,8 @@ const QString kTail = QStringLiteral("备注 FROM dangan Order By 编号");
 
 }  // namespace
 
-TEST_F(ItemColumns, BuildsTheOptionalColumnsFromTheFlagsWithQuotedItemNames) {
+TEST_F(ItemColumns, BuildsTheOptionalColumnsFromTheFlagsWithQuotedItemNames)
+{
     struct Case {
         const char* what;
         QStringList flags;
@@ -65,7 +68,8 @@ TEST_F(ItemColumns, BuildsTheOptionalColumnsFromTheFlagsWithQuotedItemNames) {
             "Item3 AS \"自定义项目三\",Item4 AS \"自定义项目四\",Item5 AS \"自定义项目五\","));
 }
 
-TEST_F(ItemColumns, TheListButtonAsksForTheArchiveList) {
+TEST_F(ItemColumns, TheListButtonAsksForTheArchiveList)
+{
     setFlags({QStringLiteral("Item2")});
     name(2, QStringLiteral("档案类别"));
     open();

@@ -16,7 +16,8 @@ const QString kCountText = QStringLiteral(
 
 class Retirement : public ArchiveWindowTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         t.session().setClock([] { return QDateTime(QDate(2025, 6, 1), QTime(10, 0)); });
         addRow(1, QStringLiteral("woman 1975"), QStringLiteral("女"), QDate(1975, 3, 15));
         addRow(2, QStringLiteral("man 1950"), QStringLiteral("男"), QDate(1950, 1, 1));
@@ -24,17 +25,20 @@ protected:
         addRow(4, QStringLiteral("leap day"), QString(), QDate(1976, 2, 29));
         db().execute("UPDATE dangan SET 退休日期 = '2000-01-01 00:00:00'");
     }
-    QString retirement(int number) {
+    QString retirement(int number)
+    {
         return db().scalar("SELECT 退休日期 || '' FROM dangan WHERE 编号 = ?", {number}).toString();
     }
     // Every text shown, prompts included.
-    QStringList allShown() {
+    QStringList allShown()
+    {
         QStringList texts;
         for (const auto& s : t.dialogs().shown()) texts << s.text;
         return texts;
     }
     // 退休设置 with the given answers to the two prompts (and Yes to the question).
-    void runWith(const QString& men, const QString& women) {
+    void runWith(const QString& men, const QString& women)
+    {
         t.dialogs().answerText(men).answerText(women).answer(Dialogs::Answer::Yes);
         click(ui().cmdSet);
     }
@@ -42,7 +46,8 @@ protected:
 
 }  // namespace
 
-TEST(RetirementRules, EntryRuleUsesDayOneAndBulkDatesRollOverAMissingDay) {
+TEST(RetirementRules, EntryRuleUsesDayOneAndBulkDatesRollOverAMissingDay)
+{
     EXPECT_EQ(entryRetirementDate(QDate(1970, 5, 17), QStringLiteral("男")), QDate(2030, 5, 1));
     EXPECT_EQ(entryRetirementDate(QDate(1970, 5, 17), QStringLiteral("女")), QDate(2020, 5, 1));
     EXPECT_EQ(entryRetirementDate(QDate(1970, 5, 17), QString()), QDate(2020, 5, 1));
@@ -51,7 +56,8 @@ TEST(RetirementRules, EntryRuleUsesDayOneAndBulkDatesRollOverAMissingDay) {
     EXPECT_EQ(addYearsRollingOver(QDate(1976, 2, 29), 56), QDate(2032, 2, 29));
 }
 
-TEST_F(ArchiveWindowTest, TheBirthMonthPickerSetsTheRetirementDateWhenLeft) {
+TEST_F(ArchiveWindowTest, TheBirthMonthPickerSetsTheRetirementDateWhenLeft)
+{
     open();
     struct Case {
         const char* sex;
@@ -74,7 +80,8 @@ TEST_F(ArchiveWindowTest, TheBirthMonthPickerSetsTheRetirementDateWhenLeft) {
     EXPECT_EQ(ui().dtpTuiXiu->date(), ui().dtpTuiXiu->minimumDate());
 }
 
-TEST_F(Retirement, UpdatesOnlyPeopleNotYetRetiredAndCountsThem) {
+TEST_F(Retirement, UpdatesOnlyPeopleNotYetRetiredAndCountsThem)
+{
     open();
     runWith(QStringLiteral("60"), QStringLiteral("55"));
     EXPECT_EQ(allShown(),
@@ -95,7 +102,8 @@ TEST_F(Retirement, UpdatesOnlyPeopleNotYetRetiredAndCountsThem) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(Retirement, HalfYearAgesRoundToTheEvenNumber) {
+TEST_F(Retirement, HalfYearAgesRoundToTheEvenNumber)
+{
     open();
     runWith(QStringLiteral("60"), QStringLiteral("55.5"));
     EXPECT_EQ(retirement(1), QStringLiteral("2031-03-15 00:00:00"));
@@ -103,7 +111,8 @@ TEST_F(Retirement, HalfYearAgesRoundToTheEvenNumber) {
     EXPECT_EQ(retirement(1), QStringLiteral("2029-03-15 00:00:00"));
 }
 
-TEST_F(Retirement, RefusesZeroTooHighAndNonNumericAgesBeforeChangingAnything) {
+TEST_F(Retirement, RefusesZeroTooHighAndNonNumericAgesBeforeChangingAnything)
+{
     open();
     struct Case {
         const char* men;
@@ -139,7 +148,8 @@ TEST_F(Retirement, RefusesZeroTooHighAndNonNumericAgesBeforeChangingAnything) {
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
 }
 
-TEST_F(ArchiveWindowTest, RetirementSetupOnAnEmptyTableEndsAfterThePrompts) {
+TEST_F(ArchiveWindowTest, RetirementSetupOnAnEmptyTableEndsAfterThePrompts)
+{
     open();
     t.dialogs().answerText(QStringLiteral("60")).answerText(QStringLiteral("55"));
     click(ui().cmdSet);

@@ -23,12 +23,14 @@ const QString kAdmin = QStringLiteral("管理员");
 
 // Two operators besides the administrator: A may delete records, B may not.
 struct Shift : test::TestSession {
-    Shift() {
+    Shift()
+    {
         addOperator(QStringLiteral("A"), QStringLiteral("a1"), {3});
         addOperator(QStringLiteral("O'Brien"), QStringLiteral("b'2"), {2});
         logIn(QStringLiteral("A"));
     }
-    QString logRows() {
+    QString logRows()
+    {
         return session()
             .dbData
             ->scalar(
@@ -36,7 +38,8 @@ struct Shift : test::TestSession {
                                "FROM 上机日志"))
             .toString();
     }
-    void setStoredPassword(const QString& name, const QVariant& value) {
+    void setStoredPassword(const QString& name, const QVariant& value)
+    {
         Recordset& rs = *session().rsSysUser;
         ASSERT_TRUE(rs.findFirst(Criteria::equals(QStringLiteral("Name"), name)));
         rs.edit();
@@ -47,7 +50,8 @@ struct Shift : test::TestSession {
 };
 
 template <class T>
-T* child(QWidget& w, const QString& name) {
+T* child(QWidget& w, const QString& name)
+{
     T* c = w.findChild<T*>(name);
     if (!c) ADD_FAILURE() << "no control " << name.toStdString();
     return c;
@@ -63,7 +67,8 @@ struct Window {
 
     Window() { w.show(); }
     void choose(const QString& name) { list->setCurrentIndex(list->findText(name)); }
-    void tryPassword(const QString& typed) {
+    void tryPassword(const QString& typed)
+    {
         password->setText(typed);
         QTest::keyClick(password, Qt::Key_Return);
     }
@@ -71,7 +76,8 @@ struct Window {
 
 }  // namespace
 
-TEST(ChangeOperator, OpensWithTheOperatorsAndOkDisabled) {
+TEST(ChangeOperator, OpensWithTheOperatorsAndOkDisabled)
+{
     Shift t;
     Window x;
     EXPECT_EQ(x.w.windowTitle(), QStringLiteral("更换操作员"));
@@ -90,7 +96,8 @@ TEST(ChangeOperator, OpensWithTheOperatorsAndOkDisabled) {
     EXPECT_TRUE(x.ok->isEnabled());
 }
 
-TEST(ChangeOperator, ACorrectPasswordHandsOverAndLogsUnderTheNewName) {
+TEST(ChangeOperator, ACorrectPasswordHandsOverAndLogsUnderTheNewName)
+{
     Shift t;
     Window x;
     x.choose(QStringLiteral("O'Brien"));
@@ -105,7 +112,8 @@ TEST(ChangeOperator, ACorrectPasswordHandsOverAndLogsUnderTheNewName) {
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 }
 
-TEST(ChangeOperator, ChoosingTheSameOperatorAgainStillWritesAHandOver) {
+TEST(ChangeOperator, ChoosingTheSameOperatorAgainStillWritesAHandOver)
+{
     Shift t;
     Window x;
     x.choose(QStringLiteral("A"));
@@ -115,7 +123,8 @@ TEST(ChangeOperator, ChoosingTheSameOperatorAgainStillWritesAHandOver) {
     EXPECT_EQ(t.logRows(), QStringLiteral("A|交接班|1"));
 }
 
-TEST(ChangeOperator, AWrongPasswordKeepsTheWindowAndSelectsTheEntry) {
+TEST(ChangeOperator, AWrongPasswordKeepsTheWindowAndSelectsTheEntry)
+{
     Shift t;
     Window x;
     x.choose(QStringLiteral("O'Brien"));
@@ -133,7 +142,8 @@ TEST(ChangeOperator, AWrongPasswordKeepsTheWindowAndSelectsTheEntry) {
     EXPECT_TRUE(t.logRows().isEmpty());
 }
 
-TEST(ChangeOperator, CancelAfterChoosingAnotherKeepsThePreviousRights) {
+TEST(ChangeOperator, CancelAfterChoosingAnotherKeepsThePreviousRights)
+{
     Shift t;
     Window x;
     x.choose(QStringLiteral("O'Brien"));
@@ -146,7 +156,8 @@ TEST(ChangeOperator, CancelAfterChoosingAnotherKeepsThePreviousRights) {
     EXPECT_TRUE(t.logRows().isEmpty());
 }
 
-TEST(ChangeOperator, LockModeCanOnlyBeLeftWithACorrectPassword) {
+TEST(ChangeOperator, LockModeCanOnlyBeLeftWithACorrectPassword)
+{
     Shift t;
     Window x;
     QTest::mouseClick(x.lock, Qt::LeftButton);
@@ -172,7 +183,8 @@ TEST(ChangeOperator, LockModeCanOnlyBeLeftWithACorrectPassword) {
     EXPECT_EQ(t.logRows(), QStringLiteral("管理员|交接班|1"));
 }
 
-TEST(ChangeOperator, AnEmptyStoredPasswordMatchesAnEmptyEntryAndANullOneNothing) {
+TEST(ChangeOperator, AnEmptyStoredPasswordMatchesAnEmptyEntryAndANullOneNothing)
+{
     Shift t;
     t.setStoredPassword(QStringLiteral("O'Brien"), hashPassword(QString()));
     t.setStoredPassword(kAdmin, QVariant());
@@ -191,7 +203,8 @@ TEST(ChangeOperator, AnEmptyStoredPasswordMatchesAnEmptyEntryAndANullOneNothing)
     EXPECT_EQ(t.session().sOperator, QStringLiteral("O'Brien"));
 }
 
-TEST(ChangeOperator, AnOperatorDeletedElsewhereCannotBeChosen) {
+TEST(ChangeOperator, AnOperatorDeletedElsewhereCannotBeChosen)
+{
     Shift t;
     Window x;
     t.session().dbData->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
@@ -203,7 +216,8 @@ TEST(ChangeOperator, AnOperatorDeletedElsewhereCannotBeChosen) {
     EXPECT_FALSE(x.ok->isEnabled());
 }
 
-TEST(ChangeOperator, TheCommandIsRefusedWhileAMaintenanceWindowIsOpen) {
+TEST(ChangeOperator, TheCommandIsRefusedWhileAMaintenanceWindowIsOpen)
+{
     Shift t;
     t.session().nOpenForms = 1;
     EXPECT_FALSE(runChangeOperator(nullptr));
@@ -223,7 +237,8 @@ TEST(ChangeOperator, TheCommandIsRefusedWhileAMaintenanceWindowIsOpen) {
     EXPECT_EQ(t.session().sOperator, kAdmin);
 }
 
-TEST(ChangeOperator, AFailingLogWriteStillChangesTheOperator) {
+TEST(ChangeOperator, AFailingLogWriteStillChangesTheOperator)
+{
     Shift t;
     t.session().rsLog.reset();
     Window x;
@@ -234,7 +249,8 @@ TEST(ChangeOperator, AFailingLogWriteStillChangesTheOperator) {
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("不能更新日志文件!"));
 }
 
-TEST(PasswordChange, StoresTheNewPasswordAsAHash) {
+TEST(PasswordChange, StoresTheNewPasswordAsAHash)
+{
     struct Case {
         const char* what;
         QList<std::optional<QString>> typed;  // the prompts' answers in order
@@ -290,7 +306,8 @@ TEST(PasswordChange, StoresTheNewPasswordAsAHash) {
     }
 }
 
-TEST(PasswordChange, WithoutARowOfItsOwnTheOperatorIsToldNothingWasStored) {
+TEST(PasswordChange, WithoutARowOfItsOwnTheOperatorIsToldNothingWasStored)
+{
     Shift t;
     t.session().rsSysUser->remove();
     t.dialogs().answerText(QStringLiteral("n")).answerText(QStringLiteral("n"));

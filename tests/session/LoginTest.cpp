@@ -23,7 +23,8 @@ namespace {
 struct Login {
     test::TestSession t;
     fEnter w;
-    Login() {
+    Login()
+    {
         setting::setDataPath(t.session().settings(), t.file().path());
         t.session().bEnter = false;
         t.session().sOperator.clear();
@@ -33,14 +34,16 @@ struct Login {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     }
     template <typename T>
-    T* find(const char* name) {
+    T* find(const char* name)
+    {
         return w.findChild<T*>(QString::fromUtf8(name));
     }
     QComboBox* operators() { return find<QComboBox>("cboCZY"); }
     QLineEdit* password() { return find<QLineEdit>("txtId"); }
     QPushButton* ok() { return find<QPushButton>("cmdOk"); }
     void choose(const QString& name) { operators()->setCurrentIndex(operators()->findText(name)); }
-    void tryPassword(const QString& typed) {
+    void tryPassword(const QString& typed)
+    {
         password()->setText(typed);
         QTest::mouseClick(ok(), Qt::LeftButton);
     }
@@ -48,7 +51,8 @@ struct Login {
 
 }  // namespace
 
-TEST(Login, OpensWithNoOperatorChosenAndTheFileNamed) {
+TEST(Login, OpensWithNoOperatorChosenAndTheFileNamed)
+{
     Login l;
     EXPECT_EQ(l.w.windowTitle(), QStringLiteral("系统登录"));
     EXPECT_EQ(l.operators()->currentIndex(), -1);
@@ -65,7 +69,8 @@ TEST(Login, OpensWithNoOperatorChosenAndTheFileNamed) {
         EXPECT_FALSE(l.find<QRadioButton>(name)->isEnabled()) << name;
 }
 
-TEST(Login, RefusesWrongCaseDifferingAndNullPasswords) {
+TEST(Login, RefusesWrongCaseDifferingAndNullPasswords)
+{
     Login l;
     l.t.addOperator(QStringLiteral("Anna"), QStringLiteral("Secret"));
     Recordset& users = *l.t.session().rsSysUser;
@@ -97,7 +102,8 @@ TEST(Login, RefusesWrongCaseDifferingAndNullPasswords) {
     }
 }
 
-TEST(Login, EmptyPasswordOnlyMovesTheFocus) {
+TEST(Login, EmptyPasswordOnlyMovesTheFocus)
+{
     Login l;
     l.choose(QStringLiteral("管理员"));
     l.ok()->setFocus();
@@ -106,7 +112,8 @@ TEST(Login, EmptyPasswordOnlyMovesTheFocus) {
     EXPECT_TRUE(l.password()->hasFocus());
 }
 
-TEST(Login, EntersWithTheRightPasswordByEnterKeyEvenForANameWithAnApostrophe) {
+TEST(Login, EntersWithTheRightPasswordByEnterKeyEvenForANameWithAnApostrophe)
+{
     Login l;
     l.t.addOperator(QStringLiteral("O'Hara"), QStringLiteral("pa'ss"));
     l.w.doLoadDATA();
@@ -124,7 +131,8 @@ TEST(Login, EntersWithTheRightPasswordByEnterKeyEvenForANameWithAnApostrophe) {
     EXPECT_TRUE(l.t.session().rsLog->isOpen());
 }
 
-TEST(Login, EscapeCancelsTheLogin) {
+TEST(Login, EscapeCancelsTheLogin)
+{
     Login l;
     QTest::keyClick(&l.w, Qt::Key_Escape);
     EXPECT_FALSE(l.w.isVisible());
@@ -132,7 +140,8 @@ TEST(Login, EscapeCancelsTheLogin) {
     EXPECT_FALSE(l.t.session().bEnter);
 }
 
-TEST(Login, AnOperatorDeletedSinceTheListWasFilledIsNotFound) {
+TEST(Login, AnOperatorDeletedSinceTheListWasFilledIsNotFound)
+{
     Login l;
     l.t.addOperator(QStringLiteral("Ben"), QStringLiteral("1"));
     l.w.doLoadDATA();
@@ -142,7 +151,8 @@ TEST(Login, AnOperatorDeletedSinceTheListWasFilledIsNotFound) {
     EXPECT_FALSE(l.ok()->isEnabled());
 }
 
-TEST(Login, OptionsButtonExpandsAndCollapsesTheWindow) {
+TEST(Login, OptionsButtonExpandsAndCollapsesTheWindow)
+{
     Login l;
     auto* options = l.find<QPushButton>("cmdOptions");
     auto* frame2 = l.find<QWidget>("Frame2");
@@ -158,7 +168,8 @@ TEST(Login, OptionsButtonExpandsAndCollapsesTheWindow) {
     EXPECT_EQ(l.w.height(), collapsed);
 }
 
-TEST(Login, DoubleClickLocatesTheDataFileAnewAndReplacesTheOpenOne) {
+TEST(Login, DoubleClickLocatesTheDataFileAnewAndReplacesTheOpenOne)
+{
     Login l;
     test::TempDataFile other;
     {
@@ -178,7 +189,8 @@ TEST(Login, DoubleClickLocatesTheDataFileAnewAndReplacesTheOpenOne) {
     EXPECT_EQ(l.w.windowTitle(), QStringLiteral("系统登录--初始密码为888"));
 }
 
-TEST(DataFileOpening, UpgradesAnOldFileOnceAndOpensItSilentlyAfterwards) {
+TEST(DataFileOpening, UpgradesAnOldFileOnceAndOpensItSilentlyAfterwards)
+{
     test::TestSession t;
     test::TempDataFile old(0, true);
     t.session().sDataPath = old.path();
@@ -200,7 +212,8 @@ TEST(DataFileOpening, UpgradesAnOldFileOnceAndOpensItSilentlyAfterwards) {
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 }
 
-TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWhole) {
+TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWhole)
+{
     test::TestSession t;
     test::TempDataFile old(0, true);
     {
@@ -226,7 +239,8 @@ TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWh
     EXPECT_EQ(t.session().dbData->columns(QStringLiteral("工程申请")).size(), 3);
 }
 
-TEST(DataFileOpening, AFileThatCannotBeOpenedKeepsTheOpenOne) {
+TEST(DataFileOpening, AFileThatCannotBeOpenedKeepsTheOpenOne)
+{
     test::TestSession t;
     const QString before = t.session().dbData->path();
     t.session().sDataPath = t.file().folder() + QStringLiteral("/none.dat");

@@ -22,34 +22,40 @@ using Kind = test::ScriptedDialogs::Kind;
 namespace {
 
 template <class T>
-T* child(QWidget& w, const QString& name) {
+T* child(QWidget& w, const QString& name)
+{
     T* c = w.findChild<T*>(name);
     if (!c) ADD_FAILURE() << "no control " << name.toStdString();
     return c;
 }
 
-QStringList items(QComboBox* combo) {
+QStringList items(QComboBox* combo)
+{
     QStringList out;
     for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
     return out;
 }
 
-QVariant column(test::TestSession& t, const QString& col, const QString& name) {
+QVariant column(test::TestSession& t, const QString& col, const QString& name)
+{
     return t.session().dbData->scalar(
         QStringLiteral("SELECT \"%1\" FROM SysUser WHERE Name = ?").arg(col), {name});
 }
 
-int operatorCount(test::TestSession& t) {
+int operatorCount(test::TestSession& t)
+{
     return t.session().dbData->scalar(QStringLiteral("SELECT count(*) FROM SysUser")).toInt();
 }
 
-void choose(QComboBox* combo, const QString& name) {
+void choose(QComboBox* combo, const QString& name)
+{
     combo->setCurrentIndex(combo->findText(name));
 }
 
 }  // namespace
 
-TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen) {
+TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen)
+{
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"), {2, 5});
     {
@@ -96,7 +102,8 @@ TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen) {
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 }
 
-TEST(OperatorRights, AnEmptyOperatorTableGivesAnEmptyListAndNoDelete) {
+TEST(OperatorRights, AnEmptyOperatorTableGivesAnEmptyListAndNoDelete)
+{
     test::TestSession t;
     t.session().rsSysUser->remove();
     fSysUser w;
@@ -104,7 +111,8 @@ TEST(OperatorRights, AnEmptyOperatorTableGivesAnEmptyListAndNoDelete) {
     EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
 }
 
-TEST(OperatorRights, TickedRightsAreStoredWhenAnotherIsChosenOrTheWindowCloses) {
+TEST(OperatorRights, TickedRightsAreStoredWhenAnotherIsChosenOrTheWindowCloses)
+{
     test::TestSession t;
     t.addOperator(QStringLiteral("甲"), QStringLiteral("1"));
     t.addOperator(QStringLiteral("乙"), QStringLiteral("1"), {3});
@@ -126,7 +134,8 @@ TEST(OperatorRights, TickedRightsAreStoredWhenAnotherIsChosenOrTheWindowCloses) 
     EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 1);
 }
 
-TEST(OperatorRights, TheAdministratorCannotBeDeletedAndOthersOnlyAfterYes) {
+TEST(OperatorRights, TheAdministratorCannotBeDeletedAndOthersOnlyAfterYes)
+{
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
     fSysUser w;
@@ -157,7 +166,8 @@ TEST(OperatorRights, TheAdministratorCannotBeDeletedAndOthersOnlyAfterYes) {
     EXPECT_FALSE(del->isEnabled());
 }
 
-TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused) {
+TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused)
+{
     test::TestSession t;
     t.addOperator(QStringLiteral("乙"), QStringLiteral("1"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     t.logIn(QStringLiteral("乙"));
@@ -176,7 +186,8 @@ TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused) {
         EXPECT_FALSE(bHasRight(QStringLiteral("tag%1").arg(tag), QString(), false)) << tag;
 }
 
-TEST(OperatorRights, AChosenOperatorDeletedElsewhereIsReported) {
+TEST(OperatorRights, AChosenOperatorDeletedElsewhereIsReported)
+{
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
     fSysUser w;
@@ -193,7 +204,8 @@ TEST(OperatorRights, AChosenOperatorDeletedElsewhereIsReported) {
     EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("cekTag4"))->isChecked());
 }
 
-TEST(AddOperator, RefusesBadEntriesWithTheirMessageAndFocus) {
+TEST(AddOperator, RefusesBadEntriesWithTheirMessageAndFocus)
+{
     struct Case {
         const char* name;
         const char* password;
@@ -232,7 +244,8 @@ TEST(AddOperator, RefusesBadEntriesWithTheirMessageAndFocus) {
     }
 }
 
-TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights) {
+TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights)
+{
     test::TestSession t;
     t.addOperator(QStringLiteral("张三"), QStringLiteral("1"));
     fSysUser rights;
@@ -274,7 +287,8 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights) {
     EXPECT_EQ(cbo->currentText(), QStringLiteral("张三"));
 }
 
-TEST(AddOperator, AddsThroughTheRightsWindowKeepingTheChosenEntry) {
+TEST(AddOperator, AddsThroughTheRightsWindowKeepingTheChosenEntry)
+{
     test::TestSession t;
     fSysUser rights;
     auto* cbo = child<QComboBox>(rights, QStringLiteral("cboSysUser"));
@@ -293,7 +307,8 @@ TEST(AddOperator, AddsThroughTheRightsWindowKeepingTheChosenEntry) {
     EXPECT_FALSE(child<QPushButton>(rights, QStringLiteral("cmdDel"))->isEnabled());
 }
 
-TEST(AddOperator, ADuplicateIsRefusedAndTheWindowCloses) {
+TEST(AddOperator, ADuplicateIsRefusedAndTheWindowCloses)
+{
     test::TestSession t;
     for (const QString& name : {QStringLiteral("管理员"), QStringLiteral("管理员")}) {
         t.dialogs().clear();
@@ -317,7 +332,8 @@ TEST(AddOperator, ADuplicateIsRefusedAndTheWindowCloses) {
     }
 }
 
-TEST(AddOperator, EscapeLeavesWithoutStoring) {
+TEST(AddOperator, EscapeLeavesWithoutStoring)
+{
     test::TestSession t;
     sAddUser w;
     w.show();
@@ -329,7 +345,8 @@ TEST(AddOperator, EscapeLeavesWithoutStoring) {
     EXPECT_EQ(operatorCount(t), 1);
 }
 
-TEST(OperatorRightsCommand, ChecksTag4ThenOpensTheWindowThenLogs) {
+TEST(OperatorRightsCommand, ChecksTag4ThenOpensTheWindowThenLogs)
+{
     test::TestSession t;
     auto logRows = [&] {
         return t.session()

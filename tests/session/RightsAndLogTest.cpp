@@ -18,7 +18,8 @@ TEST(Rights, ReadsTheCurrentOperatorsFlagAndNamesTheRefusedRight)
     QString title;
     EXPECT_FALSE(bHasRight(QStringLiteral("tag4"), title, true));
     EXPECT_EQ(title, QStringLiteral("tag4"));
-    EXPECT_EQ(t.dialogs().last().text, QStringLiteral("对不起，您无'tag4'权限!请通过管理员为您设置该权限!"));
+    EXPECT_EQ(t.dialogs().last().text,
+              QStringLiteral("对不起，您无'tag4'权限!请通过管理员为您设置该权限!"));
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
     EXPECT_FALSE(bHasRight(QStringLiteral("tag99"), QStringLiteral("x"), false));
 
@@ -49,7 +50,8 @@ TEST(Rights, EachGuardedCommandIsRefusedWithItsTitle)
         EXPECT_TRUE(t.dialogs().shown().isEmpty());
         EXPECT_FALSE(bHasRight(QString::fromLatin1(c.field), title, true));
         ASSERT_EQ(t.dialogs().shown().size(), 1) << c.field;
-        EXPECT_EQ(t.dialogs().last().text, QStringLiteral("对不起，您无'") + QString::fromUtf8(c.named) +
+        EXPECT_EQ(t.dialogs().last().text, QStringLiteral("对不起，您无'") +
+                                               QString::fromUtf8(c.named) +
                                                QStringLiteral("'权限!请通过管理员为您设置该权限!"));
         EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
         EXPECT_TRUE(t.dialogs().last().title.isEmpty());  // the program's own title
@@ -62,14 +64,17 @@ TEST(OperationLog, AFailedWriteIsStoredOnceByTheNextCall)
     t.session().setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
     ASSERT_TRUE(bWriteLog(QStringLiteral("删除档案"), true));
     Database& db = *t.session().dbData;
-    EXPECT_EQ(db.scalar("SELECT 操作员 || '|' || 操作 || '|' || 是否完成 || '|' || 时间 FROM 上机日志").toString(),
-              QStringLiteral("管理员|删除档案|1|2026-12-13 09:30:00"));
+    EXPECT_EQ(
+        db.scalar("SELECT 操作员 || '|' || 操作 || '|' || 是否完成 || '|' || 时间 FROM 上机日志")
+            .toString(),
+        QStringLiteral("管理员|删除档案|1|2026-12-13 09:30:00"));
 
     // A trigger stands in for a failing disk: the first write fails.
     db.execute("CREATE TABLE fail_once (n INTEGER)");
     db.execute("INSERT INTO fail_once VALUES (1)");
-    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON 上机日志 WHEN (SELECT n FROM fail_once) = 1 "
-               "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    db.execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON 上机日志 WHEN (SELECT n FROM fail_once) = 1 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     EXPECT_FALSE(bWriteLog(QStringLiteral("交接班"), true));
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("不能更新日志文件!"));
     db.execute("UPDATE fail_once SET n = 0");

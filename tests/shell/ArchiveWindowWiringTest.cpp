@@ -18,7 +18,8 @@ using namespace tolvane;
 
 namespace {
 
-QList<fDangan*> archiveWindows(fMain& w) {
+QList<fDangan*> archiveWindows(fMain& w)
+{
     QList<fDangan*> found;
     for (QMdiSubWindow* sub : w.workspace()->subWindowList())
         if (auto* a = qobject_cast<fDangan*>(sub->widget())) found << a;
@@ -27,7 +28,8 @@ QList<fDangan*> archiveWindows(fMain& w) {
 
 }  // namespace
 
-TEST(MainWindowArchive, OpensOneArchiveWindowAndBringsItBackToTheFront) {
+TEST(MainWindowArchive, OpensOneArchiveWindowAndBringsItBackToTheFront)
+{
     test::TestSession t(2);
     fMain w;
     w.setUpMenus();
@@ -56,7 +58,8 @@ TEST(MainWindowArchive, OpensOneArchiveWindowAndBringsItBackToTheFront) {
     w.close();
 }
 
-TEST(MainWindowArchive, AMissingDataFileClosesTheMainWindow) {
+TEST(MainWindowArchive, AMissingDataFileClosesTheMainWindow)
+{
     test::TestSession t;
     fMain w;
     w.setUpMenus();
@@ -70,7 +73,8 @@ TEST(MainWindowArchive, AMissingDataFileClosesTheMainWindow) {
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("退出系统吗?"));
 }
 
-TEST(MainWindowArchive, PrintAndPhotoClicksOpenTheirWindowsOwnedByTheMainWindow) {
+TEST(MainWindowArchive, PrintAndPhotoClicksOpenTheirWindowsOwnedByTheMainWindow)
+{
     test::TestSession t(2);
     fMain w;
     w.setUpMenus();

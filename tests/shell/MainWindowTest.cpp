@@ -28,12 +28,14 @@ namespace {
 struct MainWindow {
     test::TestSession t;
     fMain w;
-    MainWindow() {
+    MainWindow()
+    {
         w.setUpMenus();
         w.show();
     }
     QAction* item(const char* name) { return w.menuItem(QString::fromUtf8(name)); }
-    QStringList captions(const char* menuName) {
+    QStringList captions(const char* menuName)
+    {
         QStringList out;
         for (QAction* a : w.findChild<QMenu*>(QString::fromUtf8(menuName))->actions())
             out << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -42,14 +44,16 @@ struct MainWindow {
 };
 
 // Moves the mouse onto an item of an open menu.
-void hover(QMenu* menu, QAction* item) {
+void hover(QMenu* menu, QAction* item)
+{
     QTest::mouseMove(menu, menu->actionGeometry(item).center());
     QCoreApplication::processEvents();
 }
 
 }  // namespace
 
-TEST(MainWindow, CarriesEveryMenuItemAndToolbarButton) {
+TEST(MainWindow, CarriesEveryMenuItemAndToolbarButton)
+{
     MainWindow m;
     QStringList top;
     for (QAction* a : m.w.menuBar()->actions())
@@ -80,7 +84,8 @@ TEST(MainWindow, CarriesEveryMenuItemAndToolbarButton) {
     EXPECT_FALSE(m.w.progressBar()->isVisible());
 }
 
-TEST(MainWindow, ShowsMenuHelpWhileAnItemIsHighlightedAndReadyWhenTheMenuCloses) {
+TEST(MainWindow, ShowsMenuHelpWhileAnItemIsHighlightedAndReadyWhenTheMenuCloses)
+{
     MainWindow m;
     auto* sys = m.w.findChild<QMenu*>(QStringLiteral("mnuSys"));
     m.item("mnuChangeCZY")->setEnabled(false);
@@ -108,7 +113,8 @@ TEST(MainWindow, ShowsMenuHelpWhileAnItemIsHighlightedAndReadyWhenTheMenuCloses)
     EXPECT_EQ(m.w.statusText(1), QStringLiteral("就绪"));
 }
 
-TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow) {
+TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow)
+{
     MainWindow m;
     WindowMenu* menu = m.w.windowMenu();
     menu->popup(m.w.mapToGlobal(QPoint(10, 10)));
@@ -133,7 +139,8 @@ TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST(MainWindow, StatusBarToggleHidesStatusAndProgressBarsAndToolbarToggleTheToolbar) {
+TEST(MainWindow, StatusBarToggleHidesStatusAndProgressBarsAndToolbarToggleTheToolbar)
+{
     MainWindow m;
     m.w.progressBar()->show();
     m.item("mnuStatusBar")->trigger();
@@ -149,7 +156,8 @@ TEST(MainWindow, StatusBarToggleHidesStatusAndProgressBarsAndToolbarToggleTheToo
     EXPECT_TRUE(m.w.toolbar()->isVisible());
 }
 
-TEST(MainWindow, GuardedCommandsAskForTheirRightsAndTheLogForTheAdministrator) {
+TEST(MainWindow, GuardedCommandsAskForTheirRightsAndTheLogForTheAdministrator)
+{
     MainWindow m;
     m.t.addOperator(QStringLiteral("O'Brien"), QStringLiteral("x"));
     m.t.logIn(QStringLiteral("O'Brien"));
@@ -172,7 +180,8 @@ TEST(MainWindow, GuardedCommandsAskForTheirRightsAndTheLogForTheAdministrator) {
     EXPECT_TRUE(m.t.dialogs().texts().isEmpty());
 }
 
-TEST(MainWindow, ExitQuestionNoKeepsEverythingOpenAndYesClosesTheDataFile) {
+TEST(MainWindow, ExitQuestionNoKeepsEverythingOpenAndYesClosesTheDataFile)
+{
     MainWindow m;
     m.t.dialogs().answer(Dialogs::Answer::No).answer(Dialogs::Answer::Yes);
     m.item("mnuExit")->trigger();
@@ -190,7 +199,8 @@ TEST(MainWindow, ExitQuestionNoKeepsEverythingOpenAndYesClosesTheDataFile) {
     EXPECT_TRUE(m.w.workspace()->subWindowList().isEmpty());
 }
 
-TEST(MainWindow, ClosingBeforeALoginAsksNothing) {
+TEST(MainWindow, ClosingBeforeALoginAsksNothing)
+{
     MainWindow m;
     m.t.session().bEnter = false;
     m.w.close();
@@ -198,7 +208,8 @@ TEST(MainWindow, ClosingBeforeALoginAsksNothing) {
     EXPECT_FALSE(m.w.isVisible());
 }
 
-TEST(MainWindow, ShowingAnOpenChildWindowBringsItToTheFront) {
+TEST(MainWindow, ShowingAnOpenChildWindowBringsItToTheFront)
+{
     MainWindow m;
     auto* first = new QWidget;
     auto* second = new QWidget;
@@ -215,7 +226,8 @@ TEST(MainWindow, ShowingAnOpenChildWindowBringsItToTheFront) {
     EXPECT_TRUE(gone.isNull());  // the next opening makes it afresh
 }
 
-TEST(MainWindow, ListPopupCommandsChangeTheCurrentList) {
+TEST(MainWindow, ListPopupCommandsChangeTheCurrentList)
+{
     MainWindow m;
     QStandardItemModel model(3, 2);
     auto* view = new QTreeView;
@@ -263,7 +275,8 @@ TEST(MainWindow, ListPopupCommandsChangeTheCurrentList) {
               view->palette().color(QPalette::Inactive, QPalette::Base));
 }
 
-TEST(MainWindow, PrinterSetupShowsThePrinterDialogAndTheClockFollowsTheSession) {
+TEST(MainWindow, PrinterSetupShowsThePrinterDialogAndTheClockFollowsTheSession)
+{
     MainWindow m;
     m.item("mnuPrintSetup")->trigger();
     ASSERT_FALSE(m.t.dialogs().shown().isEmpty());

@@ -21,13 +21,15 @@ namespace {
 struct MainWindow {
     test::TestSession t;
     fMain w;
-    MainWindow() {
+    MainWindow()
+    {
         w.setUpMenus();
         w.show();
         t.addOperator(QStringLiteral("O'Brien"), QStringLiteral("b"), {4});
     }
     QAction* action(const char* name) { return w.findChild<QAction*>(QString::fromUtf8(name)); }
-    QString logRows() {
+    QString logRows()
+    {
         return t.session()
             .dbData
             ->scalar(QStringLiteral(
@@ -35,7 +37,8 @@ struct MainWindow {
             .toString();
     }
     // Runs the change of operator from command and hands over to name.
-    void handOver(QAction* command, const QString& name, const QString& password) {
+    void handOver(QAction* command, const QString& name, const QString& password)
+    {
         test::whenModal([name, password](QWidget* modal) {
             auto* w = qobject_cast<sCngCZY*>(modal);
             ASSERT_NE(w, nullptr);
@@ -50,7 +53,8 @@ struct MainWindow {
 
 }  // namespace
 
-TEST(OperatorMenu, ChangeOfOperatorSetsTheMenuEntryStatusPanelAndLog) {
+TEST(OperatorMenu, ChangeOfOperatorSetsTheMenuEntryStatusPanelAndLog)
+{
     MainWindow m;
     QAction* menuEntry = m.action("mnuCZY");
     m.handOver(m.action("tbrJiaoJieBan"), QStringLiteral("O'Brien"), QStringLiteral("b"));
@@ -75,7 +79,8 @@ TEST(OperatorMenu, ChangeOfOperatorSetsTheMenuEntryStatusPanelAndLog) {
     EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
 }
 
-TEST(OperatorMenu, ChangeOfOperatorIsRefusedWhileTheRightsWindowCounts) {
+TEST(OperatorMenu, ChangeOfOperatorIsRefusedWhileTheRightsWindowCounts)
+{
     MainWindow m;
     m.t.session().nOpenForms = 1;
     m.action("mnuChangeCZY")->trigger();
@@ -84,7 +89,8 @@ TEST(OperatorMenu, ChangeOfOperatorIsRefusedWhileTheRightsWindowCounts) {
     EXPECT_TRUE(m.logRows().isEmpty());
 }
 
-TEST(OperatorMenu, PasswordChangeStoresTheCurrentOperatorsNewHash) {
+TEST(OperatorMenu, PasswordChangeStoresTheCurrentOperatorsNewHash)
+{
     MainWindow m;
     m.t.dialogs().answerText(QStringLiteral("新口令")).answerText(QStringLiteral("新口令"));
     m.action("mnuChangId")->trigger();

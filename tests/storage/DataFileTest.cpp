@@ -4,10 +4,10 @@
 #include "storage/Recordset.h"
 #include "storage/Schema.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 using namespace tolvane;
 using tolvane::test::kTestKey;
@@ -56,7 +56,8 @@ TEST(DataFile, OpensInTheStandardShellWithOnlyTheKey)
     TempDataFile file(3);
     QProcess p;
     p.start(shell, {file.path()});
-    p.write(QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM dangan;\nSELECT Name FROM SysUser;\n")
+    p.write(QStringLiteral(
+                "PRAGMA key='%1';\nSELECT count(*) FROM dangan;\nSELECT Name FROM SysUser;\n")
                 .arg(kTestKey)
                 .toUtf8());
     p.closeWriteChannel();
@@ -73,10 +74,11 @@ TEST(Schema, HoldsEveryTableWithItsFixedRows)
                                              "PrintSetup", "System", "工程申请"}));
     QStringList archive;
     for (const ColumnInfo& c : db->columns(QStringLiteral("dangan"))) archive << c.name;
-    EXPECT_EQ(archive.join(u','),
-              QStringLiteral("编号,交档时间,姓名,性别,出生年月,学历,工作时间,失业原因,原单位,退休日期,"
-                             "调档时间,调档原因,接档人,联系电话,家庭住址,身份证号,备注,Item1,Item2,"
-                             "Item3,Item4,Item5,照片,照片2,照片3,照片4"));
+    EXPECT_EQ(
+        archive.join(u','),
+        QStringLiteral("编号,交档时间,姓名,性别,出生年月,学历,工作时间,失业原因,原单位,退休日期,"
+                       "调档时间,调档原因,接档人,联系电话,家庭住址,身份证号,备注,Item1,Item2,"
+                       "Item3,Item4,Item5,照片,照片2,照片3,照片4"));
     QStringList flags;
     for (const ColumnInfo& c : db->columns(QStringLiteral("dangansetup"))) flags << c.name;
     EXPECT_EQ(flags, schema::displayFlagColumns());
@@ -98,12 +100,14 @@ TEST(Schema, HoldsEveryTableWithItsFixedRows)
 
     auto users = Recordset::open(*db, QStringLiteral("SysUser"));
     EXPECT_EQ(users->value(QStringLiteral("Name")).toString(), QStringLiteral("管理员"));
-    for (int t = 1; t <= 11; ++t) EXPECT_TRUE(users->value(QStringLiteral("tag%1").arg(t)).toBool());
+    for (int t = 1; t <= 11; ++t)
+        EXPECT_TRUE(users->value(QStringLiteral("tag%1").arg(t)).toBool());
     users->addNew();
     users->setValue(QStringLiteral("Name"), QStringLiteral("新人"));
     users->update();
     users->setBookmark(users->lastModified());
-    for (int t = 1; t <= 11; ++t) EXPECT_FALSE(users->value(QStringLiteral("tag%1").arg(t)).toBool());
+    for (int t = 1; t <= 11; ++t)
+        EXPECT_FALSE(users->value(QStringLiteral("tag%1").arg(t)).toBool());
     EXPECT_TRUE(users->value(QStringLiteral("PWD")).isNull());
 }
 

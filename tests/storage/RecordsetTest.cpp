@@ -2,8 +2,8 @@
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
+#include <QDate>
 
 using namespace tolvane;
 using tolvane::test::TempDataFile;
@@ -132,7 +132,8 @@ TEST_F(SmallArchive, EditsCancelsAndDeletesTheCurrentRow)
     rs->update();
     EXPECT_EQ(rs->lastModified(), rs->bookmark());
     auto other = file.open();
-    EXPECT_EQ(other->scalar("SELECT 备注 FROM dangan WHERE 编号 = 2").toString(), QStringLiteral("已核实"));
+    EXPECT_EQ(other->scalar("SELECT 备注 FROM dangan WHERE 编号 = 2").toString(),
+              QStringLiteral("已核实"));
 
     rs->remove();  // row 2
     EXPECT_EQ(errorOf([&] { rs->value("姓名"); }), 3167);
@@ -246,7 +247,8 @@ TEST(RecordsetOverSeededFile, ReadsOnConsistentlyWhenRowsChangeElsewhere)
 
     // Walking from the start, this set and a fresh one (reading its keys on
     // as it goes) see every row once, in order, with its dates.
-    auto stored = db->prepare(QStringLiteral("SELECT 编号, 交档时间 || '' FROM dangan ORDER BY 编号"));
+    auto stored =
+        db->prepare(QStringLiteral("SELECT 编号, 交档时间 || '' FROM dangan ORDER BY 编号"));
     auto fresh = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
     int walked = 0;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext(), fresh->moveNext(), ++walked) {
@@ -267,8 +269,9 @@ TEST(RecordsetOverSeededFile, KeepsTheNaturalOrderWhenNumbersRunBackwards)
     // the natural order, which the full key list must still follow.
     TempDataFile file;
     auto db = file.open();
-    db->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
-                "INSERT INTO dangan (编号, 姓名) SELECT 1000 - i, 'p' || i FROM n");
+    db->execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+        "INSERT INTO dangan (编号, 姓名) SELECT 1000 - i, 'p' || i FROM n");
     auto rs = Recordset::open(*db, QStringLiteral("dangan"));
     rs->moveLast();
     EXPECT_EQ(rs->value("编号").toLongLong(), 400);

@@ -1,7 +1,7 @@
 #include "storage/SettingsStore.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace tolvane;
 

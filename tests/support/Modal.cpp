@@ -6,7 +6,8 @@
 
 namespace tolvane::test {
 
-std::unique_ptr<QObject> watchModal(std::function<void(QWidget*)> act, int timeoutMs) {
+std::unique_ptr<QObject> watchModal(std::function<void(QWidget*)> act, int timeoutMs)
+{
     auto timer = std::make_unique<QTimer>();
     QTimer* t = timer.get();
     QElapsedTimer started;
@@ -24,7 +25,8 @@ std::unique_ptr<QObject> watchModal(std::function<void(QWidget*)> act, int timeo
     return timer;
 }
 
-void whenModal(std::function<void(QWidget*)> act, int timeoutMs) {
+void whenModal(std::function<void(QWidget*)> act, int timeoutMs)
+{
     QObject* watch = watchModal(std::move(act), timeoutMs).release();
     watch->setParent(qApp);
     // Done once it has acted or given up.

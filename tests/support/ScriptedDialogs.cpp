@@ -93,7 +93,8 @@ std::optional<QString> ScriptedDialogs::saveFile(const FileRequest& request, QWi
     return nextText();
 }
 
-std::optional<QString> ScriptedDialogs::folder(const QString& caption, const QString& initial, QWidget*)
+std::optional<QString> ScriptedDialogs::folder(const QString& caption, const QString& initial,
+                                               QWidget*)
 {
     Shown s;
     s.kind = Kind::Folder;
@@ -121,6 +122,9 @@ bool ScriptedDialogs::printerSetup(QPrinter&, QWidget*)
     return !printers_.isEmpty() && printers_.dequeue();
 }
 
-void ScriptedDialogs::beep() { record(only(Kind::Beep)); }
+void ScriptedDialogs::beep()
+{
+    record(only(Kind::Beep));
+}
 
 }  // namespace tolvane::test

@@ -13,7 +13,18 @@ namespace tolvane::test {
 // cancelled.
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Message, Question, Input, OpenFile, SaveFile, Folder, Color, Font, Printer, Beep };
+    enum class Kind {
+        Message,
+        Question,
+        Input,
+        OpenFile,
+        SaveFile,
+        Folder,
+        Color,
+        Font,
+        Printer,
+        Beep
+    };
     struct Shown {
         Kind kind = Kind::Message;
         QString text;  // message, question or prompt; caption for file dialogs
@@ -32,7 +43,10 @@ public:
     // Queue answers, used in order by their kind of dialog.
     ScriptedDialogs& answer(Answer a) { return answers_.enqueue(a), *this; }
     // For prompts, file and folder dialogs; nullopt cancels.
-    ScriptedDialogs& answerText(std::optional<QString> t) { return texts_.enqueue(std::move(t)), *this; }
+    ScriptedDialogs& answerText(std::optional<QString> t)
+    {
+        return texts_.enqueue(std::move(t)), *this;
+    }
     ScriptedDialogs& answerColor(std::optional<QColor> c) { return colors_.enqueue(c), *this; }
     ScriptedDialogs& answerFont(std::optional<QFont> f) { return fonts_.enqueue(f), *this; }
     ScriptedDialogs& answerPrinter(bool accept) { return printers_.enqueue(accept), *this; }

@@ -18,7 +18,10 @@ TempDataFile::TempDataFile(qint64 rows, bool beforeUpgrade)
     }
 }
 
-std::unique_ptr<Database> TempDataFile::open() const { return openDataFile(path_, kTestKey); }
+std::unique_ptr<Database> TempDataFile::open() const
+{
+    return openDataFile(path_, kTestKey);
+}
 
 TestSession::TestSession(qint64 rows, const QString& operatorName)
     : file_(rows), session_(std::make_unique<Session>(SettingsStore(settingsDir_.path())))

@@ -1,7 +1,7 @@
 // Every test binary runs headless with its own settings folder.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

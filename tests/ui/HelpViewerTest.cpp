@@ -21,13 +21,15 @@ namespace {
 
 struct HelpWindow {
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
-    ~HelpWindow() {
+    ~HelpWindow()
+    {
         owner.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     HelpViewer* viewer() const { return HelpViewer::current(); }
     template <typename T>
-    T* child(const char* name) const {
+    T* child(const char* name) const
+    {
         return viewer() ? viewer()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
     QString page() const { return child<QTextBrowser>("helpBrowser")->source().fileName(); }
@@ -35,7 +37,8 @@ struct HelpWindow {
 
 }  // namespace
 
-TEST(HelpViewer, TopicsOpensOneViewerAtTheContentsAndEscClosesIt) {
+TEST(HelpViewer, TopicsOpensOneViewerAtTheContentsAndEscClosesIt)
+{
     HelpWindow w;
     showHelpContents(w.owner.get());
     HelpViewer* viewer = w.viewer();
@@ -54,7 +57,8 @@ TEST(HelpViewer, TopicsOpensOneViewerAtTheContentsAndEscClosesIt) {
     EXPECT_EQ(HelpViewer::current(), nullptr);
 }
 
-TEST(HelpViewer, EveryLinkResolvesAndEveryPageIsInTheContents) {
+TEST(HelpViewer, EveryLinkResolvesAndEveryPageIsInTheContents)
+{
     const HelpIndex& index = HelpIndex::instance();
     ASSERT_GT(index.pages().size(), 20);
     static const QRegularExpression href(QStringLiteral("<a href=\"([^\"]*)\""));
@@ -85,7 +89,8 @@ TEST(HelpViewer, EveryLinkResolvesAndEveryPageIsInTheContents) {
     }
 }
 
-TEST(HelpViewer, SearchListsKeywordAndTextHitsAndEnterOpensThePage) {
+TEST(HelpViewer, SearchListsKeywordAndTextHitsAndEnterOpensThePage)
+{
     HelpWindow w;
     showHelpSearch(w.owner.get());
     auto* box = w.child<QLineEdit>("helpSearch");

@@ -8,7 +8,8 @@ using namespace tolvane;
 
 namespace {
 // An icon counts as drawn when its 16 px picture has visible pixels.
-int visiblePixels(const QIcon& icon) {
+int visiblePixels(const QIcon& icon)
+{
     const QImage image = icon.pixmap(16, 16).toImage();
     if (image.size() != QSize(16, 16)) return 0;
     int count = 0;
@@ -18,7 +19,8 @@ int visiblePixels(const QIcon& icon) {
 }
 }  // namespace
 
-TEST(Icons, EveryMenuKeyAndToolbarPositionRendersAt16Pixels) {
+TEST(Icons, EveryMenuKeyAndToolbarPositionRendersAt16Pixels)
+{
     const QStringList keys = QStringLiteral(
                                  "备份 预览 查看 权限 统计 已交 整行 区域 类型 打印 列表 小图 大图 "
                                  "记录 退出 帮助 开户 缴费 派工 设置")
@@ -36,7 +38,8 @@ TEST(Icons, EveryMenuKeyAndToolbarPositionRendersAt16Pixels) {
     }
 }
 
-TEST(Icons, UnknownKeysAndPositionsGiveNothing) {
+TEST(Icons, UnknownKeysAndPositionsGiveNothing)
+{
     EXPECT_EQ(IconIndex(QStringLiteral("备份")), 0);
     EXPECT_EQ(IconIndex(QStringLiteral("设置")), 19);
     EXPECT_EQ(IconIndex(QStringLiteral("不存在")), -1);

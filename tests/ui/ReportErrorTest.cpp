@@ -4,8 +4,8 @@
 #include "ui/FillComboFromField.h"
 #include "ui/ReportError.h"
 
-#include <QComboBox>
 #include <gtest/gtest.h>
+#include <QComboBox>
 
 using namespace tolvane;
 using tolvane::test::ScriptedDialogs;
@@ -63,7 +63,8 @@ TEST(FillComboFromField, SkipsNullsKeepsOrderAndLeavesTheSetPastItsEnd)
     test::TempDataFile file;
     auto db = file.open();
     auto users = Recordset::open(*db, QStringLiteral("SysUser"));
-    for (const QVariant& name : {QVariant(QStringLiteral("乙")), QVariant(), QVariant(QStringLiteral("甲"))}) {
+    for (const QVariant& name :
+         {QVariant(QStringLiteral("乙")), QVariant(), QVariant(QStringLiteral("甲"))}) {
         users->addNew();
         users->setValue(QStringLiteral("Name"), name);
         users->update();
