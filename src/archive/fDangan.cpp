@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <cmath>
 
 namespace tolvane {
 
@@ -526,6 +527,8 @@ std::optional<bool> fDangan::bFind(const QString& text)
     try {
         bool isNumber = false;
         const double number = wanted.trimmed().toDouble(&isNumber);
+        // "nan" and "inf" read as numbers but are names to look for.
+        isNumber = isNumber && std::isfinite(number);
         const Criteria criteria =
             isNumber ? Criteria::equals(QStringLiteral("编号"),
                                         number == static_cast<double>(static_cast<qint64>(number))

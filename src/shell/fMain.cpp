@@ -214,7 +214,9 @@ void fMain::showArchiveWindow()
                 return;
             }
         }
-        auto* window = new fDangan;
+        // Owned here until the workspace takes it, so a failed opening leaves nothing behind.
+        auto owned = std::make_unique<fDangan>();
+        fDangan* window = owned.get();
         // A data file gone from under the program ends it; the close waits
         // until the window's own opening has finished.
         connect(window, &fDangan::mainWindowCloseRequested, this, &fMain::close,
@@ -223,13 +225,10 @@ void fMain::showArchiveWindow()
         connect(window, &fDangan::printRequested, window, [window] { fprint::showFor(window); });
         connect(window, &fDangan::photoViewRequested, this,
                 [](const QByteArray& picture) { fImg::showPicture(picture); });
-        if (!window->load()) {
-            delete window;
-            return;
-        }
+        if (!window->load()) return;
         QMdiSubWindow* sub = mdi_->addSubWindow(
-            window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+            owned.release(), Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->move(fDangan::windowPosition());
         showChild(window);

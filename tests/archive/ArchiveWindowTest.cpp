@@ -201,6 +201,7 @@ TEST_F(ArchiveWindowTest, LocatesByNumberOrNamePatternAndStaysPutWithoutAMatch)
     addRow(123, QStringLiteral("张伟"));
     addRow(124, QStringLiteral("100%_完成"));
     addRow(125, QStringLiteral("李雷"));
+    addRow(126, QStringLiteral("nan"));
     open();
     struct Case {
         const char* typed;
@@ -211,6 +212,7 @@ TEST_F(ArchiveWindowTest, LocatesByNumberOrNamePatternAndStaysPutWithoutAMatch)
         {"123", true, "123"},   {" 7 ", true, "7"},     {"张*", true, "123"},
         {"O'Brien", true, "7"}, {"100%*", true, "124"}, {"%伟", false, "125"},
         {"张_", false, "125"},  {"99", false, "125"},   {"李?", true, "125"},
+        {"nan", true, "126"},   {"inf", false, "125"},
     };
     for (const Case& c : cases) {
         window->bFind(QStringLiteral("125"));
@@ -227,7 +229,7 @@ TEST_F(ArchiveWindowTest, LocatesByNumberOrNamePatternAndStaysPutWithoutAMatch)
     EXPECT_EQ(window->bFind({}), std::nullopt);
     t.dialogs().answerText(QStringLiteral("124"));
     EXPECT_EQ(window->bFind({}), true);
-    EXPECT_EQ(ui().dta->caption(), QStringLiteral("共:4 个档案；第 3个"));
+    EXPECT_EQ(ui().dta->caption(), QStringLiteral("共:5 个档案；第 3个"));
 }
 
 class ManyRows : public ArchiveWindowTest {
