@@ -83,7 +83,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
 
 QString ArchiveEditors::shortDateFormat()
 {
-    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+    // The program runs in Chinese whatever the desktop is set to, and so do its dates.
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
     if (!f.contains(QStringLiteral("yyyy")))
         f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return f;
