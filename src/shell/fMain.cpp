@@ -7,6 +7,7 @@
 #include "archive/fprint.h"
 #include "fAbout.h"
 #include "fOptions.h"
+#include "maintenance/sBeiFen.h"
 #include "session/OperationLog.h"
 #include "session/OperatorCommands.h"
 #include "session/Rights.h"
@@ -120,6 +121,8 @@ QPrinter& fMain::printer()
 void fMain::runBackup()
 {
     session().bBackupMode = true;
+    sBeiFen window(this);
+    window.exec();
 }
 
 void fMain::changePassword()

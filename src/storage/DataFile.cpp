@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace tolvane {
 
 std::unique_ptr<Database> openDataFile(const QString& path, const QString& key)
@@ -34,6 +37,51 @@ void createDataFile(const QString& path, const QString& key, const QString& init
         throw EngineError(engine_error::kDiskOrNetwork,
                           QStringLiteral("无法写入文件“%1”。").arg(path));
     }
+}
+
+bool copyDataFile(const QString& source, const QString& target, const QString& key,
+                  const EngineProgress& progress)
+{
+    auto db = SqlCipherDatabase::open(source, key);
+    return db->copyTo(target, key, progress);
+}
+
+void compactDataFile(const QString& source, const QString& target, const QString& key,
+                     const EngineProgress& progress)
+{
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isWritable()) throw permissionDenied(target);
+    const QString temporary = target + QStringLiteral(".compacting");
+    QFile::remove(temporary);
+    QFile::remove(temporary + QStringLiteral("-journal"));
+    try {
+        QStringList tables;
+        {
+            auto db = SqlCipherDatabase::open(source, key);
+            tables = db->tableNames();
+            db->compactInto(temporary, key, progress);
+        }
+        auto copy = SqlCipherDatabase::open(temporary, key);
+        if (copy->tableNames() != tables)
+            throw EngineError(engine_error::kCorrupt,
+                              QStringLiteral("压缩后的数据不完整：“%1”。").arg(target));
+        copy->close();
+        replaceFile(temporary, target);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+}
+
+void replaceFile(const QString& from, const QString& to)
+{
+    // rename() replaces an existing target in one step; QFile::rename would
+    // refuse it, and removing it first leaves a moment with no file at all.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return;
+    const int error = errno;
+    if (error == EACCES || error == EPERM || error == EROFS || error == EBUSY)
+        throw permissionDenied(to);
+    throw EngineError(engine_error::kDiskOrNetwork, QStringLiteral("无法写入文件“%1”。").arg(to));
 }
 
 }  // namespace tolvane

@@ -15,4 +15,22 @@ std::unique_ptr<Database> openDataFile(const QString& path, const QString& key);
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade = false);
 
+// Copies the data file at source, as one committed state, into a new file at
+// target (which must not exist) with the same key; other workstations may go
+// on working meanwhile. False when progress asked to stop; the partial target
+// is removed then and on failure.
+bool copyDataFile(const QString& source, const QString& target, const QString& key,
+                  const EngineProgress& progress = {});
+
+// Writes a compacted copy of the data file at source to target with the same
+// key. The copy is built beside target under a temporary name, opened once
+// to check it, and only then put in target's place, so an existing target is
+// replaced whole or not at all.
+void compactDataFile(const QString& source, const QString& target, const QString& key,
+                     const EngineProgress& progress = {});
+
+// Puts the file from in to's place in one step (the old to is replaced).
+// Fails with 70 when the system refuses it.
+void replaceFile(const QString& from, const QString& to);
+
 }  // namespace tolvane

@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "EngineError.h"
+
 namespace tolvane {
 
 void Statement::bindAll(const QVariantList& values)
@@ -24,6 +26,33 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
     if (st->step()) v = st->value(0);
     st->reset();
     return v;
+}
+
+namespace {
+EngineError notSupported()
+{
+    return {engine_error::kNotSupported, QStringLiteral("此数据库引擎不支持该操作。")};
+}
+}  // namespace
+
+bool Database::copyTo(const QString&, const QString&, const EngineProgress&)
+{
+    throw notSupported();
+}
+
+void Database::compactInto(const QString&, const QString&, const EngineProgress&)
+{
+    throw notSupported();
+}
+
+QStringList Database::repair()
+{
+    return integrityProblems();
+}
+
+StructureDefinition Database::structure()
+{
+    throw notSupported();
 }
 
 QString quoteIdentifier(const QString& name)

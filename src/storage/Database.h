@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace tolvane {
@@ -14,6 +15,37 @@ struct ColumnInfo {
     QString name;
     QString declaredType;
     FieldKind kind = FieldKind::Text;
+};
+
+// Progress of a long engine operation: work done out of the whole (both in
+// the same unit). Returning false asks the operation to stop.
+using EngineProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// What the structure check reads of one data file: every table (the engine's
+// own included) with its fields, their properties and its indexes, then the
+// relations and the stored queries.
+struct FieldProperty {
+    QString name;
+    int type = 0;  // kind of the property's value, numbered as field types are
+    bool inherited = false;
+};
+struct FieldDefinition {
+    QString name;
+    QList<FieldProperty> properties;
+};
+struct IndexDefinition {
+    QString name;
+    QStringList fields;
+};
+struct TableDefinition {
+    QString name;
+    QList<FieldDefinition> fields;
+    QList<IndexDefinition> indexes;
+};
+struct StructureDefinition {
+    QList<TableDefinition> tables;
+    QStringList relations;
+    QStringList queries;
 };
 
 // A prepared statement. Parameters are 1-based. Values come back converted by
@@ -77,6 +109,24 @@ public:
 
     // The engine's own consistency check; empty when the file is sound.
     virtual QStringList integrityProblems() = 0;
+
+    // Maintenance of the whole file. An engine without one of these fails
+    // with 3251 (not supported).
+    //
+    // Copies the file as it is, page by page, into a new file at target that
+    // opens with key. Other connections may go on working meanwhile; the copy
+    // is one committed state of the file. False when progress asked to stop
+    // (the partial target is then removed).
+    virtual bool copyTo(const QString& target, const QString& key, const EngineProgress& progress);
+    // Writes a compacted copy of the whole file into a new file at target
+    // that opens with key; one committed state of the file.
+    virtual void compactInto(const QString& target, const QString& key,
+                             const EngineProgress& progress);
+    // Mends what the engine can mend in place; returns the problems left.
+    virtual QStringList repair();
+    // Reads the structure for the structure check; parts that cannot be read
+    // are left out.
+    virtual StructureDefinition structure();
 
     virtual void close() = 0;
     virtual bool isOpen() const = 0;

@@ -39,6 +39,11 @@ EngineError unrecognizedFormat(const QString& path)
     return {kUnrecognizedFormat, QStringLiteral("无法识别的数据库格式“%1”。").arg(path)};
 }
 
+EngineError permissionDenied(const QString& path)
+{
+    return {kPermissionDenied, QStringLiteral("没有权限写入文件“%1”。").arg(path)};
+}
+
 EngineError invalidPassword()
 {
     return {kInvalidPassword, QStringLiteral("不是有效的密码。")};

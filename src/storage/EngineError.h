@@ -27,6 +27,8 @@ private:
 
 // The numbers the program speaks. Each has one Chinese description.
 namespace engine_error {
+// The system refused access to a file (read-only, held by another program).
+inline constexpr int kPermissionDenied = 70;
 inline constexpr int kRecordTooLarge = 3017;
 inline constexpr int kUpdateWithoutEdit = 3020;
 inline constexpr int kNoCurrentRecord = 3021;
@@ -57,5 +59,6 @@ EngineError updateWithoutEdit();
 EngineError fileNotFound(const QString& path);
 EngineError unrecognizedFormat(const QString& path);
 EngineError invalidPassword();
+EngineError permissionDenied(const QString& path);
 
 }  // namespace tolvane

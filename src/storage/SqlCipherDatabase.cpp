@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <bitset>
 #include <cstdio>
 
@@ -466,16 +467,189 @@ QStringList SqlCipherDatabase::integrityProblems()
     return problems;
 }
 
-void SqlCipherDatabase::exportCopy(const QString& target, const QString& key)
+namespace {
+
+constexpr int kCopyPagesPerStep = 256;
+constexpr int kBusyRetryMs = 50;
+constexpr int kProgressEveryOps = 20000;
+
+// Field types and property kinds as the structure check numbers them.
+constexpr int kTypeBoolean = 1;
+constexpr int kTypeInteger = 3;
+constexpr int kTypeText = 10;
+
+void removeWithJournal(const QString& path)
 {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+EngineError alreadyExists(const QString& path)
+{
+    return {engine_error::kFileInUse, QStringLiteral("文件“%1”已存在。").arg(path)};
+}
+
+// While a compacted copy is written, the copy's size on disk against the
+// source's size is the only measure of how far it has come.
+struct CompactWatch {
+    QString target;
+    qint64 total = 0;
+    const EngineProgress* progress = nullptr;
+    static int tick(void* self)
+    {
+        auto* w = static_cast<CompactWatch*>(self);
+        const qint64 done = std::min(QFileInfo(w->target).size(), w->total);
+        return (*w->progress)(done, w->total) ? 0 : 1;
+    }
+};
+
+}  // namespace
+
+bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
+                               const EngineProgress& progress)
+{
+    if (QFileInfo::exists(target)) throw alreadyExists(target);
+    sqlite3* dest = openHandle(target, key);
+    auto fail = [&](const EngineError& e) {
+        sqlite3_close_v2(dest);
+        removeWithJournal(target);
+        throw e;
+    };
+    sqlite3_backup* copy = sqlite3_backup_init(dest, "main", handle(), "main");
+    if (!copy) fail(sqliteError(dest, sqlite3_errcode(dest)));
+    // A writer on another workstation may hold the file for a moment; the
+    // copy waits as long as any statement would.
+    int waited = 0;
+    bool stopped = false;
+    int rc = SQLITE_OK;
+    while (rc == SQLITE_OK) {
+        rc = sqlite3_backup_step(copy, kCopyPagesPerStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (waited >= kBusyTimeoutMs) break;
+            sqlite3_sleep(kBusyRetryMs);
+            waited += kBusyRetryMs;
+            rc = SQLITE_OK;
+            continue;
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) break;
+        waited = 0;
+        const qint64 total = sqlite3_backup_pagecount(copy);
+        if (progress && !progress(total - sqlite3_backup_remaining(copy), total)) {
+            stopped = true;
+            break;
+        }
+    }
+    const int finished = sqlite3_backup_finish(copy);
+    if (stopped) {
+        sqlite3_close_v2(dest);
+        removeWithJournal(target);
+        return false;
+    }
+    if (rc != SQLITE_DONE) {
+        // The source's error when the source failed, else the copy's.
+        const int code = finished != SQLITE_OK ? finished : rc;
+        fail(sqliteError(finished != SQLITE_OK ? dest : db_, code));
+    }
+    if (sqlite3_close(dest) != SQLITE_OK) fail(sqliteError(dest, sqlite3_errcode(dest)));
+    return true;
+}
+
+void SqlCipherDatabase::compactInto(const QString& target, const QString& key,
+                                    const EngineProgress& progress)
+{
+    if (QFileInfo::exists(target)) throw alreadyExists(target);
+    const qint64 pages = scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    const qint64 pageSize = scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
     execute(QStringLiteral("ATTACH DATABASE ? AS tolvane_copy KEY ?"), {target, key});
+    CompactWatch watch{target, pages * pageSize, &progress};
+    if (progress) sqlite3_progress_handler(db_, kProgressEveryOps, &CompactWatch::tick, &watch);
     try {
+        // One read transaction: every table is copied from the same state,
+        // whatever other workstations commit meanwhile.
+        exec("BEGIN");
         exec("SELECT sqlcipher_export('tolvane_copy')");
+        exec("COMMIT");
     } catch (...) {
-        execute(QStringLiteral("DETACH DATABASE tolvane_copy"));
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "DETACH DATABASE tolvane_copy", nullptr, nullptr, nullptr);
+        removeWithJournal(target);
         throw;
     }
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     execute(QStringLiteral("DETACH DATABASE tolvane_copy"));
+}
+
+QStringList SqlCipherDatabase::repair()
+{
+    const QStringList found = integrityProblems();
+    if (found.isEmpty()) return found;
+    // Indexes are the part the engine can rebuild from the rows themselves.
+    try {
+        WriteTransaction rebuild(*this);
+        exec("REINDEX");
+        rebuild.commit();
+    } catch (const EngineError&) {
+        return found;
+    }
+    return integrityProblems();
+}
+
+StructureDefinition SqlCipherDatabase::structure()
+{
+    StructureDefinition def;
+    QStringList tables{QStringLiteral("sqlite_master")};
+    {
+        auto st = prepare(QStringLiteral(
+            "SELECT type, name FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid"));
+        while (st->step()) {
+            if (st->value(0).toString() == u"view")
+                def.queries << st->value(1).toString();
+            else
+                tables << st->value(1).toString();
+        }
+        st->reset();
+    }
+    for (const QString& name : tables) {
+        TableDefinition table;
+        table.name = name;
+        try {
+            auto st = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(name)));
+            while (st->step()) {
+                FieldDefinition field;
+                field.name = st->value(1).toString();
+                field.properties = {{QStringLiteral("Name"), kTypeText, false},
+                                    {QStringLiteral("Type"), kTypeInteger, false},
+                                    {QStringLiteral("OrdinalPosition"), kTypeInteger, false},
+                                    {QStringLiteral("Required"), kTypeBoolean, false},
+                                    {QStringLiteral("DefaultValue"), kTypeText, false}};
+                table.fields << field;
+            }
+            st->reset();
+            auto indexes =
+                prepare(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(name)));
+            while (indexes->step())
+                table.indexes << IndexDefinition{indexes->value(1).toString(), {}};
+            indexes->reset();
+            for (IndexDefinition& index : table.indexes) {
+                auto cols = prepare(
+                    QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index.name)));
+                while (cols->step()) index.fields << cols->value(2).toString();
+                cols->reset();
+            }
+            auto keys =
+                prepare(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quoteIdentifier(name)));
+            while (keys->step()) {
+                const QString relation = keys->value(2).toString() + name;
+                if (!def.relations.contains(relation)) def.relations << relation;
+            }
+            keys->reset();
+        } catch (const EngineError&) {
+            // A table that cannot be read shows what was read of it.
+        }
+        def.tables << table;
+    }
+    return def;
 }
 
 void SqlCipherDatabase::close()

@@ -34,11 +34,13 @@ public:
     void addTextColumn(const QString& table, const QString& column, int size) override;
     qint64 setPageCacheBytes(qint64 bytes) override;
     QStringList integrityProblems() override;
+    bool copyTo(const QString& target, const QString& key, const EngineProgress& progress) override;
+    void compactInto(const QString& target, const QString& key,
+                     const EngineProgress& progress) override;
+    QStringList repair() override;
+    StructureDefinition structure() override;
     void close() override;
     bool isOpen() const override { return db_ != nullptr; }
-
-    // Writes a compacted encrypted copy of the whole file to target.
-    void exportCopy(const QString& target, const QString& key);
 
 private:
     SqlCipherDatabase(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}

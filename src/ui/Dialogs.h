@@ -16,8 +16,8 @@ namespace tolvane {
 class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    enum class Buttons { YesNo, OkCancel, YesNoCancel };
-    enum class Answer { Ok, Cancel, Yes, No };
+    enum class Buttons { YesNo, OkCancel, YesNoCancel, RetryCancel };
+    enum class Answer { Ok, Cancel, Yes, No, Retry };
 
     struct FileRequest {
         QString caption;

@@ -52,6 +52,8 @@ QMessageBox::StandardButton button(Dialogs::Answer a)
         return QMessageBox::Yes;
     case Dialogs::Answer::No:
         return QMessageBox::No;
+    case Dialogs::Answer::Retry:
+        return QMessageBox::Retry;
     }
     return QMessageBox::NoButton;
 }
@@ -88,6 +90,9 @@ Dialogs::Answer MessageBoxDialogs::question(const QString& text, Icon icon, Butt
     case Buttons::YesNoCancel:
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
+    case Buttons::RetryCancel:
+        set = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
     }
     QMessageBox box(boxIcon(icon), titleOr(title), text, set, ownerOr(parent));
     box.setDefaultButton(button(defaultAnswer));
@@ -95,7 +100,8 @@ Dialogs::Answer MessageBoxDialogs::question(const QString& text, Icon icon, Butt
         {QMessageBox::Yes, "是(&Y)"},
         {QMessageBox::No, "否(&N)"},
         {QMessageBox::Ok, "确定"},
-        {QMessageBox::Cancel, "取消"}};
+        {QMessageBox::Cancel, "取消"},
+        {QMessageBox::Retry, "重试(&R)"}};
     for (const auto& [which, caption] : captions)
         if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf8(caption));
     switch (box.exec()) {
@@ -105,6 +111,8 @@ Dialogs::Answer MessageBoxDialogs::question(const QString& text, Icon icon, Butt
         return Answer::No;
     case QMessageBox::Ok:
         return Answer::Ok;
+    case QMessageBox::Retry:
+        return Answer::Retry;
     default:
         return Answer::Cancel;
     }

@@ -1,0 +1,123 @@
+#include "FileCopy.h"
+
+#include "storage/DataFile.h"
+#include "storage/EngineError.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSaveFile>
+
+namespace tolvane {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+constexpr int kSteps = 1000;
+
+CopyProgressFactory& factory()
+{
+    static CopyProgressFactory f;
+    return f;
+}
+
+// A simple progress window without file names, with a way to stop.
+class CopyProgressWindow final : public CopyProgress {
+public:
+    explicit CopyProgressWindow(QWidget* owner)
+        : dialog_(QStringLiteral("请稍候..."), QStringLiteral("取消"), 0, kSteps, owner)
+    {
+        dialog_.setObjectName(QStringLiteral("CopyProgress"));
+        dialog_.setWindowTitle(QString::fromUtf8(kProductTitle));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(400);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~CopyProgressWindow() override { QApplication::restoreOverrideCursor(); }
+
+    bool advance(qint64 done, qint64 total) override
+    {
+        const int value = total > 0 ? static_cast<int>(done * kSteps / total) : kSteps;
+        if (value != dialog_.value()) dialog_.setValue(value);
+        QApplication::processEvents();
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    QProgressDialog dialog_;
+};
+
+// The question every copy asks before it replaces an existing file.
+bool mayReplace(const QString& target, QWidget* owner)
+{
+    if (!QFileInfo::exists(target)) return true;
+    return dialogs().question(QStringLiteral("文件“%1”已存在。要替换它吗?").arg(target),
+                              Dialogs::Icon::Warning, Dialogs::Buttons::YesNo, Dialogs::Answer::No,
+                              {}, owner) == Dialogs::Answer::Yes;
+}
+
+}  // namespace
+
+void setCopyProgressFactory(CopyProgressFactory f)
+{
+    factory() = std::move(f);
+}
+
+std::unique_ptr<CopyProgress> makeCopyProgress(QWidget* owner)
+{
+    if (factory()) return factory()(owner);
+    return std::make_unique<CopyProgressWindow>(owner);
+}
+
+CopyResult copyDataFileShown(const QString& source, const QString& target, const QString& key,
+                             QWidget* owner)
+{
+    if (!mayReplace(target, owner)) return CopyResult::Aborted;
+    // The page copy writes a new file, so the old one makes way only now.
+    if (QFileInfo::exists(target) && !QFile::remove(target)) return CopyResult::Failed;
+    auto progress = makeCopyProgress(owner);
+    try {
+        const bool done = copyDataFile(source, target, key, [&](qint64 done, qint64 total) {
+            return progress->advance(done, total);
+        });
+        return done ? CopyResult::Done : CopyResult::Aborted;
+    } catch (const EngineError&) {
+        return CopyResult::Failed;
+    }
+}
+
+CopyResult copyFileShown(const QString& source, const QString& target, QWidget* owner)
+{
+    if (!mayReplace(target, owner)) return CopyResult::Aborted;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return CopyResult::Failed;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return CopyResult::Failed;
+    auto progress = makeCopyProgress(owner);
+    const qint64 total = in.size();
+    qint64 done = 0;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFile::NoError) {
+            out.cancelWriting();
+            return CopyResult::Failed;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return CopyResult::Failed;
+        }
+        done += chunk.size();
+        if (!progress->advance(done, total)) {
+            out.cancelWriting();
+            return CopyResult::Aborted;
+        }
+    }
+    return out.commit() ? CopyResult::Done : CopyResult::Failed;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace tolvane {
+
+// Copies of one file with a progress window, as the backup and restore
+// commands make them. An existing target is replaced only after the user
+// agreed, and only once the new content is complete.
+enum class CopyResult {
+    Done,
+    Failed,   // the copy could not be made; the target is as it was
+    Aborted,  // the user stopped it or declined to replace the target
+};
+
+// The progress shown while a copy runs.
+class CopyProgress {
+public:
+    virtual ~CopyProgress() = default;
+    // done out of total; false when the user asked to stop.
+    virtual bool advance(qint64 done, qint64 total) = 0;
+};
+
+using CopyProgressFactory = std::function<std::unique_ptr<CopyProgress>(QWidget* owner)>;
+// Tests put their own progress in; an empty factory restores the window.
+void setCopyProgressFactory(CopyProgressFactory factory);
+std::unique_ptr<CopyProgress> makeCopyProgress(QWidget* owner);
+
+// Copies the data file at source (opened with key) into target, as one
+// committed state even while other workstations write to it. The copy opens
+// with the same key.
+CopyResult copyDataFileShown(const QString& source, const QString& target, const QString& key,
+                             QWidget* owner);
+
+// Copies source byte for byte onto target. The bytes go to a temporary file
+// beside target, which takes target's place only when complete.
+CopyResult copyFileShown(const QString& source, const QString& target, QWidget* owner);
+
+}  // namespace tolvane

@@ -1,0 +1,56 @@
+#include "MaintenancePaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tolvane {
+
+namespace {
+QString& folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString programFolder()
+{
+    const QString& set = folderOverride();
+    return set.isEmpty() ? QCoreApplication::applicationDirPath() : set;
+}
+
+void setProgramFolder(const QString& folder)
+{
+    folderOverride() = folder;
+}
+
+QString withSeparator(const QString& folder)
+{
+    if (folder.endsWith(u'/') || folder.endsWith(QDir::separator())) return folder;
+    return folder + u'/';
+}
+
+QString temporaryCopyPath(const QDate& day)
+{
+    return withSeparator(programFolder()) + day.toString(QStringLiteral("yyMMdd")) +
+           QStringLiteral(".dat");
+}
+
+bool bFileExists(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) return false;
+    QFile f(path);
+    const bool readable = f.open(QIODevice::ReadOnly);
+    f.close();
+    return readable;
+}
+
+bool isSameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace tolvane {
+
+// The one name every backup has, in whatever folder it goes.
+inline constexpr auto kBackupFileName = "danganbackup.dat";
+
+// The folder that holds the program: the default backup folder and the home
+// of the dated temporary copy. Tests point it elsewhere.
+QString programFolder();
+void setProgramFolder(const QString& folder);  // empty: the program's own folder
+
+// folder with a separator at its end, added only when missing, so a root
+// folder such as "/" never gets a second one.
+QString withSeparator(const QString& folder);
+
+// The temporary copy a backup is compacted from: the program folder and the
+// day as yymmdd, e.g. 250312.dat.
+QString temporaryCopyPath(const QDate& day);
+
+// True when the file at path can be opened for reading; a file that exists
+// but cannot be read counts as missing.
+bool bFileExists(const QString& path);
+
+// The same file under two names (letter case as the file system sees it,
+// links and relative parts resolved); false when either is missing.
+bool isSameFile(const QString& a, const QString& b);
+
+}  // namespace tolvane

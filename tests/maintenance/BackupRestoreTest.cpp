@@ -1,0 +1,279 @@
+#include "MaintenanceFixture.h"
+#include "maintenance/sBeiFen.h"
+#include "storage/SqlCipherDatabase.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tolvane;
+using Kind = test::ScriptedDialogs::Kind;
+using test::archiveRows;
+using test::bytesOf;
+
+namespace {
+
+const QString kSameFolder = QStringLiteral("当前账套数据与备份数据存放目录相同!");
+
+QWidget* inMode(bool backupMode)
+{
+    session().bBackupMode = backupMode;
+    return nullptr;
+}
+
+// The backup and restore window over the fixture's session.
+struct Window {
+    sBeiFen w;
+    explicit Window(bool backupMode) : w(inMode(backupMode)) {}
+    template <typename T>
+    T* find(const char* name)
+    {
+        return w.findChild<T*>(QString::fromUtf8(name));
+    }
+    QString label(const char* name) { return find<QLabel>(name)->text(); }
+    QPushButton* ok() { return find<QPushButton>("CmdAdd"); }
+    void confirm() { QTest::mouseClick(ok(), Qt::LeftButton); }
+};
+
+}  // namespace
+
+TEST(BackupWindow, LaysOutEachModeAndCountsAsAnOpenWindow)
+{
+    test::Maintenance m;
+    {
+        Window backup(true);
+        EXPECT_EQ(m.s().nOpenForms, 1);
+        EXPECT_EQ(backup.w.windowTitle(), QStringLiteral("数据备份"));
+        EXPECT_EQ(backup.label("Lbl"), QStringLiteral("数据存放目录:"));
+        EXPECT_EQ(backup.label("Label3"), QStringLiteral("数据路径:"));
+        EXPECT_TRUE(backup.label("LblPath").isEmpty());
+        EXPECT_FALSE(backup.ok()->isEnabled());
+        EXPECT_TRUE(backup.find<QLabel>("LblTip")->isHidden());
+        EXPECT_EQ(backup.w.folderPath(), QDir::currentPath());
+
+        Window restore(false);
+        EXPECT_EQ(m.s().nOpenForms, 2);
+        EXPECT_EQ(restore.w.windowTitle(), QStringLiteral("恢复数据"));
+        EXPECT_EQ(restore.label("Lbl"), QStringLiteral("查找要替换的数据:"));
+        EXPECT_FALSE(restore.find<QLabel>("LblTip")->isHidden());
+        EXPECT_GT(restore.w.width(), backup.w.width());
+    }
+    EXPECT_EQ(m.s().nOpenForms, 0);
+}
+
+TEST(BackupWindow, BackupThenRestoreBringsBackEveryRowUnderTheSameKey)
+{
+    test::Maintenance m(25);
+    {
+        Window backup(true);
+        backup.w.chooseFolder(m.backups.path());
+        EXPECT_EQ(backup.label("LblPath"), m.backups.path());
+        ASSERT_TRUE(backup.ok()->isEnabled());
+        backup.confirm();
+        EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("备份数据：") + m.backupFile() +
+                                             QStringLiteral("成功!")});
+        EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Information);
+        EXPECT_EQ(backup.w.result(), QDialog::Accepted);
+    }
+    EXPECT_GT(m.progress.advances, 0);
+    EXPECT_EQ(archiveRows(m.backupFile()), 25);
+    // The dated temporary copy stays in the program folder.
+    EXPECT_EQ(archiveRows(m.temporaryCopy()), 25);
+    // The session's own connection was never disturbed.
+    EXPECT_EQ(m.s().dbData->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(), 25);
+
+    m.s().dbData->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 5"));
+    m.s().closeDatabase();  // as the login window does before a restore
+    m.d().clear();
+    m.d().answer(Dialogs::Answer::Yes);  // replace the data file
+    {
+        Window restore(false);
+        restore.w.chooseFolder(m.backups.path());
+        EXPECT_EQ(restore.label("Label3"), QStringLiteral("找到文件在下列路径中:"));
+        EXPECT_EQ(restore.label("LblPath"), m.backupFile());
+        restore.confirm();
+        ASSERT_EQ(m.d().texts().size(), 2);
+        EXPECT_EQ(m.d().texts()[1], QStringLiteral("从:") + m.backupFile() +
+                                        QStringLiteral("恢复数据成功!请重新启动系统！"));
+    }
+    EXPECT_TRUE(m.s().bUnload);
+    EXPECT_EQ(archiveRows(m.t.file().path()), 25);
+}
+
+TEST(BackupWindow, CopiesOneCommittedStateWhileAnotherWorkstationWrites)
+{
+    test::Maintenance m(10);
+    auto other = m.t.file().open();
+    other->beginWrite();
+    other->execute(QStringLiteral("DELETE FROM dangan"));
+    {
+        Window backup(true);
+        backup.w.chooseFolder(m.backups.path());
+        backup.confirm();
+    }
+    other->commit();
+    EXPECT_EQ(m.d().texts(),
+              QStringList{QStringLiteral("备份数据：") + m.backupFile() + QStringLiteral("成功!")});
+    EXPECT_EQ(archiveRows(m.backupFile()), 10);
+    EXPECT_EQ(archiveRows(m.t.file().path()), 0);
+}
+
+TEST(BackupWindow, AnExistingBackupIsReplacedOnlyWhenTheUserAgrees)
+{
+    test::Maintenance m(8);
+    ASSERT_TRUE(QFile::copy(m.t.file().path(), m.backupFile()));
+    m.s().dbData->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 3"));
+    const QString question = QStringLiteral("当前目录 ' ") + m.backups.path() +
+                             QStringLiteral(" ' 已有目标数据!覆盖吗?");
+
+    Window backup(true);
+    backup.w.chooseFolder(m.backups.path());
+    backup.confirm();  // unanswered: the default is No
+    EXPECT_EQ(m.d().texts(), QStringList{question});
+    EXPECT_EQ(m.d().last().defaultAnswer, Dialogs::Answer::No);
+    EXPECT_NE(backup.w.result(), QDialog::Accepted);
+    EXPECT_EQ(archiveRows(m.backupFile()), 8);
+
+    m.d().clear();
+    m.d().answer(Dialogs::Answer::Yes);
+    backup.confirm();
+    EXPECT_EQ(m.d().texts(), QStringList({question, QStringLiteral("备份数据：") + m.backupFile() +
+                                                        QStringLiteral("成功!")}));
+    EXPECT_EQ(archiveRows(m.backupFile()), 3);
+}
+
+TEST(BackupWindow, RefusesTheDataFileItselfAndReportsAStoppedCopy)
+{
+    test::Maintenance m;
+    {
+        // A data file that is itself named danganbackup.dat.
+        const QString renamed = m.t.file().folder() + QStringLiteral("/danganbackup.dat");
+        ASSERT_TRUE(QFile::copy(m.t.file().path(), renamed));
+        m.s().sDataPath = renamed;
+        Window backup(true);
+        backup.w.chooseFolder(m.t.file().folder());
+        backup.confirm();
+        EXPECT_EQ(m.d().texts(), QStringList{kSameFolder});
+        EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
+        EXPECT_NE(backup.w.result(), QDialog::Accepted);
+        m.s().sDataPath = m.t.file().path();
+        QFile::remove(renamed);
+    }
+    m.d().clear();
+    {
+        // Into the data file's own folder works otherwise.
+        Window backup(true);
+        backup.w.chooseFolder(m.t.file().folder());
+        backup.confirm();
+        EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("备份数据：") + m.t.file().folder() +
+                                             QStringLiteral("/danganbackup.dat成功!")});
+    }
+    m.d().clear();
+    m.progress.stopAt = 1;
+    {
+        Window backup(true);
+        backup.w.chooseFolder(m.backups.path());
+        backup.confirm();
+        EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("取消备份操作到：") + m.backupFile()});
+        EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
+    }
+    EXPECT_FALSE(QFile::exists(m.backupFile()));
+    EXPECT_FALSE(QFile::exists(m.temporaryCopy()));
+}
+
+TEST(RestoreWindow, AFolderWithoutBackupOffersNothing)
+{
+    test::Maintenance m;
+    Window restore(false);
+    restore.w.chooseFolder(m.backups.path());
+    EXPECT_EQ(restore.label("Label3"), QStringLiteral("当前路径无待恢复数据!"));
+    EXPECT_FALSE(restore.ok()->isEnabled());
+    EXPECT_TRUE(restore.label("LblPath").isEmpty());
+}
+
+TEST(RestoreWindow, RefusedOrCancelledRestoresLeaveTheDataFileUntouched)
+{
+    test::Maintenance m;
+    m.s().closeDatabase();
+    const QString live = m.t.file().path();
+    const QByteArray before = bytesOf(live);
+    ASSERT_TRUE(QFile::copy(live, m.backupFile()));
+    const QString cancelled = QStringLiteral("取消恢复数据操作到：") + live;
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QStringList texts;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"replace declined",
+         [&] { m.d().answer(Dialogs::Answer::No); },
+         {QStringLiteral("文件“%1”已存在。要替换它吗?").arg(live), cancelled},
+         true},
+        {"copy stopped",
+         [&] {
+             m.d().answer(Dialogs::Answer::Yes);
+             m.progress.stopAt = 1;
+         },
+         {QStringLiteral("文件“%1”已存在。要替换它吗?").arg(live), cancelled},
+         true},
+        {"not a data file",
+         [&] { test::writeBytes(m.backupFile(), QByteArray(4096, 'x')); },
+         {QStringLiteral("无法识别的数据库格式“%1”。如有问题，请与程序开发商联系!")
+              .arg(m.backupFile())},
+         false},
+    };
+    for (const Case& c : cases) {
+        m.d().clear();
+        m.s().bUnload = false;
+        m.progress.stopAt = 0;
+        m.progress.advances = 0;
+        c.arrange();
+        Window restore(false);
+        restore.w.chooseFolder(m.backups.path());
+        restore.confirm();
+        EXPECT_EQ(m.d().texts(), c.texts) << c.what;
+        EXPECT_EQ(m.s().bUnload, c.ends) << c.what;
+        EXPECT_EQ(bytesOf(live), before) << c.what;
+        EXPECT_EQ(QDir(m.t.file().folder()).entryList(QDir::Files), QStringList{"dangan.dat"})
+            << c.what;
+    }
+
+    // The data file named as the backup itself.
+    m.d().clear();
+    m.s().sDataPath = m.backupFile();
+    Window restore(false);
+    restore.w.chooseFolder(m.backups.path());
+    restore.confirm();
+    EXPECT_EQ(m.d().texts(), QStringList{kSameFolder});
+}
+
+TEST(BackupWindow, AFolderThatCannotBeWrittenIsReportedAsWriteProtected)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes everywhere";
+    test::Maintenance m;
+    QFile::setPermissions(m.backups.path(), QFile::ReadOwner | QFile::ExeOwner);
+    Window backup(true);
+    backup.w.chooseFolder(m.backups.path());
+    backup.confirm();
+    QFile::setPermissions(m.backups.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(m.d().texts(),
+              QStringList{QStringLiteral("数据已被写保护!确认没有其它用户打开原有数据!"
+                                         "如有问题，请与程序开发商联系!")});
+    EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Critical);
+    EXPECT_NE(backup.w.result(), QDialog::Accepted);
+}
+
+TEST(MaintenancePaths, SeparatorsAndTheDatedCopyName)
+{
+    EXPECT_EQ(withSeparator(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(withSeparator(QStringLiteral("/media/usb")), QStringLiteral("/media/usb/"));
+    EXPECT_EQ(withSeparator(QStringLiteral("/media/usb/")), QStringLiteral("/media/usb/"));
+    setProgramFolder(QStringLiteral("/opt/tolvane"));
+    EXPECT_EQ(temporaryCopyPath(QDate(2009, 1, 5)), QStringLiteral("/opt/tolvane/090105.dat"));
+    setProgramFolder({});
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TestData.h"
+#include "maintenance/FileCopy.h"
+#include "maintenance/MaintenancePaths.h"
+#include "storage/DataFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace tolvane::test {
+
+// The progress of every copy, counted; stops the copy at the given call
+// when told to.
+struct ScriptedProgress {
+    int advances = 0;
+    int stopAt = 0;  // 0: never
+    ScriptedProgress()
+    {
+        setCopyProgressFactory([this](QWidget*) {
+            struct Step final : CopyProgress {
+                ScriptedProgress* owner;
+                explicit Step(ScriptedProgress* o) : owner(o) {}
+                bool advance(qint64, qint64) override
+                {
+                    ++owner->advances;
+                    return owner->stopAt == 0 || owner->advances < owner->stopAt;
+                }
+            };
+            return std::make_unique<Step>(this);
+        });
+    }
+    ~ScriptedProgress() { setCopyProgressFactory({}); }
+};
+
+// A session over a data file with rows, a program folder and a backup
+// folder of its own, and a fixed day (12 March 2025).
+struct Maintenance {
+    TestSession t;
+    QTemporaryDir program;
+    QTemporaryDir backups;
+    ScriptedProgress progress;
+
+    explicit Maintenance(qint64 rows = 20) : t(rows)
+    {
+        setProgramFolder(program.path());
+        t.session().setClock([] { return QDateTime(QDate(2025, 3, 12), QTime(9, 30)); });
+    }
+    ~Maintenance() { setProgramFolder({}); }
+
+    Session& s() { return t.session(); }
+    ScriptedDialogs& d() { return t.dialogs(); }
+    QString backupFile() const { return backups.filePath(QStringLiteral("danganbackup.dat")); }
+    QString temporaryCopy() const { return program.filePath(QStringLiteral("250312.dat")); }
+};
+
+inline qint64 archiveRows(const QString& path)
+{
+    auto db = openDataFile(path, kTestKey);
+    return db->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong();
+}
+
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+}  // namespace tolvane::test

@@ -1,0 +1,70 @@
+#include "Modal.h"
+#include "TestData.h"
+#include "maintenance/MaintenancePaths.h"
+#include "maintenance/sBeiFen.h"
+#include "shell/fMain.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace tolvane;
+
+namespace {
+
+struct MainWindow {
+    test::TestSession t;
+    QTemporaryDir program;
+    fMain w;
+    MainWindow()
+    {
+        setProgramFolder(program.path());
+        w.setUpMenus();
+        w.show();
+    }
+    ~MainWindow() { setProgramFolder({}); }
+};
+
+}  // namespace
+
+TEST(MaintenanceMenu, BackupItemAndButtonOpenTheBackupWindowModally)
+{
+    MainWindow m;
+    QTemporaryDir backups;
+    for (const char* name : {"mnuCopyFile", "tbrBeiFen"}) {
+        m.t.dialogs().clear();
+        m.t.session().bBackupMode = false;
+        QString caption;
+        int openForms = -1;
+        test::whenModal([&](QWidget* modal) {
+            auto* window = qobject_cast<sBeiFen*>(modal);
+            if (!window) {
+                modal->close();
+                return;
+            }
+            caption = window->windowTitle();
+            openForms = session().nOpenForms;
+            window->chooseFolder(backups.path());
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdAdd")),
+                              Qt::LeftButton);
+        });
+        m.w.findChild<QAction*>(QString::fromUtf8(name))->trigger();
+        EXPECT_EQ(caption, QStringLiteral("数据备份")) << name;
+        EXPECT_EQ(openForms, 1) << name;
+        EXPECT_EQ(m.t.session().nOpenForms, 0) << name;
+        QStringList expected{QStringLiteral("备份数据：") + backups.path() +
+                             QStringLiteral("/danganbackup.dat成功!")};
+        // The second time the first backup is there and is replaced.
+        if (m.t.dialogs().texts().size() > 1)
+            expected.prepend(QStringLiteral("当前目录 ' ") + backups.path() +
+                             QStringLiteral(" ' 已有目标数据!覆盖吗?"));
+        EXPECT_EQ(m.t.dialogs().texts(), expected) << name;
+        m.t.dialogs().answer(Dialogs::Answer::Yes);
+    }
+    EXPECT_TRUE(QFile::exists(backups.filePath(QStringLiteral("danganbackup.dat"))));
+    EXPECT_TRUE(m.t.session().dbData);
+}
