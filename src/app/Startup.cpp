@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "fSplash.h"
+#include "maintenance/StartActions.h"
 #include "session/DataFileOpening.h"
 #include "session/Session.h"
 #include "session/fEnter.h"
@@ -85,6 +86,11 @@ void Startup::loadMainWindow()
         main_->showMaximized();
         setState(State::Opening);
         if (!login_) return;
+        // Compaction is the main window's command; the login window runs it
+        // before anyone works with the data.
+        installStartActions(*login_, [main = main_] {
+            if (main) main->mnuCompar_Click();
+        });
         login_->doLoadDATA();
         closeSplash();
         if (s.bUnload) {

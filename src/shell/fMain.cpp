@@ -7,6 +7,7 @@
 #include "archive/fprint.h"
 #include "fAbout.h"
 #include "fOptions.h"
+#include "maintenance/Compaction.h"
 #include "maintenance/sBeiFen.h"
 #include "session/OperationLog.h"
 #include "session/OperatorCommands.h"
@@ -206,7 +207,10 @@ void fMain::exitSystem()
     close();
 }
 
-void fMain::mnuCompar_Click() {}
+void fMain::mnuCompar_Click()
+{
+    runCompaction(this);
+}
 
 void fMain::showArchiveWindow()
 {

@@ -2,6 +2,7 @@
 #include "TestData.h"
 #include "app/Startup.h"
 #include "app/fSplash.h"
+#include "maintenance/sBeiFen.h"
 #include "session/fEnter.h"
 #include "shell/fMain.h"
 #include "storage/EngineError.h"
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +32,8 @@ struct LoginSeen {
     QString caption;
     QString path;
     QStringList operators;
+    // The maintenance start actions that can be chosen.
+    QStringList actions;
 };
 
 // Whole runs of the program over a settings folder of its own, as a user
@@ -53,12 +57,15 @@ public:
     // Starts the program afresh; at the login, types password for operator
     // (an empty operator cancels). Returns once the program has ended or an
     // operator is at work.
-    LoginSeen start(const QString& operatorName = {}, const QString& password = {})
+    // beforeOk runs in the login just before the confirmation (to choose a
+    // start action).
+    LoginSeen start(const QString& operatorName = {}, const QString& password = {},
+                    std::function<void(fEnter*)> beforeOk = {})
     {
         LoginSeen seen;
         startup_.reset();
         session_->bEnter = session_->bUnload = false;
-        auto watch = test::watchModal([&, operatorName, password](QWidget* modal) {
+        auto watch = test::watchModal([&, operatorName, password, beforeOk](QWidget* modal) {
             auto* login = qobject_cast<fEnter*>(modal);
             if (!login) return;
             seen.shown = true;
@@ -66,6 +73,8 @@ public:
             seen.path = login->findChild<QLabel*>(QStringLiteral("lblPath"))->text();
             auto* list = login->findChild<QComboBox*>(QStringLiteral("cboCZY"));
             for (int i = 0; i < list->count(); ++i) seen.operators << list->itemText(i);
+            for (auto* option : login->findChildren<QRadioButton*>())
+                if (option->isEnabled()) seen.actions << option->text();
             if (operatorName.isEmpty()) {
                 QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
                                   Qt::LeftButton);
@@ -73,6 +82,7 @@ public:
             }
             list->setCurrentIndex(list->findText(operatorName));
             login->findChild<QLineEdit*>(QStringLiteral("txtId"))->setText(password);
+            if (beforeOk) beforeOk(login);
             QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdOk")),
                               Qt::LeftButton);
         });
@@ -247,6 +257,8 @@ TEST(Startup, CancelOnTheLoginEndsWithoutTheExitQuestion)
     setting::setDataPath(run.session().settings(), file.path());
     const LoginSeen seen = run.start();
     EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.actions, QStringList({"进入系统工作；", "修复影射系统数据；",
+                                         "从备份数据中恢复数据。", "压缩修复数据。"}));
     EXPECT_EQ(run.startup().state(), State::Ended);
     EXPECT_TRUE(run.dialogs().shown().isEmpty());
     EXPECT_TRUE(run.session().bUnload);
@@ -291,5 +303,32 @@ TEST(Startup, ClosingTheSplashBeforeItsFirstTickEndsWithoutALogin)
     EXPECT_EQ(startup.state(), State::Ended);
     EXPECT_FALSE(startup.login());
     EXPECT_FALSE(startup.mainWindow());
+    EXPECT_FALSE(run.session().dbData);
+}
+
+TEST(Startup, ARestoreAtTheLoginEndsTheProgramWithoutTheExitQuestion)
+{
+    test::TempDataFile file;
+    QTemporaryDir backups;
+    const QString backup = backups.filePath(QStringLiteral("danganbackup.dat"));
+    ASSERT_TRUE(QFile::copy(file.path(), backup));
+    ProgramRuns run;
+    setting::setDataPath(run.session().settings(), file.path());
+    run.dialogs().answer(Dialogs::Answer::Yes);  // replace the data file
+    run.start(QStringLiteral("管理员"), QStringLiteral("888"), [&](fEnter* login) {
+        login->findChild<QRadioButton*>(QStringLiteral("optDo2"))->setChecked(true);
+        test::whenModal([&](QWidget* modal) {
+            auto* window = qobject_cast<sBeiFen*>(modal);
+            if (!window) return;
+            window->chooseFolder(backups.path());
+            window->findChild<QPushButton*>(QStringLiteral("CmdAdd"))->click();
+        });
+    });
+    EXPECT_EQ(run.startup().state(), State::Ended);
+    EXPECT_EQ(run.dialogs().texts(),
+              QStringList({QStringLiteral("文件“%1”已存在。要替换它吗?").arg(file.path()),
+                           QStringLiteral("从:") + backup +
+                               QStringLiteral("恢复数据成功!请重新启动系统！")}));
+    EXPECT_FALSE(run.session().bEnter);
     EXPECT_FALSE(run.session().dbData);
 }

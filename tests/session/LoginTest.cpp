@@ -63,7 +63,7 @@ TEST(Login, OpensWithNoOperatorChosenAndTheFileNamed)
     EXPECT_TRUE(l.t.dialogs().shown().isEmpty());
     l.choose(QStringLiteral("管理员"));
     EXPECT_TRUE(l.ok()->isEnabled());
-    // Only entering the system can be chosen until maintenance is wired in.
+    // Without maintenance routines handed in, only entering the system can be chosen.
     EXPECT_TRUE(l.find<QRadioButton>("optDo0")->isChecked());
     for (const char* name : {"optDo1", "optDo2", "optDo3"})
         EXPECT_FALSE(l.find<QRadioButton>(name)->isEnabled()) << name;

@@ -1,0 +1,206 @@
+#include "MaintenanceFixture.h"
+#include "maintenance/Compaction.h"
+#include "maintenance/sRepair.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+using namespace tolvane;
+using Kind = test::ScriptedDialogs::Kind;
+using test::archiveRows;
+using test::bytesOf;
+
+namespace {
+
+const QString kGoOn = QStringLiteral("经压缩优化的数据可以使数据得以修复并使文件减小。是否继续?");
+
+QString replaceQuestion(const QString& target)
+{
+    return QStringLiteral("修复压缩后的数据已保存于 '") + target +
+           QStringLiteral("',该数据大小已减小并已得到优化，要替换现在数据吗?");
+}
+
+// Log rows "压缩数据" written by nobody, as before a login.
+qint64 compactionRows(const QString& path)
+{
+    auto db = openDataFile(path, test::kTestKey);
+    return db
+        ->scalar(QStringLiteral("SELECT count(*) FROM 上机日志 WHERE 操作 = ? AND 操作员 = ''"),
+                 {QStringLiteral("压缩数据")})
+        .toLongLong();
+}
+
+// Compaction as the login window runs it: nobody logged in yet.
+struct Compaction : test::Maintenance {
+    explicit Compaction(qint64 rows = 30) : test::Maintenance(rows)
+    {
+        s().sOperator.clear();
+        s().bEnter = false;
+    }
+    QString named(const char* name) const { return backups.filePath(QString::fromUtf8(name)); }
+};
+
+}  // namespace
+
+TEST(Compaction, DeclinedCancelledRefusedOrBusyChangesNothing)
+{
+    Compaction m;
+    const QByteArray before = bytesOf(m.t.file().path());
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"declined", [&] { m.d().answer(Dialogs::Answer::No); }, {kGoOn}},
+        {"dialog cancelled", [&] { m.d().answerText(std::nullopt); }, {kGoOn}},
+        {"windows open",
+         [&] { m.s().nOpenForms = 1; },
+         {kGoOn, QStringLiteral("必须关闭所有窗口")}},
+        {"the data file itself",
+         [&] { m.d().answerText(m.t.file().path()); },
+         {kGoOn, QStringLiteral("不能替换现有数据!由于数据已在使用中，您可以退出系统后再替换现有"
+                                "数据!压缩数据失败!")}},
+    };
+    for (const Case& c : cases) {
+        m.d().clear();
+        m.s().nOpenForms = 0;
+        c.arrange();
+        runCompaction(nullptr);
+        EXPECT_EQ(m.d().texts(), c.texts) << c.what;
+        EXPECT_TRUE(m.s().dbData) << c.what;
+        m.s().nOpenForms = 0;
+    }
+    EXPECT_EQ(m.d().shown()[1].kind, Kind::SaveFile);
+    EXPECT_EQ(m.d().shown()[1].file.filters,
+              QStringList{QStringLiteral("Tolvane数据文件 (dangan.dat)")});
+    EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Critical);
+    m.s().closeDatabase();
+    EXPECT_EQ(bytesOf(m.t.file().path()), before);
+    EXPECT_EQ(compactionRows(m.t.file().path()), 0);
+}
+
+TEST(Compaction, KeepingTheDataFileLeavesTheCompactedCopyBesideItAndLogs)
+{
+    Compaction m;
+    m.s().closeDatabase();
+    const QByteArray before = bytesOf(m.t.file().path());
+    m.s().dbData = m.t.file().open();
+
+    // Names without the ending get ".dat", compared letter for letter.
+    const struct {
+        const char* typed;
+        const char* written;
+    } names[] = {{"copy", "copy.dat"}, {"COPY.DAT", "COPY.DAT.dat"}, {"dangan.dat", "dangan.dat"}};
+    for (const auto& n : names) {
+        m.d().clear();
+        m.d().answer(Dialogs::Answer::Yes).answerText(m.named(n.typed));
+        m.d().answer(Dialogs::Answer::No);
+        runCompaction(nullptr);
+        const QString target = m.named(n.written);
+        EXPECT_EQ(m.d().texts(), QStringList({kGoOn, replaceQuestion(target)})) << n.typed;
+        EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Information);
+        EXPECT_EQ(archiveRows(target), 30) << n.typed;
+        ASSERT_TRUE(m.s().dbData) << n.typed;  // opened again
+    }
+    m.s().closeDatabase();
+    EXPECT_EQ(compactionRows(m.t.file().path()), 3);
+    // Only the log rows differ: the data file was never replaced.
+    EXPECT_EQ(archiveRows(m.t.file().path()), 30);
+    EXPECT_EQ(QFileInfo(m.t.file().path()).size(), before.size());
+}
+
+TEST(Compaction, ReplacingPutsTheSmallerCopyInPlaceWithEveryRow)
+{
+    Compaction m(400);
+    m.s().dbData->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 100"));
+    const qint64 grown = QFileInfo(m.t.file().path()).size();
+    m.d().answer(Dialogs::Answer::Yes).answerText(m.named("dangan.dat"));
+    m.d().answer(Dialogs::Answer::Yes);
+    runCompaction(nullptr);
+    EXPECT_EQ(m.d().texts(), QStringList({kGoOn, replaceQuestion(m.named("dangan.dat")),
+                                          QStringLiteral("成功替换现有数据")}));
+    ASSERT_TRUE(m.s().dbData);
+    EXPECT_EQ(m.s().dbData->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(),
+              100);
+    m.s().closeDatabase();
+    EXPECT_LT(QFileInfo(m.t.file().path()).size(), grown);
+    EXPECT_EQ(compactionRows(m.t.file().path()), 1);
+    EXPECT_TRUE(openDataFile(m.t.file().path(), test::kTestKey)->integrityProblems().isEmpty());
+}
+
+TEST(Compaction, AFailedCompactionIsReportedAndTheDataFileOpensAgainUnchanged)
+{
+    Compaction m;
+    // A folder that is not there cannot take the copy.
+    m.d().answer(Dialogs::Answer::Yes).answerText(m.named("missing/dangan.dat"));
+    runCompaction(nullptr);
+    ASSERT_EQ(m.d().texts().size(), 2);
+    EXPECT_EQ(m.d().texts()[0], kGoOn);
+    EXPECT_TRUE(m.d().texts()[1].endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
+    ASSERT_TRUE(m.s().dbData);
+    m.s().closeDatabase();
+    EXPECT_EQ(compactionRows(m.t.file().path()), 1);
+    EXPECT_EQ(archiveRows(m.t.file().path()), 30);
+}
+
+namespace {
+
+// The structure check window run to its end over the session's data file.
+struct Check {
+    QStringList shown;
+    int progress = -1;
+    void run()
+    {
+        session().closeDatabase();
+        sRepair w;
+        QObject::connect(&w, &sRepair::objectShown, [this](const QString& t) { shown << t; });
+        w.exec();
+        progress = w.findChild<QProgressBar*>(QStringLiteral("Prb"))->value();
+    }
+};
+
+}  // namespace
+
+TEST(StructureCheck, WalksEveryTableOfASoundFileAndReportsItRepaired)
+{
+    test::Maintenance m(5);
+    Check check;
+    check.run();
+    EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("数据 '") + m.t.file().path() +
+                                         QStringLiteral(" '已修复完毕!")});
+    EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Information);
+    EXPECT_EQ(check.progress, 100);
+    // The engine's own table, fields of the tables, their properties and the
+    // fields of the number index.
+    for (const char* name : {"sql", "编号", "姓名", "PWD", "Required", "10", "False"})
+        EXPECT_TRUE(check.shown.contains(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(archiveRows(m.t.file().path()), 5);
+}
+
+TEST(StructureCheck, ADamagedFileEndsWithTheSameMessageAndNothingElse)
+{
+    test::Maintenance m(200);
+    m.s().closeDatabase();
+    QByteArray bytes = bytesOf(m.t.file().path());
+    ASSERT_GT(bytes.size(), 20 * 1024);
+    // Pages in the middle of the file turned to noise.
+    for (qsizetype i = 8 * 1024; i < 16 * 1024; ++i) bytes[i] = static_cast<char>(i * 7);
+    test::writeBytes(m.t.file().path(), bytes);
+    Check check;
+    check.run();
+    EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("数据 '") + m.t.file().path() +
+                                         QStringLiteral(" '已修复完毕!")});
+
+    // A file whose first page is noise cannot even be opened.
+    m.d().clear();
+    for (qsizetype i = 0; i < 1024; ++i) bytes[i] = static_cast<char>(i * 13);
+    test::writeBytes(m.t.file().path(), bytes);
+    Check unreadable;
+    unreadable.run();
+    EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("数据 '") + m.t.file().path() +
+                                         QStringLiteral(" '已修复完毕!")});
+    EXPECT_TRUE(unreadable.shown.isEmpty());
+}
