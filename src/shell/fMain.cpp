@@ -7,6 +7,7 @@
 #include "archive/fprint.h"
 #include "fAbout.h"
 #include "fOptions.h"
+#include "maintenance/AutoBackup.h"
 #include "maintenance/Compaction.h"
 #include "maintenance/sBeiFen.h"
 #include "session/OperationLog.h"
@@ -270,7 +271,10 @@ void fMain::printCurrentList() {}
 
 void fMain::previewCurrentList() {}
 
-void fMain::autoBackupOnExit() {}
+void fMain::autoBackupOnExit()
+{
+    AutoBackupOnExit(this);
+}
 
 void fMain::closeEvent(QCloseEvent* event)
 {

@@ -3,6 +3,7 @@
 #include "maintenance/MaintenancePaths.h"
 #include "maintenance/sBeiFen.h"
 #include "shell/fMain.h"
+#include "storage/DataFile.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -67,4 +68,34 @@ TEST(MaintenanceMenu, BackupItemAndButtonOpenTheBackupWindowModally)
     }
     EXPECT_TRUE(QFile::exists(backups.filePath(QStringLiteral("danganbackup.dat"))));
     EXPECT_TRUE(m.t.session().dbData);
+}
+
+TEST(MaintenanceMenu, ClosingAfterALoginBacksUpAsTheSettingAsks)
+{
+    MainWindow m;
+    QTemporaryDir backups;
+    SettingsStore& settings = m.t.session().settings();
+    setting::setAutoBackUp(settings, true);
+    setting::setBackUpPath(settings, backups.path());
+    const QString target = backups.filePath(QStringLiteral("danganbackup.dat"));
+    m.t.dialogs().answer(Dialogs::Answer::Yes).answer(Dialogs::Answer::Yes);
+    EXPECT_TRUE(m.w.close());
+    EXPECT_EQ(m.t.dialogs().texts(),
+              QStringList({QStringLiteral("退出系统吗?"), QStringLiteral("备份数据吗？"),
+                           QStringLiteral("备份数据至：") + target +
+                               QStringLiteral("完成。按确定后您可以退出了。")}));
+    EXPECT_FALSE(m.t.session().dbData);
+    EXPECT_EQ(openDataFile(target, test::kTestKey)
+                  ->scalar(QStringLiteral("SELECT count(*) FROM SysUser"))
+                  .toInt(),
+              1);
+}
+
+TEST(MaintenanceMenu, ClosingWithoutALoginMakesNoBackup)
+{
+    MainWindow m;
+    setting::setAutoBackUp(m.t.session().settings(), true);
+    m.t.session().bEnter = false;
+    EXPECT_TRUE(m.w.close());
+    EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
 }

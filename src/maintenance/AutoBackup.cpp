@@ -1,0 +1,87 @@
+#include "AutoBackup.h"
+
+#include "FileCopy.h"
+#include "MaintenancePaths.h"
+#include "session/Session.h"
+#include "storage/DataFile.h"
+#include "ui/Dialogs.h"
+#include "ui/ReportError.h"
+
+#include <QFile>
+
+namespace tolvane {
+
+namespace {
+
+// "1" and any other number but 0 are on; a text that is not a number is a
+// type error, as a stored value of the wrong kind is wherever it is read.
+bool autoBackupIsOn(const SettingsStore& settings)
+{
+    bool isNumber = false;
+    const int value = setting::autoBackUp(settings).trimmed().toInt(&isNumber);
+    if (!isNumber) throw EngineError(13, QStringLiteral("类型不匹配。"));
+    return value != 0;
+}
+
+QString backupTarget(const SettingsStore& settings)
+{
+    QString folder = setting::backUpPath(settings);
+    if (folder.isEmpty()) folder = programFolder();
+    return withSeparator(folder) + QString::fromUtf8(kBackupFileName);
+}
+
+}  // namespace
+
+void AutoBackupOnExit(QWidget* owner)
+{
+    Session& s = session();
+    QString target;
+    try {
+        if (!autoBackupIsOn(s.settings())) return;
+        target = backupTarget(s.settings());
+    } catch (...) {
+        ReportError();
+        return;
+    }
+    try {
+        if (dialogs().question(QStringLiteral("备份数据吗？"), Dialogs::Icon::Question,
+                               Dialogs::Buttons::YesNo, Dialogs::Answer::Yes, {},
+                               owner) != Dialogs::Answer::Yes)
+            return;
+        // The folder may have changed while the question was open.
+        target = backupTarget(s.settings());
+    } catch (...) {
+    }
+    try {
+        const QString temporary = temporaryCopyPath(s.now().date());
+        QFile::remove(temporary);
+        const QString key = setting::dataKey(s.settings());
+        switch (copyDataFileShown(s.sDataPath, temporary, key, owner)) {
+        case CopyResult::Failed:
+            dialogs().message(QStringLiteral("取消备份操作到") + target, Dialogs::Icon::Warning, {},
+                              owner);
+            return;
+        case CopyResult::Aborted:
+            dialogs().message(QStringLiteral("操作无效"), Dialogs::Icon::None, {}, owner);
+            return;
+        case CopyResult::Done:
+            break;
+        }
+        {
+            // An earlier backup is replaced by the new one only when it is
+            // complete.
+            auto progress = makeCopyProgress(owner);
+            compactDataFile(temporary, target, key, [&](qint64 done, qint64 total) {
+                return progress->advance(done, total);
+            });
+        }
+        dialogs().message(QStringLiteral("备份数据至：") + target +
+                              QStringLiteral("完成。按确定后您可以退出了。"),
+                          Dialogs::Icon::Information, {}, owner);
+        QFile::remove(temporary);
+    } catch (...) {
+        ReportError();
+    }
+}
+
+}  // namespace tolvane
