@@ -24,6 +24,8 @@ int usage()
                                  "  tolvane-data create FILE [--if-missing] [--before-upgrade]\n"
                                  "  tolvane-data seed FILE --count N [--seed S]\n"
                                  "  tolvane-data check FILE\n"
+                                 "  tolvane-data copy FILE TARGET\n"
+                                 "  tolvane-data compact FILE TARGET\n"
                                  "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
     return 2;
 }
@@ -87,6 +89,20 @@ int check(QStringList args, const SettingsStore& settings)
     return 0;
 }
 
+// The two halves of a backup: a page copy of a file in use, and the
+// compacted copy that replaces TARGET only when complete.
+int copy(QStringList args, const SettingsStore& settings, bool compacted)
+{
+    if (args.size() != 2) return usage();
+    const QString key = setting::dataKey(settings);
+    if (compacted)
+        compactDataFile(args[0], args[1], key);
+    else
+        copyDataFile(args[0], args[1], key);
+    print(stdout, QStringLiteral("已写入 %1").arg(args[1]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -100,6 +116,8 @@ int main(int argc, char** argv)
         if (command == u"create") return create(args, settings);
         if (command == u"seed") return seed(args, settings);
         if (command == u"check") return check(args, settings);
+        if (command == u"copy") return copy(args, settings, false);
+        if (command == u"compact") return copy(args, settings, true);
         return usage();
     } catch (const EngineError& e) {
         print(stderr, QStringLiteral("错误 %1：%2").arg(e.number()).arg(e.description()));

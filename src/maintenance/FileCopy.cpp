@@ -32,7 +32,9 @@ public:
         dialog_.setObjectName(QStringLiteral("CopyProgress"));
         dialog_.setWindowTitle(QString::fromUtf8(kProductTitle));
         dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(400);
+        // Shown at once: until it shows, a click could start a second
+        // copy from the window underneath.
+        dialog_.setMinimumDuration(0);
         dialog_.setAutoClose(false);
         dialog_.setAutoReset(false);
         dialog_.setValue(0);

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QTreeView>
@@ -216,8 +217,17 @@ void sBeiFen::DoSub()
     }
 }
 
+void sBeiFen::reject()
+{
+    // The progress window lets events through; the window stays until the
+    // work under way has ended.
+    if (!working_) QDialog::reject();
+}
+
 void sBeiFen::confirm()
 {
+    if (working_) return;
+    const QScopedValueRollback<bool> busy(working_, true);
     try {
         if (backupMode_)
             backUp();

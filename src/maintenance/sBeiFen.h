@@ -30,6 +30,8 @@ public:
     // The window's refresh after the folder changed.
     void DoSub();
 
+    void reject() override;
+
 private:
     void buildControls();
     void layOut();
@@ -42,6 +44,7 @@ private:
     QWidget* owner() { return this; }
 
     bool backupMode_ = true;
+    bool working_ = false;  // a backup or restore is under way
     QString folder_;
     QComboBox* Drive1_;
     QTreeView* Dir1_;

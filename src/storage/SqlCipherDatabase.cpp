@@ -470,6 +470,7 @@ QStringList SqlCipherDatabase::integrityProblems()
 namespace {
 
 constexpr int kCopyPagesPerStep = 256;
+constexpr int kRestartsBeforeOneStep = 2;
 constexpr int kBusyRetryMs = 50;
 constexpr int kProgressEveryOps = 20000;
 
@@ -522,8 +523,13 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
     int waited = 0;
     bool stopped = false;
     int rc = SQLITE_OK;
+    // The engine starts the copy afresh whenever another workstation commits
+    // between two steps. A file that keeps changing is then copied in one
+    // step, holding off writers only for that long.
+    int restarts = 0;
+    qint64 lastDone = 0;
     while (rc == SQLITE_OK) {
-        rc = sqlite3_backup_step(copy, kCopyPagesPerStep);
+        rc = sqlite3_backup_step(copy, restarts >= kRestartsBeforeOneStep ? -1 : kCopyPagesPerStep);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             if (waited >= kBusyTimeoutMs) break;
             sqlite3_sleep(kBusyRetryMs);
@@ -534,7 +540,10 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
         if (rc != SQLITE_OK && rc != SQLITE_DONE) break;
         waited = 0;
         const qint64 total = sqlite3_backup_pagecount(copy);
-        if (progress && !progress(total - sqlite3_backup_remaining(copy), total)) {
+        const qint64 done = total - sqlite3_backup_remaining(copy);
+        if (done <= lastDone) ++restarts;  // started afresh
+        lastDone = done;
+        if (progress && !progress(done, total)) {
             stopped = true;
             break;
         }

@@ -277,3 +277,23 @@ TEST(MaintenancePaths, SeparatorsAndTheDatedCopyName)
     EXPECT_EQ(temporaryCopyPath(QDate(2009, 1, 5)), QStringLiteral("/opt/tolvane/090105.dat"));
     setProgramFolder({});
 }
+
+TEST(BackupWindow, ADriveThatCannotBeReadOffersRetryAndCancelKeepsTheFolder)
+{
+    test::Maintenance m;
+    Window backup(true);
+    const QString missing = m.backups.filePath(QStringLiteral("no-medium"));
+    const QString notReady = QStringLiteral("无法访问“%1”。设备未就绪。").arg(missing);
+    m.d().answer(Dialogs::Answer::Retry).answer(Dialogs::Answer::Cancel);
+    backup.w.chooseDrive(missing);
+    EXPECT_EQ(m.d().texts(), QStringList({notReady, notReady}));
+    EXPECT_EQ(m.d().last().buttons, Dialogs::Buttons::RetryCancel);
+    EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Critical);
+    EXPECT_EQ(backup.w.folderPath(), QDir::currentPath());
+    EXPECT_TRUE(backup.label("LblPath").isEmpty());
+    EXPECT_FALSE(backup.ok()->isEnabled());
+
+    backup.w.chooseDrive(QStringLiteral("/"));
+    EXPECT_EQ(backup.label("LblPath"), QStringLiteral("/"));
+    EXPECT_TRUE(backup.ok()->isEnabled());
+}
