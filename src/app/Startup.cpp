@@ -6,6 +6,7 @@
 #include "session/Session.h"
 #include "session/fEnter.h"
 #include "shell/fMain.h"
+#include "ui/ListPrintEngine.h"
 #include "ui/ReportError.h"
 
 #include <QGuiApplication>
@@ -63,7 +64,11 @@ void Startup::firstTick()
     } catch (...) {
         ReportError();
     }
-    // The list print engine instance joins here with list output.
+    try {
+        session().listPrinter = std::make_unique<ListPrintEngine>();
+    } catch (...) {
+        ReportError();
+    }
 }
 
 void Startup::loadMainWindow()

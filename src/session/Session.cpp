@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "storage/EngineError.h"
+#include "ui/ListPrintEngine.h"
 
 namespace tolvane {
 

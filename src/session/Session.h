@@ -7,12 +7,14 @@
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QPointer>
+#include <QVariantList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 namespace tolvane {
 
+class ListPrintEngine;
 class MainFrame;
 
 // The state of one run of the program: the open data file, the record sets
@@ -55,6 +57,13 @@ public:
     QPointer<QAbstractItemView> lvwCurrent;
     bool bColHidden = false;
     QString sCallForm;
+    // The page texts of every list print and preview, built by the run's
+    // first one (InitPrintTexts) and kept until the run ends.
+    QVariantList colPageHead;
+    QVariantList colPageFoot;
+    bool bPrintTextsBuilt = false;
+    // The one list print engine of the run.
+    std::unique_ptr<ListPrintEngine> listPrinter;
 
     // The main window while it exists (it registers and unregisters itself).
     MainFrame* mainFrame = nullptr;

@@ -12,12 +12,14 @@
 #include "maintenance/sBeiFen.h"
 #include "session/OperationLog.h"
 #include "session/OperatorCommands.h"
+#include "session/PrintOut.h"
 #include "session/Rights.h"
 #include "session/Session.h"
 #include "storage/EngineError.h"
 #include "storage/Schema.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpViewer.h"
+#include "ui/ListTable.h"
 #include "ui/ReportError.h"
 
 #include <QCloseEvent>
@@ -267,9 +269,27 @@ void fMain::showAbout()
     about.exec();
 }
 
-void fMain::printCurrentList() {}
+void fMain::printCurrentList()
+{
+    // PrintList reports its own failures; anything else here is ignored.
+    try {
+        if (QAbstractItemView* list = session().lvwCurrent) PrintList(false, list, listTag(list));
+    } catch (...) {
+    }
+}
 
-void fMain::previewCurrentList() {}
+void fMain::previewCurrentList()
+{
+    if (QAbstractItemView* list = session().lvwCurrent) PrintList(true, list, listTag(list));
+}
+
+void fMain::exportCurrentList()
+{
+    try {
+        if (QAbstractItemView* list = session().lvwCurrent) ExportList(list, listTag(list));
+    } catch (...) {
+    }
+}
 
 void fMain::autoBackupOnExit()
 {

@@ -72,9 +72,11 @@ public slots:
     void showHelpContents();
     void showHelpSearch();
     void showAbout();
-    // The list pop-up menu's print and preview of lvwCurrent.
+    // The list pop-up menu's print, preview and export of lvwCurrent, under
+    // the title kept in its tag.
     void printCurrentList();
     void previewCurrentList();
+    void exportCurrentList();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -177,7 +177,8 @@ void fMain::buildListMenu()
                 [this](bool) { printCurrentList(); });
     addListItem(QStringLiteral("mnuPreview"), QStringLiteral("预览 &V"),
                 [this](bool) { previewCurrentList(); });
-    addListItem(QStringLiteral("mnuPopOutput"), QStringLiteral("输出 &O"), [](bool) {});
+    addListItem(QStringLiteral("mnuPopOutput"), QStringLiteral("输出 &O"),
+                [this](bool) { exportCurrentList(); });
 }
 
 void fMain::setMenuHelp(const QString& name, const QString& help)

@@ -26,6 +26,11 @@ public:
         QStringList filters;
         bool acceptTypedNames = true;
     };
+    // A file to write and the type entry of the filters it was chosen under.
+    struct SaveChoice {
+        QString path;
+        QString filter;
+    };
 
     virtual ~Dialogs() = default;
 
@@ -43,6 +48,9 @@ public:
                                             QWidget* parent = nullptr) = 0;
     virtual std::optional<QString> saveFile(const FileRequest& request,
                                             QWidget* parent = nullptr) = 0;
+    // The save file dialog for writers of several file types.
+    virtual std::optional<SaveChoice> saveFileAs(const FileRequest& request,
+                                                 QWidget* parent = nullptr) = 0;
     virtual std::optional<QString> folder(const QString& caption, const QString& initial,
                                           QWidget* parent = nullptr) = 0;
     virtual std::optional<QColor> color(const QColor& initial, QWidget* parent = nullptr) = 0;

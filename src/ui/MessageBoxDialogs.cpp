@@ -156,6 +156,18 @@ std::optional<QString> MessageBoxDialogs::saveFile(const FileRequest& r, QWidget
     return d.selectedFiles().constFirst();
 }
 
+std::optional<Dialogs::SaveChoice> MessageBoxDialogs::saveFileAs(const FileRequest& r,
+                                                                 QWidget* parent)
+{
+    QFileDialog d(ownerOr(parent), r.caption, r.fileName);
+    d.setOptions(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setNameFilters(r.filters);
+    if (!r.fileName.isEmpty()) d.selectFile(r.fileName);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    return SaveChoice{d.selectedFiles().constFirst(), d.selectedNameFilter()};
+}
+
 std::optional<QString> MessageBoxDialogs::folder(const QString& caption, const QString& initial,
                                                  QWidget* parent)
 {

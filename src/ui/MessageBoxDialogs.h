@@ -14,6 +14,7 @@ public:
                                      const QString& title, QWidget* parent) override;
     std::optional<QString> openFile(const FileRequest& request, QWidget* parent) override;
     std::optional<QString> saveFile(const FileRequest& request, QWidget* parent) override;
+    std::optional<SaveChoice> saveFileAs(const FileRequest& request, QWidget* parent) override;
     std::optional<QString> folder(const QString& caption, const QString& initial,
                                   QWidget* parent) override;
     std::optional<QColor> color(const QColor& initial, QWidget* parent) override;

@@ -22,7 +22,7 @@ QStringList ScriptedDialogs::texts() const
 bool ScriptedDialogs::allAnswersUsed() const
 {
     return answers_.isEmpty() && texts_.isEmpty() && colors_.isEmpty() && fonts_.isEmpty() &&
-           printers_.isEmpty();
+           printers_.isEmpty() && filters_.isEmpty();
 }
 
 void ScriptedDialogs::record(Shown s)
@@ -91,6 +91,20 @@ std::optional<QString> ScriptedDialogs::saveFile(const FileRequest& request, QWi
     s.file = request;
     record(s);
     return nextText();
+}
+
+std::optional<Dialogs::SaveChoice> ScriptedDialogs::saveFileAs(const FileRequest& request, QWidget*)
+{
+    Shown s;
+    s.kind = Kind::SaveFile;
+    s.text = request.caption;
+    s.file = request;
+    record(s);
+    const std::optional<QString> path = nextText();
+    QString filter = request.filters.isEmpty() ? QString() : request.filters.constFirst();
+    if (!filters_.isEmpty()) filter = filters_.dequeue();
+    if (!path) return std::nullopt;
+    return SaveChoice{*path, filter};
 }
 
 std::optional<QString> ScriptedDialogs::folder(const QString& caption, const QString& initial,

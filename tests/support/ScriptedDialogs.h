@@ -50,6 +50,8 @@ public:
     ScriptedDialogs& answerColor(std::optional<QColor> c) { return colors_.enqueue(c), *this; }
     ScriptedDialogs& answerFont(std::optional<QFont> f) { return fonts_.enqueue(f), *this; }
     ScriptedDialogs& answerPrinter(bool accept) { return printers_.enqueue(accept), *this; }
+    // The type entry a save-as dialog answers with (after its path from answerText).
+    ScriptedDialogs& answerFilter(QString f) { return filters_.enqueue(std::move(f)), *this; }
     // Runs after each box is recorded, before it answers (to act "inside" it).
     std::function<void(const Shown&)> onShown;
 
@@ -67,6 +69,9 @@ public:
                                      const QString& title, QWidget* parent) override;
     std::optional<QString> openFile(const FileRequest& request, QWidget* parent) override;
     std::optional<QString> saveFile(const FileRequest& request, QWidget* parent) override;
+    // Answers with the next text as the path and the next queued filter, or
+    // the first of the request's filters.
+    std::optional<SaveChoice> saveFileAs(const FileRequest& request, QWidget* parent) override;
     std::optional<QString> folder(const QString& caption, const QString& initial,
                                   QWidget* parent) override;
     std::optional<QColor> color(const QColor& initial, QWidget* parent) override;
@@ -84,6 +89,7 @@ private:
     QQueue<std::optional<QColor>> colors_;
     QQueue<std::optional<QFont>> fonts_;
     QQueue<bool> printers_;
+    QQueue<QString> filters_;
 };
 
 }  // namespace tolvane::test

@@ -1,0 +1,108 @@
+#include "PrintOut.h"
+
+#include "MainFrame.h"
+#include "Session.h"
+#include "ui/ListExport.h"
+#include "ui/ListPrintEngine.h"
+#include "ui/ReportError.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+
+namespace tolvane {
+
+namespace {
+
+// The format the export dialog offers first.
+constexpr int kExportFormat = static_cast<int>(ExportFormat::Xlsx);
+
+// Steps 6 and 7 of both routines and what follows a yes from the engine's
+// preparation: the page settings, then the print when it is not a preview.
+void handOverPageTexts(ListPrintEngine& engine)
+{
+    const Session& s = session();
+    engine.setPageTexts(s.colPageHead, s.colPageFoot, 0, 0);
+}
+
+void showOrPrint(ListPrintEngine& engine, bool preview, const QString& title)
+{
+    Session& s = session();
+    engine.show(s.bPrintSetupFlag, s.rsPrintSetup.get(), title);
+    if (!preview) engine.print(1);
+}
+
+}  // namespace
+
+void InitPrintTexts()
+{
+    Session& s = session();
+    if (s.bPrintTextsBuilt) return;
+    s.colPageFoot = QVariantList{QVariant()};
+    s.colPageHead = QVariantList{QVariant(), s.now().date(), QString()};
+    s.bPrintTextsBuilt = true;
+}
+
+ListPrintEngine& listPrintEngine()
+{
+    Session& s = session();
+    if (!s.listPrinter) s.listPrinter = std::make_unique<ListPrintEngine>();
+    if (s.mainFrame) {
+        s.listPrinter->setOwner(s.mainFrame->frameWidget());
+        s.listPrinter->setPrinter(&s.mainFrame->printer());
+    }
+    return *s.listPrinter;
+}
+
+void PrintList(bool preview, QAbstractItemView* list, const QString& title)
+{
+    try {
+        InitPrintTexts();
+        ListPrintEngine& engine = listPrintEngine();
+        engine.setList(list);
+        engine.setCopies(1);
+        engine.setPreview(preview);
+        engine.setTitle(title);
+        engine.setSubtitle(QString());
+        handOverPageTexts(engine);
+        engine.setHeadersOnEveryPage(true);
+        if (!engine.prepareFromList()) return;
+        showOrPrint(engine, preview, title);
+    } catch (...) {
+        ReportError();
+    }
+}
+
+void PrintCells(bool preview, const QStringList& headers, const QStringList& cells,
+                const QString& title, int n)
+{
+    try {
+        InitPrintTexts();
+        ListPrintEngine& engine = listPrintEngine();
+        engine.setList(nullptr);
+        engine.setCopies(n == 0 ? 1 : n);
+        engine.setHeadersOnEveryPage(true);
+        engine.setPreview(preview);
+        engine.setTitle(title);
+        engine.setSubtitle(QString());
+        handOverPageTexts(engine);
+        if (!engine.prepareFromTexts(headers, cells)) return;
+        showOrPrint(engine, preview, title);
+    } catch (...) {
+        ReportError();
+    }
+}
+
+void ExportList(QAbstractItemView* list, const QString& title)
+{
+    // Failures of the export end it quietly; a file that could not be
+    // written is reported by the engine itself.
+    try {
+        ListExportEngine engine;
+        engine.setList(list);
+        QWidget* owner = session().mainFrame ? session().mainFrame->frameWidget() : nullptr;
+        engine.run(kExportFormat, QCoreApplication::applicationDirPath(), title, owner);
+    } catch (...) {
+    }
+}
+
+}  // namespace tolvane

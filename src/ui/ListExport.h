@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ListTable.h"
+
+#include <QAbstractItemView>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QIODevice;
+class QWidget;
+
+namespace tolvane {
+
+// The file formats a list is written in; each opens in an office's
+// spreadsheet program or browser.
+enum class ExportFormat { Xlsx = 0, Csv = 1, Html = 2 };
+
+// CSV as spreadsheet programs read it: UTF-8 with a byte order mark (so
+// Chinese texts come out right), comma separated, CRLF line ends, fields
+// with commas, quotes or line breaks quoted. False when the device fails.
+bool writeCsv(QIODevice& out, const ListTable& table);
+// A plain HTML page with the title and the table.
+bool writeHtml(QIODevice& out, const ListTable& table, const QString& title);
+// Writes table as a file of the given format at path, replacing the file
+// only once the new one is complete. Returns the reason of a failure, or an
+// empty text.
+QString writeListFile(const QString& path, ExportFormat format, const ListTable& table,
+                      const QString& title);
+
+// The format a file name asks for by its extension, if any.
+std::optional<ExportFormat> formatOfFileName(const QString& path);
+
+// The list export engine: asks for a file (name, place and format) through
+// the save file dialog and writes the header and every row of the list to
+// it. Cancelling writes nothing; a file that cannot be written is reported,
+// so an export is never lost unnoticed.
+class ListExportEngine {
+public:
+    void setList(const QAbstractItemView* list) { list_ = const_cast<QAbstractItemView*>(list); }
+    // format: the one offered first; folder: where the dialog starts; the
+    // title names the file and the sheet. True when a file was written.
+    bool run(int format, const QString& folder, const QString& title, QWidget* owner = nullptr);
+
+private:
+    QPointer<QAbstractItemView> list_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,141 @@
+#include "ListPrintEngine.h"
+
+#include "ListPreview.h"
+#include "storage/EngineError.h"
+#include "storage/Recordset.h"
+
+#include <QAbstractItemView>
+#include <QDate>
+#include <QDateTime>
+#include <QPainter>
+#include <QPrinter>
+
+namespace tolvane {
+
+namespace {
+
+QString pageText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
+EngineError printFailure(const char* text)
+{
+    return EngineError(engine_error::kGeneral, QString::fromUtf8(text));
+}
+
+}  // namespace
+
+bool printerAvailable(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+    return printer.isValid();
+}
+
+ListPrintEngine::ListPrintEngine() = default;
+ListPrintEngine::~ListPrintEngine() = default;
+
+QPrinter& ListPrintEngine::printer()
+{
+    if (printer_) return *printer_;
+    if (!ownPrinter_) ownPrinter_ = std::make_unique<QPrinter>();
+    return *ownPrinter_;
+}
+
+void ListPrintEngine::setList(const QAbstractItemView* list)
+{
+    list_ = const_cast<QAbstractItemView*>(list);
+    prepared_ = false;
+}
+
+void ListPrintEngine::setPageTexts(const QVariantList& head, const QVariantList& foot, int, int)
+{
+    doc_.pageHead.clear();
+    doc_.pageFoot.clear();
+    for (const QVariant& v : head) doc_.pageHead.append(pageText(v));
+    for (const QVariant& v : foot) doc_.pageFoot.append(pageText(v));
+}
+
+bool ListPrintEngine::prepareFromList()
+{
+    prepared_ = false;
+    if (!list_) return false;
+    doc_.table = tableFromView(list_);
+    prepared_ = doc_.table.columnCount() > 0;
+    return prepared_;
+}
+
+bool ListPrintEngine::prepareFromTexts(const QStringList& headers, const QStringList& cells)
+{
+    doc_.table = ListTable::fromCells(headers, cells);
+    prepared_ = doc_.table.columnCount() > 0;
+    return prepared_;
+}
+
+void ListPrintEngine::show(bool useSetup, Recordset* setup, const QString& title)
+{
+    useSetup_ = useSetup && setup;
+    doc_.setup = useSetup_ ? PageSetup::fromRecord(*setup) : PageSetup();
+    if (!title.isNull()) doc_.title = title;
+    if (!preview_ || !prepared_) return;
+    ListPreview preview(*this, owner_);
+    preview.exec();
+}
+
+QPageLayout ListPrintEngine::pageLayoutFor(const QPrinter& target) const
+{
+    QPageLayout layout = target.pageLayout();
+    if (useSetup_) {
+        layout.setPageSize(doc_.setup.paper);
+        layout.setUnits(QPageLayout::Millimeter);
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(doc_.setup.marginsMm);
+    }
+    layout.setOrientation(wantsLandscape(doc_) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return layout;
+}
+
+void ListPrintEngine::paint(QPrinter& target) const
+{
+    QPainter painter;
+    if (!painter.begin(&target)) throw printFailure("打印机无法开始打印，请检查打印机!");
+    const QRectF page(QPointF(0, 0),
+                      target.pageLayout().paintRectPixels(target.resolution()).size());
+    const ListLayout layout(doc_, target, page);
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        if (i > 0 && !target.newPage()) {
+            painter.end();
+            throw printFailure("打印失败!");
+        }
+        layout.paintPage(painter, i);
+    }
+    if (!painter.end()) throw printFailure("打印失败!");
+}
+
+void ListPrintEngine::print(int copies)
+{
+    if (!prepared_) return;
+    QPrinter& target = printer();
+    if (!printerAvailable(target)) throw printFailure("没有可用的打印机，请先安装打印机!");
+    PrinterStateGuard keep(target);
+    target.setPageLayout(pageLayoutFor(target));
+    target.setCopyCount(std::max({1, copies, copies_}));
+    target.setDocName(doc_.title);
+    paint(target);
+}
+
+PrinterStateGuard::PrinterStateGuard(QPrinter& printer)
+    : printer_(printer), layout_(printer.pageLayout()), copies_(printer.copyCount())
+{
+}
+
+PrinterStateGuard::~PrinterStateGuard()
+{
+    printer_.setPageLayout(layout_);
+    printer_.setCopyCount(copies_);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,142 @@
+#include "Modal.h"
+#include "TestData.h"
+#include "session/PrintOut.h"
+#include "ui/ListPreview.h"
+#include "ui/ListPrintEngine.h"
+#include "ui/ListTable.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace tolvane;
+
+namespace {
+
+std::unique_ptr<QTreeWidget> makeList()
+{
+    auto tree = std::make_unique<QTreeWidget>();
+    tree->setHeaderLabels({"编号", "姓名", "性别"});
+    new QTreeWidgetItem(tree.get(), QStringList({"1", "张三", "男"}));
+    new QTreeWidgetItem(tree.get(), QStringList({"2", "李四"}));
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return tree;
+}
+
+// Closes the next preview after noting what it showed.
+struct PreviewSeen {
+    int pages = -1;
+    std::unique_ptr<QObject> watch;
+    PreviewSeen()
+    {
+        watch = test::watchModal([this](QWidget* w) {
+            if (auto* preview = qobject_cast<ListPreview*>(w)) {
+                pages = preview->pageCount();
+                preview->cmdClose->click();
+            }
+        });
+    }
+};
+
+}  // namespace
+
+TEST(PrintOut, PageTextsAreBuiltOnceWithTheDateOfTheFirstPrint)
+{
+    test::TestSession t;
+    QDate today(2026, 3, 1);
+    t.session().setClock([&today] { return QDateTime(today, QTime(9, 0)); });
+    auto list = makeList();
+
+    {
+        PreviewSeen seen;
+        PrintList(true, list.get(), QStringLiteral("档案列表"));
+        EXPECT_EQ(seen.pages, 1);
+    }
+    EXPECT_EQ(t.session().colPageHead, QVariantList({QVariant(), QDate(2026, 3, 1), QString()}));
+    EXPECT_EQ(t.session().colPageFoot, QVariantList({QVariant()}));
+
+    today = QDate(2026, 3, 2);
+    InitPrintTexts();
+    {
+        PreviewSeen seen;
+        PrintList(true, list.get(), QStringLiteral("档案列表"));
+    }
+    EXPECT_EQ(listPrintEngine().document().pageHead, QStringList({"", "2026-03-01", ""}));
+    EXPECT_EQ(listPrintEngine().document().title, QStringLiteral("档案列表"));
+    EXPECT_TRUE(t.dialogs().shown().isEmpty());
+}
+
+TEST(PrintOut, SelectionPrintWithoutSelectedRowsHandsHeadersAndNoCells)
+{
+    test::TestSession t;
+    auto list = makeList();
+    const SelectedTexts texts = SelectedRowsTexts(list.get());
+    PreviewSeen seen;
+    PrintCells(true, texts.headers, texts.cells, QStringLiteral("查询结果"), 1);
+    EXPECT_EQ(seen.pages, 1);
+    const ListDocument& doc = listPrintEngine().document();
+    EXPECT_EQ(doc.table.headers, QStringList({"编号", "姓名", "性别"}));
+    EXPECT_TRUE(doc.table.rows.isEmpty());
+    EXPECT_EQ(doc.title, QStringLiteral("查询结果"));
+
+    // With rows selected, their texts; an unset cell is empty.
+    list->topLevelItem(1)->setSelected(true);
+    const SelectedTexts one = SelectedRowsTexts(list.get());
+    PreviewSeen again;
+    PrintCells(true, one.headers, one.cells, QStringLiteral("查询结果"), 0);
+    EXPECT_EQ(listPrintEngine().document().table.rows, QList<QStringList>({{"2", "李四", ""}}));
+}
+
+TEST(PrintOut, PrintsOnTheGivenPrinterWithTheStoredPageSettings)
+{
+    test::TestSession t;
+    t.session().bPrintSetupFlag = true;
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
+    listPrintEngine().setPrinter(&printer);
+    auto list = makeList();
+
+    Recordset& setup = *t.session().rsPrintSetup;
+    setup.moveFirst();
+    setup.edit();
+    setup.setValue(QStringLiteral("横向"), true);
+    setup.update();
+    PrintList(false, list.get(), QStringLiteral("档案列表"));
+    EXPECT_TRUE(t.dialogs().shown().isEmpty());
+    EXPECT_TRUE(QFile::exists(printer.outputFileName()));
+    EXPECT_EQ(listPrintEngine().pageLayoutFor(printer).orientation(), QPageLayout::Landscape);
+
+    // Without the flag the stored settings are left alone: a narrow list
+    // prints upright.
+    t.session().bPrintSetupFlag = false;
+    PrintList(false, list.get(), QStringLiteral("档案列表"));
+    EXPECT_EQ(listPrintEngine().pageLayoutFor(printer).orientation(), QPageLayout::Portrait);
+}
+
+TEST(PrintOut, FailuresAreReportedAndANoEndsSilently)
+{
+    test::TestSession t;
+    QPrinter noPrinter;
+    noPrinter.setOutputFormat(QPrinter::PdfFormat);
+    listPrintEngine().setPrinter(&noPrinter);
+    auto list = makeList();
+
+    PrintList(false, list.get(), QStringLiteral("档案列表"));
+    ASSERT_EQ(t.dialogs().shown().size(), 1);
+    EXPECT_EQ(t.dialogs().last().text,
+              QStringLiteral("没有可用的打印机，请先安装打印机!如有问题，请与程序开发商联系!"));
+    EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
+
+    // Nothing to print: no list, a list without columns, texts without headers.
+    t.dialogs().clear();
+    QTreeWidget empty;
+    empty.setColumnCount(0);
+    PrintList(false, nullptr, QStringLiteral("档案列表"));
+    PrintList(true, &empty, QStringLiteral("档案列表"));
+    PrintCells(false, {}, {}, QStringLiteral("档案列表"), 1);
+    EXPECT_TRUE(t.dialogs().shown().isEmpty());
+}

@@ -1,0 +1,358 @@
+#include "Modal.h"
+#include "RecordingPaintDevice.h"
+#include "TestData.h"
+#include "storage/EngineError.h"
+#include "ui/ListLayout.h"
+#include "ui/ListPreview.h"
+#include "ui/ListPrintEngine.h"
+#include "ui/ListTable.h"
+#include "ui/PageSetup.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QStringListModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace tolvane;
+using test::RecordingPaintDevice;
+
+namespace {
+
+// A report list as the list window fills it: row text, then cells.
+std::unique_ptr<QTreeWidget> makeTree(int rows, int columns = 3)
+{
+    auto tree = std::make_unique<QTreeWidget>();
+    QStringList headers;
+    for (int c = 0; c < columns; ++c) headers << QStringLiteral("列%1").arg(c);
+    tree->setHeaderLabels(headers);
+    for (int r = 0; r < rows; ++r) {
+        auto* item = new QTreeWidgetItem(tree.get());
+        for (int c = 0; c < columns; ++c)
+            item->setText(c, QStringLiteral("行%1格%2").arg(r).arg(c));
+    }
+    return tree;
+}
+
+ListDocument documentOf(int rows, int columns = 3)
+{
+    ListDocument doc;
+    doc.title = QStringLiteral("档案列表");
+    doc.pageHead = {QString(), QStringLiteral("2026-03-01"), QString()};
+    doc.pageFoot = {QString()};
+    doc.table.headers.clear();
+    for (int c = 0; c < columns; ++c) doc.table.headers << QStringLiteral("列%1").arg(c);
+    for (int r = 0; r < rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c) row << QStringLiteral("行%1格%2").arg(r).arg(c);
+        doc.table.rows << row;
+    }
+    return doc;
+}
+
+// Pages of A4 at 96 dpi with 15 mm margins all round.
+constexpr int kA4Width = 794, kA4Height = 1123, kMargin = 57;
+const QRectF kPrintable(0, 0, kA4Width - 2 * kMargin, kA4Height - 2 * kMargin);
+
+QStringList textsOfPage(const ListLayout& layout, int page)
+{
+    RecordingPaintDevice device(QSize(kA4Width, kA4Height), 96);
+    QPainter painter(&device);
+    layout.paintPage(painter, page);
+    painter.end();
+    return device.textStrings();
+}
+
+int pdfPageCount(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    return static_cast<int>(QString::fromLatin1(f.readAll())
+                                .count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+}  // namespace
+
+TEST(ListTable, TakesShownColumnsInHeaderOrderWithWidthsInPoints)
+{
+    auto tree = makeTree(2, 4);
+    tree->header()->resizeSection(0, 96);
+    tree->header()->resizeSection(2, 48);
+    tree->header()->moveSection(2, 0);  // shown first
+    tree->header()->hideSection(3);
+    tree->topLevelItem(1)->setText(1, QString());
+
+    const ListTable table = tableFromView(tree.get());
+    EXPECT_EQ(table.headers, QStringList({"列2", "列0", "列1"}));
+    ASSERT_EQ(table.rows.size(), 2);
+    EXPECT_EQ(table.rows[0], QStringList({"行0格2", "行0格0", "行0格1"}));
+    EXPECT_EQ(table.rows[1], QStringList({"行1格2", "行1格0", ""}));
+    const qreal dpi = tree->logicalDpiX();
+    ASSERT_EQ(table.columnWidths.size(), 3);
+    EXPECT_DOUBLE_EQ(table.columnWidths[0], 48 * 72.0 / dpi);
+    EXPECT_DOUBLE_EQ(table.columnWidths[1], 96 * 72.0 / dpi);
+
+    // A table view and a plain list give their texts the same way.
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({"编号", "姓名"});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("7")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("张三")));
+    QTableView tableView;
+    tableView.setModel(&model);
+    EXPECT_EQ(tableFromView(&tableView).rows, QList<QStringList>({{"7", "张三"}}));
+    QStringListModel names({"甲", "乙"});
+    QListView listView;
+    listView.setModel(&names);
+    EXPECT_EQ(tableFromView(&listView).rows, QList<QStringList>({{"甲"}, {"乙"}}));
+    EXPECT_TRUE(tableFromView(&listView).columnWidths.isEmpty());
+}
+
+TEST(ListTable, SelectedRowsGiveHeadersAndTheirCellsInListOrder)
+{
+    auto tree = makeTree(4);
+    tree->setSelectionMode(QAbstractItemView::MultiSelection);
+    tree->topLevelItem(2)->setSelected(true);
+    tree->topLevelItem(0)->setSelected(true);
+    tree->topLevelItem(2)->setText(2, QString());  // a cell without a value
+
+    SelectedTexts texts = SelectedRowsTexts(tree.get());
+    EXPECT_EQ(texts.headers, QStringList({"列0", "列1", "列2"}));
+    EXPECT_EQ(texts.cells, QStringList({"行0格0", "行0格1", "行0格2", "行2格0", "行2格1", ""}));
+
+    tree->clearSelection();
+    texts = SelectedRowsTexts(tree.get());
+    EXPECT_EQ(texts.headers, QStringList({"列0", "列1", "列2"}));
+    EXPECT_TRUE(texts.cells.isEmpty());
+
+    const ListTable fromCells = ListTable::fromCells({"a", "b"}, {"1", "2", "3"});
+    EXPECT_EQ(fromCells.rows, QList<QStringList>({{"1", "2"}, {"3", ""}}));
+}
+
+TEST(ListTable, TagIsTheViewsDynamicProperty)
+{
+    QTreeWidget tree;
+    setListTag(&tree, QStringLiteral("查询结果"));
+    EXPECT_EQ(tree.property("tag").toString(), QStringLiteral("查询结果"));
+    EXPECT_EQ(listTag(&tree), QStringLiteral("查询结果"));
+    EXPECT_EQ(listTag(nullptr), QString());
+}
+
+TEST(ListLayout, PaginatesRowsAndRepeatsTitleHeadersAndPageTextsOnEveryPage)
+{
+    const ListDocument doc = documentOf(200);
+    const ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96), kPrintable);
+    ASSERT_GT(layout.pageCount(), 2);
+
+    int next = 0;
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        SCOPED_TRACE(p);
+        const ListLayout::Page& page = layout.pages()[p];
+        EXPECT_EQ(page.firstRow, next);
+        EXPECT_GT(page.rowCount, 0);
+        next += page.rowCount;
+
+        const QStringList texts = textsOfPage(layout, p);
+        EXPECT_EQ(texts.mid(0, 2), QStringList({"2026-03-01", "档案列表"}));
+        EXPECT_EQ(texts.mid(2, 3), QStringList({"列0", "列1", "列2"}));
+        EXPECT_EQ(texts[5], QStringLiteral("行%1格0").arg(page.firstRow));
+        EXPECT_EQ(texts.last(),
+                  QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(layout.pageCount()));
+        EXPECT_TRUE(
+            texts.contains(QStringLiteral("行%1格2").arg(page.firstRow + page.rowCount - 1)));
+    }
+    EXPECT_EQ(next, 200);
+
+    // Without repeated headers only the first page carries them.
+    ListDocument once = doc;
+    once.headersOnEveryPage = false;
+    const ListLayout single(once, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96), kPrintable);
+    EXPECT_TRUE(textsOfPage(single, 0).contains(QStringLiteral("列1")));
+    EXPECT_FALSE(textsOfPage(single, 1).contains(QStringLiteral("列1")));
+}
+
+TEST(ListLayout, EmptyTableIsOnePageOfHeaders)
+{
+    const ListDocument doc = documentOf(0);
+    const ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96), kPrintable);
+    ASSERT_EQ(layout.pageCount(), 1);
+    EXPECT_EQ(layout.pages()[0].rowCount, 0);
+    EXPECT_TRUE(textsOfPage(layout, 0).contains(QStringLiteral("列2")));
+}
+
+TEST(ListLayout, WideTablesTurnThePageAndShrinkToItsWidth)
+{
+    struct Case {
+        const char* name;
+        QList<qreal> widthsPt;
+        bool setupLandscape;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {"narrow", {100, 100, 100}, false, false},
+        {"wider than upright", {250, 250, 250}, false, true},
+        {"narrow, set to landscape", {100, 100, 100}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListDocument doc = documentOf(3);
+        doc.table.columnWidths = c.widthsPt;
+        doc.setup.landscape = c.setupLandscape;
+        EXPECT_EQ(wantsLandscape(doc), c.landscape);
+    }
+
+    // Too wide even for landscape: every column shrinks by the same share.
+    ListDocument doc = documentOf(3);
+    doc.table.columnWidths = {400, 800, 400};
+    const ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96), kPrintable);
+    const QList<qreal>& w = layout.columnWidths();
+    EXPECT_NEAR(w[0] + w[1] + w[2], kPrintable.width(), 0.01);
+    EXPECT_NEAR(w[1], 2 * w[0], 0.01);
+
+    // Texts without widths are measured: a long text takes a wider column.
+    ListDocument measured = documentOf(2);
+    measured.table.rows[1][1] = QStringLiteral("很长很长很长的单位名称");
+    const ListLayout byText(measured, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96),
+                            kPrintable);
+    EXPECT_GT(byText.columnWidths()[1], 1.5 * byText.columnWidths()[0]);
+}
+
+TEST(ListLayout, LongCellTextWrapsIntoATallerRow)
+{
+    ListDocument doc = documentOf(2);
+    doc.table.columnWidths = {60, 60, 60};
+    doc.table.rows[1][2] = QStringLiteral("北京市朝阳区某某街道某某小区十二号楼三单元");
+    ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96), kPrintable);
+    RecordingPaintDevice device(QSize(kA4Width, kA4Height), 96);
+    {
+        QPainter painter(&device);
+        layout.paintPage(painter, 0);
+    }
+    // The wrapped text comes in several lines, all of it printed.
+    QString joined;
+    qreal firstLine = -1, lastLine = -1;
+    for (const auto& t : device.texts()) {
+        if (!doc.table.rows[1][2].contains(t.text)) continue;
+        joined += t.text;
+        if (firstLine < 0) firstLine = t.baseline.y();
+        lastLine = t.baseline.y();
+    }
+    EXPECT_EQ(joined, doc.table.rows[1][2]);
+    EXPECT_GT(lastLine, firstLine);
+}
+
+TEST(PageSetup, ReadsThePrintSetupRow)
+{
+    test::TestSession t;
+    Recordset& rs = *t.session().rsPrintSetup;
+    PageSetup page = PageSetup::fromRecord(rs);
+    EXPECT_EQ(page.paper.id(), QPageSize::A4);
+    EXPECT_FALSE(page.landscape);
+    EXPECT_EQ(page.marginsMm, QMarginsF(15, 15, 15, 15));
+    EXPECT_EQ(page.fontFamily, QStringLiteral("宋体"));
+    EXPECT_DOUBLE_EQ(page.fontSize, 10.5);
+    EXPECT_TRUE(page.gridLines);
+
+    rs.moveFirst();
+    rs.edit();
+    rs.setValue(QStringLiteral("纸张"), QStringLiteral("A3"));
+    rs.setValue(QStringLiteral("横向"), true);
+    rs.setValue(QStringLiteral("左边距"), 25);
+    rs.setValue(QStringLiteral("字号"), QVariant());
+    rs.setValue(QStringLiteral("网格线"), false);
+    rs.setValue(QStringLiteral("页眉"), QStringLiteral("某某就业服务中心"));
+    rs.update();
+    page = PageSetup::fromRecord(rs);
+    EXPECT_EQ(page.paper.id(), QPageSize::A3);
+    EXPECT_TRUE(page.landscape);
+    EXPECT_EQ(page.marginsMm.left(), 25);
+    EXPECT_DOUBLE_EQ(page.fontSize, 10.5);  // empty keeps the default
+    EXPECT_FALSE(page.gridLines);
+    EXPECT_EQ(page.header, QStringLiteral("某某就业服务中心"));
+}
+
+TEST(ListPrintEngine, PrintsEveryPageAndLeavesThePrinterAsItWas)
+{
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const QPageLayout before = printer.pageLayout();
+
+    auto tree = makeTree(150, 12);  // wide: prints landscape
+    for (int c = 0; c < 12; ++c) tree->header()->resizeSection(c, 90);
+    ListPrintEngine engine;
+    engine.setPrinter(&printer);
+    engine.setList(tree.get());
+    engine.setPreview(false);
+    engine.setTitle(QStringLiteral("档案列表"));
+    ASSERT_TRUE(engine.prepareFromList());
+    engine.show(false, nullptr, QStringLiteral("档案列表"));
+    EXPECT_EQ(engine.pageLayoutFor(printer).orientation(), QPageLayout::Landscape);
+    engine.print(1);
+
+    const QRectF page(QPointF(0, 0),
+                      engine.pageLayoutFor(printer).paintRectPixels(printer.resolution()).size());
+    const ListLayout layout(engine.document(), printer, page);
+    EXPECT_GT(layout.pageCount(), 1);
+    EXPECT_EQ(pdfPageCount(printer.outputFileName()), layout.pageCount());
+    EXPECT_TRUE(printer.pageLayout().isEquivalentTo(before));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST(ListPrintEngine, NothingToPrintIsANoAndNoPrinterAFailure)
+{
+    ListPrintEngine engine;
+    engine.setList(nullptr);
+    EXPECT_FALSE(engine.prepareFromList());
+    QTreeWidget noColumns;
+    noColumns.setColumnCount(0);
+    engine.setList(&noColumns);
+    EXPECT_FALSE(engine.prepareFromList());
+    EXPECT_FALSE(engine.prepareFromTexts({}, {"a"}));
+
+    QPrinter pdfWithoutFile;
+    pdfWithoutFile.setOutputFormat(QPrinter::PdfFormat);
+    engine.setPrinter(&pdfWithoutFile);
+    ASSERT_TRUE(engine.prepareFromTexts({"编号"}, {"1"}));
+    try {
+        engine.print(1);
+        ADD_FAILURE() << "printed without a printer";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("没有可用的打印机，请先安装打印机!"));
+    }
+}
+
+TEST(ListPrintEngine, PreviewShowsThePagesWithChineseControls)
+{
+    test::ScriptedDialogs dialogs;
+    ListPrintEngine engine;
+    engine.setPreview(true);
+    engine.setPageTexts({QVariant(), QDate(2026, 3, 1), QString()}, {QVariant()});
+    ASSERT_TRUE(engine.prepareFromTexts({"编号", "姓名"}, {}));
+
+    QStringList seen;
+    int pages = 0;
+    test::whenModal([&](QWidget* w) {
+        auto* preview = qobject_cast<ListPreview*>(w);
+        if (!preview) return;
+        pages = preview->pageCount();
+        seen << preview->windowTitle() << preview->lblPage->text() << preview->cmdPrint->text()
+             << preview->cmdClose->text();
+        preview->cmdClose->click();
+    });
+    engine.show(false, nullptr, QStringLiteral("选中的档案"));
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(seen, QStringList({"打印预览", "第 1 页 共 1 页", "打印 &P", "关闭 &C"}));
+    EXPECT_EQ(engine.document().title, QStringLiteral("选中的档案"));
+    EXPECT_EQ(engine.document().pageHead, QStringList({"", "2026-03-01", ""}));
+}
