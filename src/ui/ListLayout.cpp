@@ -60,10 +60,36 @@ QList<qreal> measuredWidthsPt(const ListDocument& doc, qreal pageWidthPt)
     return widths;
 }
 
+// Each column as wide as the list shows it, or wider where its texts need
+// it: on paper a text cannot be cut off as in the list.
 QList<qreal> naturalWidthsPt(const ListDocument& doc)
 {
-    if (doc.table.columnWidths.size() == doc.table.columnCount()) return doc.table.columnWidths;
-    return measuredWidthsPt(doc, uprightWidthPt(doc.setup));
+    QList<qreal> widths = measuredWidthsPt(doc, uprightWidthPt(doc.setup));
+    if (doc.table.columnWidths.size() == widths.size()) {
+        for (int c = 0; c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], doc.table.columnWidths[c]);
+    }
+    return widths;
+}
+
+// Narrows the widest columns to one common width, as little as makes the
+// table fit: narrow columns (numbers, dates) keep their width and only the
+// long texts wrap.
+void fitWidths(QList<qreal>& widths, qreal room)
+{
+    const qreal total = std::accumulate(widths.begin(), widths.end(), qreal(0));
+    if (total <= room || widths.isEmpty()) return;
+    QList<qreal> sorted = widths;
+    std::sort(sorted.begin(), sorted.end());
+    qreal below = 0;  // the sum of the columns narrower than the cap
+    qreal cap = room / sorted.size();
+    for (int i = 0; i < sorted.size(); ++i) {
+        const qreal rest = sorted.size() - i;
+        cap = (room - below) / rest;
+        if (cap <= sorted[i]) break;
+        below += sorted[i];
+    }
+    for (qreal& w : widths) w = std::min(w, cap);
 }
 
 }  // namespace
@@ -91,14 +117,10 @@ ListLayout::ListLayout(const ListDocument& doc, const QPaintDevice& device, cons
     title_ = sized(s.fontFamily, s.fontSize + 5, true);
     small_ = sized(s.fontFamily, std::max<qreal>(7, s.fontSize - 1.5), false);
 
-    // Columns: the natural widths, scaled down together to fit the page.
+    // Columns: the natural widths, the widest narrowed to fit the page.
     const qreal xDot = device.logicalDpiX() / 72.0;
     for (qreal w : naturalWidthsPt(doc)) columnWidths_.append(w * xDot);
-    const qreal total = std::accumulate(columnWidths_.begin(), columnWidths_.end(), qreal(0));
-    if (total > page.width() && total > 0) {
-        const qreal scale = page.width() / total;
-        for (qreal& w : columnWidths_) w *= scale;
-    }
+    fitWidths(columnWidths_, page.width());
 
     // Rows: as high as their most wrapped cell.
     headerRowHeight_ = measuredHeight(device, bold_, doc.table.headers);
@@ -145,7 +167,7 @@ qreal ListLayout::measuredHeight(const QPaintDevice& device, const QFont& font,
             continue;
         h = std::max(h, fm.boundingRect(QRectF(0, 0, room, 1e6), kCellFlags, texts[c]).height());
     }
-    return h + pad_;
+    return h + 1.5 * pad_;
 }
 
 void ListLayout::paintRow(QPainter& painter, qreal top, qreal height, const QStringList& texts,

@@ -26,15 +26,15 @@ struct ListDocument {
     PageSetup setup;
 };
 
-// The table's natural width in points: the list's own column widths, or
-// the widest text of each column when the texts came without widths.
+// The table's natural width in points: each column as wide as the list
+// shows it or as its widest text, whichever is wider.
 qreal naturalTableWidth(const ListDocument& doc);
 // Whether the table needs landscape paper: it is wider than an upright
 // page's printable width and the settings leave the orientation free.
 bool wantsLandscape(const ListDocument& doc);
 
 // A document laid out on the pages of one device: column widths that fit
-// the page width (all columns scaled down together when the list is wider),
+// the page width (the widest columns narrowed when the list is wider),
 // row heights with wrapped cell texts, and the rows of each page. Every
 // page repeats the title, the page header and footer and, unless switched
 // off, the column headers.

@@ -210,13 +210,36 @@ TEST(ListLayout, WideTablesTurnThePageAndShrinkToItsWidth)
         EXPECT_EQ(wantsLandscape(doc), c.landscape);
     }
 
-    // Too wide even for landscape: every column shrinks by the same share.
-    ListDocument doc = documentOf(3);
-    doc.table.columnWidths = {400, 800, 400};
-    const ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96), kPrintable);
-    const QList<qreal>& w = layout.columnWidths();
-    EXPECT_NEAR(w[0] + w[1] + w[2], kPrintable.width(), 0.01);
-    EXPECT_NEAR(w[1], 2 * w[0], 0.01);
+    // Too wide even for landscape: the widest columns narrow to one width,
+    // as little as makes the table fit; narrow ones keep theirs.
+    struct Fit {
+        const char* name;
+        QList<qreal> widthsPt;
+        QList<qreal> expectedPx;
+    };
+    const qreal px = 96.0 / 72;
+    const qreal room = kPrintable.width();
+    const Fit fits[] = {
+        {"all wide", {400, 800, 400}, {room / 3, room / 3, room / 3}},
+        {"two narrow", {60, 800, 45}, {60 * px, room - 105 * px, 45 * px}},
+        {"two wide", {60, 600, 500}, {60 * px, (room - 60 * px) / 2, (room - 60 * px) / 2}},
+    };
+    for (const Fit& f : fits) {
+        SCOPED_TRACE(f.name);
+        ListDocument doc = documentOf(3);
+        doc.table.columnWidths = f.widthsPt;
+        const ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96),
+                                kPrintable);
+        ASSERT_EQ(layout.columnWidths().size(), 3);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(layout.columnWidths()[c], f.expectedPx[c], 0.01);
+    }
+
+    // A column narrower in the list than its texts prints as wide as they are.
+    ListDocument clipped = documentOf(2);
+    clipped.table.columnWidths = {5, 5, 5};
+    const ListLayout widened(clipped, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96),
+                             kPrintable);
+    EXPECT_GT(widened.columnWidths()[0], 30 * px);
 
     // Texts without widths are measured: a long text takes a wider column.
     ListDocument measured = documentOf(2);
@@ -230,7 +253,8 @@ TEST(ListLayout, LongCellTextWrapsIntoATallerRow)
 {
     ListDocument doc = documentOf(2);
     doc.table.columnWidths = {60, 60, 60};
-    doc.table.rows[1][2] = QStringLiteral("北京市朝阳区某某街道某某小区十二号楼三单元");
+    doc.table.rows[1][2] = QStringLiteral(
+        "北京市朝阳区某某街道某某小区十二号楼三单元，联系人在单位传达室转交档案材料");
     ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96), kPrintable);
     RecordingPaintDevice device(QSize(kA4Width, kA4Height), 96);
     {
