@@ -359,7 +359,11 @@ TEST(ListPrintEngine, NothingToPrintIsANoAndNoPrinterAFailure)
 TEST(ListPrintEngine, PreviewShowsThePagesWithChineseControls)
 {
     test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFileName(dir.filePath(QStringLiteral("preview.pdf")));
     ListPrintEngine engine;
+    engine.setPrinter(&printer);
     engine.setPreview(true);
     engine.setPageTexts({QVariant(), QDate(2026, 3, 1), QString()}, {QVariant()});
     ASSERT_TRUE(engine.prepareFromTexts({"编号", "姓名"}, {}));
@@ -372,11 +376,14 @@ TEST(ListPrintEngine, PreviewShowsThePagesWithChineseControls)
         pages = preview->pageCount();
         seen << preview->windowTitle() << preview->lblPage->text() << preview->cmdPrint->text()
              << preview->cmdClose->text();
+        preview->cmdPrint->click();  // prints as shown, the preview stays open
+        seen << QString::number(QFile::exists(printer.outputFileName()));
         preview->cmdClose->click();
     });
     engine.show(false, nullptr, QStringLiteral("选中的档案"));
     EXPECT_EQ(pages, 1);
-    EXPECT_EQ(seen, QStringList({"打印预览", "第 1 页 共 1 页", "打印 &P", "关闭 &C"}));
+    EXPECT_EQ(seen, QStringList({"打印预览", "第 1 页 共 1 页", "打印 &P", "关闭 &C", "1"}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_EQ(engine.document().title, QStringLiteral("选中的档案"));
     EXPECT_EQ(engine.document().pageHead, QStringList({"", "2026-03-01", ""}));
 }
