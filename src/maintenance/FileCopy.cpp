@@ -63,6 +63,35 @@ bool mayReplace(const QString& target, QWidget* owner)
                               {}, owner) == Dialogs::Answer::Yes;
 }
 
+// Bytes through a temporary beside target that takes its place when
+// complete.
+CopyResult copyBytes(const QString& source, const QString& target, CopyProgress& progress)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return CopyResult::Failed;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return CopyResult::Failed;
+    const qint64 total = in.size();
+    qint64 done = 0;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFile::NoError) {
+            out.cancelWriting();
+            return CopyResult::Failed;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return CopyResult::Failed;
+        }
+        done += chunk.size();
+        if (!progress.advance(done, total)) {
+            out.cancelWriting();
+            return CopyResult::Aborted;
+        }
+    }
+    return out.commit() ? CopyResult::Done : CopyResult::Failed;
+}
+
 }  // namespace
 
 void setCopyProgressFactory(CopyProgressFactory f)
@@ -96,30 +125,30 @@ CopyResult copyDataFileShown(const QString& source, const QString& target, const
 CopyResult copyFileShown(const QString& source, const QString& target, QWidget* owner)
 {
     if (!mayReplace(target, owner)) return CopyResult::Aborted;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return CopyResult::Failed;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return CopyResult::Failed;
     auto progress = makeCopyProgress(owner);
-    const qint64 total = in.size();
-    qint64 done = 0;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kChunk);
-        if (chunk.isEmpty() && in.error() != QFile::NoError) {
-            out.cancelWriting();
-            return CopyResult::Failed;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return CopyResult::Failed;
-        }
-        done += chunk.size();
-        if (!progress->advance(done, total)) {
-            out.cancelWriting();
-            return CopyResult::Aborted;
-        }
+    return copyBytes(source, target, *progress);
+}
+
+CopyResult restoreDataFileShown(const QString& source, const QString& target, const QString& key,
+                                QWidget* owner)
+{
+    if (!mayReplace(target, owner)) return CopyResult::Aborted;
+    auto progress = makeCopyProgress(owner);
+    bool targetOpens = false;
+    try {
+        openDataFile(target, key)->close();
+        targetOpens = true;
+    } catch (const EngineError&) {
     }
-    return out.commit() ? CopyResult::Done : CopyResult::Failed;
+    if (!targetOpens) return copyBytes(source, target, *progress);
+    try {
+        const bool done = restoreDataFile(source, target, key, [&](qint64 done, qint64 total) {
+            return progress->advance(done, total);
+        });
+        return done ? CopyResult::Done : CopyResult::Aborted;
+    } catch (const EngineError&) {
+        return CopyResult::Failed;
+    }
 }
 
 }  // namespace tolvane

@@ -36,6 +36,14 @@ std::unique_ptr<CopyProgress> makeCopyProgress(QWidget* owner);
 CopyResult copyDataFileShown(const QString& source, const QString& target, const QString& key,
                              QWidget* owner);
 
+// Puts the data file at source (opened with key) in the place of the data
+// file at target. While target opens as a data file its content is replaced
+// through the engine in one write transaction, so other workstations that
+// have it open go on with the new content; a target that no longer opens
+// (the usual reason for a restore) is replaced as a file, whole.
+CopyResult restoreDataFileShown(const QString& source, const QString& target, const QString& key,
+                                QWidget* owner);
+
 // Copies source byte for byte onto target. The bytes go to a temporary file
 // beside target, which takes target's place only when complete.
 CopyResult copyFileShown(const QString& source, const QString& target, QWidget* owner);

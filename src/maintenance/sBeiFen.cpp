@@ -296,8 +296,9 @@ void sBeiFen::restore()
     s.closeDatabase();
     // A file that does not open as a data file with the program's key would
     // leave the office without data; it is refused before anything changes.
-    openDataFile(source, setting::dataKey(s.settings()))->close();
-    if (copyFileShown(source, s.sDataPath, owner()) != CopyResult::Done) {
+    const QString key = setting::dataKey(s.settings());
+    openDataFile(source, key)->close();
+    if (restoreDataFileShown(source, s.sDataPath, key, owner()) != CopyResult::Done) {
         dialogs().message(QStringLiteral("取消恢复数据操作到：") + s.sDataPath,
                           Dialogs::Icon::Warning, {}, owner());
     } else {

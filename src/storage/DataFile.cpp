@@ -46,6 +46,14 @@ bool copyDataFile(const QString& source, const QString& target, const QString& k
     return db->copyTo(target, key, progress);
 }
 
+bool restoreDataFile(const QString& source, const QString& target, const QString& key,
+                     const EngineProgress& progress)
+{
+    auto from = SqlCipherDatabase::open(source, key);
+    auto into = SqlCipherDatabase::open(target, key);
+    return into->copyFrom(*from, progress);
+}
+
 void compactDataFile(const QString& source, const QString& target, const QString& key,
                      const EngineProgress& progress)
 {

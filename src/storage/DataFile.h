@@ -22,6 +22,13 @@ void createDataFile(const QString& path, const QString& key, const QString& init
 bool copyDataFile(const QString& source, const QString& target, const QString& key,
                   const EngineProgress& progress = {});
 
+// Puts the content of the data file at source into the data file at target
+// (both opened with key) in one write transaction, while other workstations
+// may have target open: they see the old content or the new. False when
+// progress asked to stop; target is unchanged then and on failure.
+bool restoreDataFile(const QString& source, const QString& target, const QString& key,
+                     const EngineProgress& progress = {});
+
 // Writes a compacted copy of the data file at source to target with the same
 // key. The copy is built beside target under a temporary name, opened once
 // to check it, and only then put in target's place, so an existing target is

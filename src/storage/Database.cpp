@@ -40,6 +40,11 @@ bool Database::copyTo(const QString&, const QString&, const EngineProgress&)
     throw notSupported();
 }
 
+bool Database::copyFrom(Database&, const EngineProgress&)
+{
+    throw notSupported();
+}
+
 void Database::compactInto(const QString&, const QString&, const EngineProgress&)
 {
     throw notSupported();

@@ -118,6 +118,11 @@ public:
     // is one committed state of the file. False when progress asked to stop
     // (the partial target is then removed).
     virtual bool copyTo(const QString& target, const QString& key, const EngineProgress& progress);
+    // Replaces this file's whole content with source's, in one write
+    // transaction: other connections see the old content or the new, never
+    // a mixture, and a copy stopped half way leaves the old. False when
+    // progress asked to stop.
+    virtual bool copyFrom(Database& source, const EngineProgress& progress);
     // Writes a compacted copy of the whole file into a new file at target
     // that opens with key; one committed state of the file.
     virtual void compactInto(const QString& target, const QString& key,

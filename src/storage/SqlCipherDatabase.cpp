@@ -563,6 +563,47 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
     return true;
 }
 
+bool SqlCipherDatabase::copyFrom(Database& source, const EngineProgress& progress)
+{
+    auto* from = dynamic_cast<SqlCipherDatabase*>(&source);
+    if (!from)
+        throw EngineError(engine_error::kNotSupported,
+                          QStringLiteral("此数据库引擎不支持该操作。"));
+    if (depth_ > 0)
+        throw EngineError(engine_error::kLocked, QStringLiteral("数据文件正在写入，无法替换。"));
+    sqlite3_backup* copy = sqlite3_backup_init(handle(), "main", from->handle(), "main");
+    if (!copy) throw sqliteError(db_, sqlite3_errcode(db_));
+    // The destination stays locked from the first step to the last; until
+    // then every page written can still be rolled back.
+    int waited = 0;
+    bool stopped = false;
+    int rc = SQLITE_OK;
+    while (rc == SQLITE_OK) {
+        rc = sqlite3_backup_step(copy, kCopyPagesPerStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (waited >= kBusyTimeoutMs) break;
+            sqlite3_sleep(kBusyRetryMs);
+            waited += kBusyRetryMs;
+            rc = SQLITE_OK;
+            continue;
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) break;
+        waited = 0;
+        const qint64 total = sqlite3_backup_pagecount(copy);
+        if (rc != SQLITE_DONE && progress &&
+            !progress(total - sqlite3_backup_remaining(copy), total)) {
+            stopped = true;
+            break;
+        }
+    }
+    // Finishing an unfinished copy rolls the destination back.
+    const int finished = sqlite3_backup_finish(copy);
+    if (stopped) return false;
+    if (rc != SQLITE_DONE) throw sqliteError(db_, finished != SQLITE_OK ? finished : rc);
+    if (progress) progress(1, 1);
+    return true;
+}
+
 void SqlCipherDatabase::compactInto(const QString& target, const QString& key,
                                     const EngineProgress& progress)
 {

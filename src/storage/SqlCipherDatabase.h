@@ -35,6 +35,7 @@ public:
     qint64 setPageCacheBytes(qint64 bytes) override;
     QStringList integrityProblems() override;
     bool copyTo(const QString& target, const QString& key, const EngineProgress& progress) override;
+    bool copyFrom(Database& source, const EngineProgress& progress) override;
     void compactInto(const QString& target, const QString& key,
                      const EngineProgress& progress) override;
     QStringList repair() override;

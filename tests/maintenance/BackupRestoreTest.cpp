@@ -196,7 +196,7 @@ TEST(RestoreWindow, AFolderWithoutBackupOffersNothing)
 
 TEST(RestoreWindow, RefusedOrCancelledRestoresLeaveTheDataFileUntouched)
 {
-    test::Maintenance m;
+    test::Maintenance m(3000);  // more pages than one copy step
     m.s().closeDatabase();
     const QString live = m.t.file().path();
     const QByteArray before = bytesOf(live);
@@ -296,4 +296,38 @@ TEST(BackupWindow, ADriveThatCannotBeReadOffersRetryAndCancelKeepsTheFolder)
     backup.w.chooseDrive(QStringLiteral("/"));
     EXPECT_EQ(backup.label("LblPath"), QStringLiteral("/"));
     EXPECT_TRUE(backup.ok()->isEnabled());
+}
+
+TEST(RestoreWindow, AnotherWorkstationWithTheFileOpenGoesOnWithTheRestoredData)
+{
+    test::Maintenance m(12);
+    ASSERT_TRUE(QFile::copy(m.t.file().path(), m.backupFile()));
+    auto other = m.t.file().open();
+    other->execute(QStringLiteral("DELETE FROM dangan"));
+    m.s().closeDatabase();
+    m.d().answer(Dialogs::Answer::Yes);
+    Window restore(false);
+    restore.w.chooseFolder(m.backups.path());
+    restore.confirm();
+    ASSERT_EQ(m.d().texts().size(), 2);
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(), 12);
+    other->execute(QStringLiteral("DELETE FROM dangan WHERE rowid = 1"));
+    other.reset();
+    EXPECT_EQ(archiveRows(m.t.file().path()), 11);
+}
+
+TEST(RestoreWindow, ADataFileThatNoLongerOpensIsReplacedWhole)
+{
+    test::Maintenance m(12);
+    ASSERT_TRUE(QFile::copy(m.t.file().path(), m.backupFile()));
+    m.s().closeDatabase();
+    test::writeBytes(m.t.file().path(), QByteArray(8192, '\x5a'));
+    m.d().answer(Dialogs::Answer::Yes);
+    Window restore(false);
+    restore.w.chooseFolder(m.backups.path());
+    restore.confirm();
+    ASSERT_EQ(m.d().texts().size(), 2);
+    EXPECT_EQ(m.d().texts()[1], QStringLiteral("从:") + m.backupFile() +
+                                    QStringLiteral("恢复数据成功!请重新启动系统！"));
+    EXPECT_EQ(bytesOf(m.t.file().path()), bytesOf(m.backupFile()));
 }
