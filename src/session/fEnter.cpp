@@ -191,12 +191,23 @@ void fEnter::doLoadDATA()
     cmdOk_->setEnabled(false);
 }
 
+namespace {
+// The operator table; gone when a maintenance action could not reopen the
+// data file, and then every step that needs it fails as an engine error.
+Recordset& operators()
+{
+    Session& s = session();
+    if (!s.dbData || !s.rsSysUser) throw objectInvalid();
+    return *s.rsSysUser;
+}
+}  // namespace
+
 void fEnter::chooseOperator()
 {
     const QString name = cboCZY_->currentText();
     if (name.isEmpty()) return;
     try {
-        Recordset& users = *session().rsSysUser;
+        Recordset& users = operators();
         if (users.findFirst(Criteria::equals(QStringLiteral("Name"), name))) {
             cmdOk_->setEnabled(true);
         } else {
@@ -211,7 +222,7 @@ void fEnter::chooseOperator()
 
 bool fEnter::passwordMatches()
 {
-    return verifyPassword(session().rsSysUser->value(QStringLiteral("PWD")), txtId_->text());
+    return verifyPassword(operators().value(QStringLiteral("PWD")), txtId_->text());
 }
 
 void fEnter::confirm()
@@ -244,6 +255,7 @@ void fEnter::confirm()
 void fEnter::enterSystem()
 {
     Session& s = session();
+    operators();
     s.sOperator = cboCZY_->currentText();
     s.rsLog = Recordset::open(*s.dbData, QString::fromUtf8(schema::kLogTable));
     if (s.mainFrame) s.mainFrame->setStatusText(3, s.sOperator);

@@ -4,6 +4,7 @@
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/PasswordHash.h"
+#include "storage/Schema.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -149,6 +150,22 @@ TEST(Login, AnOperatorDeletedSinceTheListWasFilledIsNotFound)
     l.choose(QStringLiteral("Ben"));
     EXPECT_EQ(l.t.dialogs().texts(), QStringList{QStringLiteral("没有找到操作员!")});
     EXPECT_FALSE(l.ok()->isEnabled());
+}
+
+TEST(Login, WithTheDataFileClosedEveryStepIsRefusedAsAnEngineError)
+{
+    // What a maintenance action leaves when the data file cannot be reopened.
+    Login l;
+    l.choose(QString::fromUtf8(schema::kAdministrator));
+    ASSERT_TRUE(l.ok()->isEnabled());
+    l.t.session().closeDatabase();
+    l.tryPassword(QStringLiteral("888"));
+    l.operators()->setCurrentIndex(-1);
+    l.choose(QString::fromUtf8(schema::kAdministrator));
+    ASSERT_EQ(l.t.dialogs().texts().size(), 2);
+    for (const QString& text : l.t.dialogs().texts())
+        EXPECT_TRUE(text.startsWith(objectInvalid().description())) << text.toStdString();
+    EXPECT_FALSE(l.t.session().bEnter);
 }
 
 TEST(Login, OptionsButtonExpandsAndCollapsesTheWindow)
