@@ -43,6 +43,8 @@ ListPreview::ListPreview(ListPrintEngine& engine, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     cmdPrint = makeButton(this, row, "cmdPrint", "打印 &P");
+    cmdSetup = makeButton(this, row, "cmdSetup", "页面设置 &S");
+    cmdSetup->setEnabled(engine.canChangePageSetup());
     row->addSpacing(12);
     cmdPrevious = makeButton(this, row, "cmdPrevious", "上一页 &U");
     cmdNext = makeButton(this, row, "cmdNext", "下一页 &N");
@@ -69,6 +71,7 @@ ListPreview::ListPreview(ListPrintEngine& engine, QWidget* owner)
     });
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ListPreview::showPageNumber);
     connect(cmdPrint, &QPushButton::clicked, this, &ListPreview::cmdPrint_Click);
+    connect(cmdSetup, &QPushButton::clicked, this, &ListPreview::cmdSetup_Click);
     connect(cmdPrevious, &QPushButton::clicked, this, [this] {
         preview_->setCurrentPage(preview_->currentPage() - 1);
         showPageNumber();
@@ -107,6 +110,19 @@ void ListPreview::showPageNumber()
     lblPage->setText(QStringLiteral("第 %1 页 共 %2 页").arg(current).arg(count));
     cmdPrevious->setEnabled(current > 1);
     cmdNext->setEnabled(current < count);
+}
+
+void ListPreview::cmdSetup_Click()
+{
+    try {
+        if (!engine_.changePageSetup(this)) return;
+    } catch (...) {
+        ReportError();
+        return;
+    }
+    previewPrinter_->setPageLayout(engine_.pageLayoutFor(engine_.printer()));
+    preview_->updatePreview();
+    showPageNumber();
 }
 
 void ListPreview::cmdPrint_Click()

@@ -24,6 +24,7 @@ public:
     int currentPage() const;
 
     QPushButton* cmdPrint;
+    QPushButton* cmdSetup;
     QPushButton* cmdPrevious;
     QPushButton* cmdNext;
     QPushButton* cmdZoomIn;
@@ -34,6 +35,7 @@ public:
 
 private:
     void cmdPrint_Click();
+    void cmdSetup_Click();
     void showPageNumber();
 
     ListPrintEngine& engine_;

@@ -1,6 +1,7 @@
 #include "ListPrintEngine.h"
 
 #include "ListPreview.h"
+#include "PageSetupDialog.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
 
@@ -78,11 +79,27 @@ bool ListPrintEngine::prepareFromTexts(const QStringList& headers, const QString
 void ListPrintEngine::show(bool useSetup, Recordset* setup, const QString& title)
 {
     useSetup_ = useSetup && setup;
+    setup_ = setup;
     doc_.setup = useSetup_ ? PageSetup::fromRecord(*setup) : PageSetup();
     if (!title.isNull()) doc_.title = title;
-    if (!preview_ || !prepared_) return;
+    if (!preview_ || !prepared_) {
+        setup_ = nullptr;
+        return;
+    }
     ListPreview preview(*this, owner_);
     preview.exec();
+    setup_ = nullptr;  // the row may not outlive the call that handed it over
+}
+
+bool ListPrintEngine::changePageSetup(QWidget* owner)
+{
+    if (!canChangePageSetup()) return false;
+    PageSetupDialog dialog(doc_.setup, owner);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const PageSetup chosen = dialog.setup();
+    chosen.store(*setup_);
+    doc_.setup = chosen;
+    return true;
 }
 
 QPageLayout ListPrintEngine::pageLayoutFor(const QPrinter& target) const

@@ -63,6 +63,12 @@ public:
     void show(bool useSetup, Recordset* setup, const QString& title);
     // Prints the prepared table with its page settings.
     void print(int copies = 1);
+    // Whether the page settings came from a stored row that changePageSetup
+    // can write back.
+    bool canChangePageSetup() const { return useSetup_ && setup_; }
+    // Shows "页面设置" over owner; on 确定 the new settings apply and are
+    // stored in the page settings row. False when cancelled.
+    bool changePageSetup(QWidget* owner);
 
     const ListDocument& document() const { return doc_; }
     bool preview() const { return preview_; }
@@ -77,6 +83,7 @@ private:
     QPrinter* printer_ = nullptr;
     std::unique_ptr<QPrinter> ownPrinter_;
     ListDocument doc_;
+    Recordset* setup_ = nullptr;
     bool prepared_ = false;
     bool preview_ = false;
     bool useSetup_ = false;

@@ -61,4 +61,35 @@ PageSetup PageSetup::fromRecord(Recordset& setup)
     return page;
 }
 
+void PageSetup::store(Recordset& setup) const
+{
+    if (setup.isEmpty()) {
+        setup.addNew();
+    } else {
+        if (!setup.hasCurrent()) setup.moveFirst();
+        setup.edit();
+    }
+    auto put = [&](const char* name, const QVariant& value) {
+        const QString n = QString::fromUtf8(name);
+        if (setup.hasField(n)) setup.setValue(n, value);
+    };
+    put("纸张", paper.key());
+    put("横向", landscape);
+    put("左边距", marginsMm.left());
+    put("上边距", marginsMm.top());
+    put("右边距", marginsMm.right());
+    put("下边距", marginsMm.bottom());
+    put("字体", fontFamily);
+    put("字号", fontSize);
+    put("网格线", gridLines);
+    put("页眉", header);
+    put("页脚", footer);
+    try {
+        setup.update();
+    } catch (...) {
+        setup.cancelUpdate();
+        throw;
+    }
+}
+
 }  // namespace tolvane

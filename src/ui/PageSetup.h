@@ -24,6 +24,9 @@ struct PageSetup {
     // The current row of a PrintSetup record set; missing or empty columns
     // keep their defaults, and so does a set without a current row.
     static PageSetup fromRecord(Recordset& setup);
+    // Writes every setting into the current row of setup (its first row
+    // when none is current; a new row when it has none).
+    void store(Recordset& setup) const;
 };
 
 }  // namespace tolvane

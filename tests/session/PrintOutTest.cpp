@@ -4,9 +4,14 @@
 #include "ui/ListPreview.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ListTable.h"
+#include "ui/PageSetupDialog.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -139,4 +144,68 @@ TEST(PrintOut, FailuresAreReportedAndANoEndsSilently)
     PrintList(true, &empty, QStringLiteral("档案列表"));
     PrintCells(false, {}, {}, QStringLiteral("档案列表"), 1);
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
+}
+
+TEST(PrintOut, PageSetupInThePreviewIsStoredAndShownAtOnce)
+{
+    test::TestSession t;
+    t.session().bPrintSetupFlag = true;
+    auto list = makeList();
+
+    struct Seen {
+        bool enabled = false;
+        QString paper;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    };
+    auto previewAndSetUp = [&](bool accept) {
+        Seen seen;
+        auto watch = test::watchModal([&](QWidget* w) {
+            auto* preview = qobject_cast<ListPreview*>(w);
+            if (!preview) return;
+            seen.enabled = preview->cmdSetup->isEnabled();
+            test::whenModal([&](QWidget* d) {
+                auto* dialog = qobject_cast<PageSetupDialog*>(d);
+                if (!dialog) return;
+                seen.paper = dialog->cboPaper->currentText();
+                dialog->cekLandscape->setChecked(true);
+                dialog->txtHeader->setText(QStringLiteral("某某就业服务中心"));
+                (accept ? dialog->cmdOk : dialog->cmdCancel)->click();
+            });
+            preview->cmdSetup->click();
+            seen.orientation = preview->preview()->orientation();
+            preview->cmdClose->click();
+        });
+        PrintList(true, list.get(), QStringLiteral("档案列表"));
+        return seen;
+    };
+
+    Recordset& setup = *t.session().rsPrintSetup;
+    Seen cancelled = previewAndSetUp(false);
+    EXPECT_TRUE(cancelled.enabled);
+    EXPECT_EQ(cancelled.paper, QStringLiteral("A4"));
+    EXPECT_EQ(cancelled.orientation, QPageLayout::Portrait);
+    setup.requery();
+    setup.moveFirst();
+    EXPECT_FALSE(setup.value(QStringLiteral("横向")).toBool());
+
+    Seen accepted = previewAndSetUp(true);
+    EXPECT_EQ(accepted.orientation, QPageLayout::Landscape);
+    setup.requery();
+    setup.moveFirst();
+    EXPECT_TRUE(setup.value(QStringLiteral("横向")).toBool());
+    EXPECT_EQ(setup.value(QStringLiteral("页眉")).toString(), QStringLiteral("某某就业服务中心"));
+    EXPECT_EQ(setup.value(QStringLiteral("纸张")).toString(), QStringLiteral("A4"));
+    EXPECT_TRUE(t.dialogs().shown().isEmpty());
+
+    // Without stored settings in use there is nothing to change.
+    t.session().bPrintSetupFlag = false;
+    bool enabled = true;
+    auto watch = test::watchModal([&](QWidget* w) {
+        if (auto* preview = qobject_cast<ListPreview*>(w)) {
+            enabled = preview->cmdSetup->isEnabled();
+            preview->cmdClose->click();
+        }
+    });
+    PrintList(true, list.get(), QStringLiteral("档案列表"));
+    EXPECT_FALSE(enabled);
 }
