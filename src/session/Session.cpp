@@ -3,6 +3,8 @@
 #include "storage/EngineError.h"
 #include "ui/ListPrintEngine.h"
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -43,6 +45,17 @@ void Session::closeDatabase()
         }
         dbData.reset();
     }
+}
+
+void Session::resetColumnFlags(int fieldCount)
+{
+    bColHidden.assign(static_cast<size_t>(std::max(fieldCount, 0)) + 1, false);
+}
+
+bool Session::isColumnShown(int position) const
+{
+    if (position < 0 || static_cast<size_t>(position) >= bColHidden.size()) return true;
+    return !bColHidden[static_cast<size_t>(position)];
 }
 
 bool Session::moveToOperator()

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tolvane {
 
@@ -55,7 +56,13 @@ public:
     bool bBackupMode = false;
     bool bPrintSetupFlag = false;
     QPointer<QAbstractItemView> lvwCurrent;
-    bool bColHidden = false;
+    // Column flags of the lists, by field position in the record set being
+    // listed: true hides that field's column. Positions beyond the end count
+    // as shown, so an array never made shows every field.
+    std::vector<bool> bColHidden;
+    // Shows every field again: all false for positions 0 to fieldCount.
+    void resetColumnFlags(int fieldCount);
+    bool isColumnShown(int position) const;
     QString sCallForm;
     // The page texts of every list print and preview, built by the run's
     // first one (InitPrintTexts) and kept until the run ends.

@@ -2,6 +2,7 @@
 
 #include "MainStatusStrip.h"
 #include "WindowMenu.h"
+#include "archive/ItemColumns.h"
 #include "archive/fDangan.h"
 #include "archive/fImg.h"
 #include "archive/fprint.h"
@@ -10,6 +11,8 @@
 #include "maintenance/AutoBackup.h"
 #include "maintenance/Compaction.h"
 #include "maintenance/sBeiFen.h"
+#include "query/ListFill.h"
+#include "query/fPView.h"
 #include "session/OperationLog.h"
 #include "session/OperatorCommands.h"
 #include "session/PrintOut.h"
@@ -177,26 +180,12 @@ bool isAdministrator()
     return false;
 }
 
-// Stands in for the list window's ShowRecordList until the list window is
-// part of the program: opens the source the same way, so its failures are
-// reported as they will be then.
-void showRecordListPending(const QString& source, const QString& title)
-{
-    Q_UNUSED(title);
-    try {
-        Session& s = session();
-        if (!s.dbData) throw objectInvalid();
-        Recordset::open(*s.dbData, source, Recordset::Type::Snapshot);
-    } catch (...) {
-        ReportError();
-    }
-}
 }  // namespace
 
 void fMain::viewLog()
 {
     if (!isAdministrator()) return;
-    showRecordListPending(QString::fromUtf8(schema::kLogTable), QStringLiteral("上机日志"));
+    ShowRecordList(QString::fromUtf8(schema::kLogTable), QStringLiteral("上机日志"));
 }
 
 void fMain::clearLog()
@@ -232,6 +221,7 @@ void fMain::showArchiveWindow()
         connect(window, &fDangan::mainWindowCloseRequested, this, &fMain::close,
                 Qt::QueuedConnection);
         connect(window, &fDangan::queryRequested, this, &fMain::showQueryWindow);
+        connect(window, &fDangan::listRequested, this, &fMain::showStatementList);
         connect(window, &fDangan::printRequested, window, [window] { fprint::showFor(window); });
         connect(window, &fDangan::photoViewRequested, this,
                 [](const QByteArray& picture) { fImg::showPicture(picture); });
@@ -248,7 +238,54 @@ void fMain::showArchiveWindow()
 
 void fMain::showQueryWindow() {}
 
-void fMain::showArchiveList() {}
+void fMain::showArchiveList()
+{
+    // Every step goes on whatever the one before it did; the list is filled
+    // before it is titled, so the count line keeps the title shown before.
+    std::unique_ptr<Recordset> rs;
+    QString statement;
+    try {
+        statement =
+            QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,") +
+            BuildItemColumns() + QStringLiteral("备注 FROM dangan Order By 编号");
+    } catch (...) {
+    }
+    try {
+        Session& s = session();
+        if (s.dbData) rs = Recordset::open(*s.dbData, statement, Recordset::Type::Snapshot);
+    } catch (...) {
+    }
+    try {
+        if (rs) rs->moveFirst();
+    } catch (...) {
+    }
+    fPView* list = nullptr;
+    try {
+        list = fPView::instance();
+        // Without a record set the list shown so far stays as it was.
+        if (rs) list->doFill(true, std::move(rs));
+    } catch (...) {
+    }
+    try {
+        if (list) list->setStitle(QStringLiteral("档案列表"));
+    } catch (...) {
+    }
+}
+
+void fMain::showStatementList(const QString& title, const QString& statement)
+{
+    try {
+        Session& s = session();
+        if (!s.dbData) throw objectInvalid();
+        std::unique_ptr<Recordset> rs =
+            Recordset::open(*s.dbData, statement, Recordset::Type::Snapshot);
+        fPView* list = fPView::instance();
+        list->setStitle(title);
+        list->doFill(true, std::move(rs));
+    } catch (...) {
+        ReportError();
+    }
+}
 
 void fMain::showHelpContents()
 {

@@ -68,6 +68,9 @@ public slots:
     void showArchiveWindow();
     void showQueryWindow();
     void showArchiveList();
+    // A read-only list of statement in the list window under title (the
+    // archive entry window's 列表).
+    void showStatementList(const QString& title, const QString& statement);
     // 帮助(&H)
     void showHelpContents();
     void showHelpSearch();

@@ -1,5 +1,6 @@
 #include "Modal.h"
 #include "TestData.h"
+#include "session/OperationLog.h"
 #include "shell/MainStatusStrip.h"
 #include "shell/WindowMenu.h"
 #include "shell/fMain.h"
@@ -173,6 +174,7 @@ TEST(MainWindow, GuardedCommandsAskForTheirRightsAndTheLogForTheAdministrator)
 
     m.t.dialogs().clear();
     m.t.logIn(QStringLiteral("管理员"));
+    bWriteLog(QStringLiteral("交接班"), true);  // a log with a row shows without a word
     m.item("mnuLogView")->trigger();
     m.item("mnuCZY")->setEnabled(true);
     test::whenModal([](QWidget* rights) { rights->close(); });

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "storage/FieldKind.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace tolvane {
+
+// What a binary field (a photo) shows in a list: its bytes mean nothing as
+// text, so a stored value shows this marker and a null shows empty.
+inline constexpr auto kBinaryCellText = "<二进制数据>";
+
+// A value's general text form, as the first column of a row shows it:
+// empty for null, "True"/"False" for yes/no, dates in the system's short date
+// form with the time of day only when it is not midnight, numbers as plain
+// digits.
+QString generalText(const QVariant& value, FieldKind kind);
+
+// A value as the result lists show it: the general text form with "是"/"否"
+// for yes/no.
+QString listCellText(const QVariant& value, FieldKind kind);
+
+// A value as the paged list window shows it: the general text form with
+// dates as "yyyy-MM-dd" (no time of day).
+QString pageCellText(const QVariant& value, FieldKind kind);
+
+// The general text form of a number: integers as digits, fractions with a
+// decimal point and no trailing zeros.
+QString numberText(const QVariant& value);
+
+}  // namespace tolvane

@@ -1,0 +1,511 @@
+#include "fPView.h"
+
+#include "CellText.h"
+#include "ListView.h"
+#include "session/MainFrame.h"
+#include "session/Session.h"
+#include "storage/EngineError.h"
+#include "storage/Recordset.h"
+#include "ui/Dialogs.h"
+#include "ui/ListTable.h"
+#include "ui/ReportError.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <cmath>
+
+namespace tolvane {
+
+namespace {
+
+constexpr int kListTop = 900;
+constexpr int kButtonTop = 6000;
+constexpr int kButtonWidth = 924;
+constexpr int kButtonHeight = 360;
+constexpr int kButtonStep = 1020;
+// The most rows one page may hold, through "全部 &A" or "行数 &R".
+constexpr int kMaxPageRows = 5000;
+
+// One step of paging, sorting or resizing; a failing step is skipped.
+template <typename F>
+void step(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// Page sizes and positions are whole numbers rounded half to even.
+int wholeNumber(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
+QFont songFont(double points, bool bold)
+{
+    QFont f(QStringLiteral("SimSun"));
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                   QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* shadowCopy(QWidget* parent, const QString& name, const QString& text, const QFont& font,
+                   const QColor& color, QPoint at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    label->adjustSize();
+    label->move(at);
+    return label;
+}
+
+// The value of the number an answer starts with, as the operator typed it:
+// blanks are skipped, then a sign, digits, a decimal point and an exponent.
+// An answer that starts with anything else is 0.
+double leadingValue(const QString& text)
+{
+    QString number;
+    bool digits = false;
+    bool point = false;
+    bool exponent = false;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
+        if ((c == u'+' || c == u'-') && (number.isEmpty() || number.endsWith(u'e')))
+            number += c;
+        else if (c >= u'0' && c <= u'9')
+            number += c, digits = true;
+        else if (c == u'.' && !point && !exponent)
+            number += c, point = true;
+        else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && digits && !exponent)
+            number += u'e', exponent = true;
+        else
+            break;
+    }
+    while (!number.isEmpty() && !number.back().isDigit()) number.chop(1);
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+}  // namespace
+
+fPView::fPView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fPView"));
+    setWindowTitle(QStringLiteral("列表查看"));
+    buildControls();
+    resize(twipsSize(11000, 7000));
+}
+
+fPView::~fPView()
+{
+    if (session().lvwCurrent == Lvw) session().lvwCurrent.clear();
+}
+
+void fPView::buildControls()
+{
+    LblBackColor = new QLabel(this);
+    LblBackColor->setObjectName(QStringLiteral("LblBackColor"));
+    LblBackColor->setFrameShape(QFrame::Box);
+
+    const QFont titleFont = songFont(13.5, true);
+    const QColor darkBlue(0, 0, 0x80);
+    LblTitle[1] = shadowCopy(this, QStringLiteral("LblTitle(1)"), QStringLiteral("列表一览"),
+                             titleFont, darkBlue, twipsPoint(250, 135));
+    LblTitle[0] = shadowCopy(this, QStringLiteral("LblTitle(0)"), QStringLiteral("列表一览"),
+                             titleFont, Qt::white, twipsPoint(240, 120));
+    const QFont countFont = songFont(10.5, false);
+    lblNUM[1] = shadowCopy(this, QStringLiteral("lblNUM(1)"), QStringLiteral("数量："), countFont,
+                           darkBlue, twipsPoint(246, 548));
+    lblNUM[0] = shadowCopy(this, QStringLiteral("lblNUM(0)"), QStringLiteral("数量："), countFont,
+                           Qt::white, twipsPoint(240, 540));
+
+    Lvw = new ListView(this);
+    Lvw->setObjectName(QStringLiteral("Lvw"));
+    Lvw->move(0, twips(kListTop));
+    Lvw->viewport()->installEventFilter(this);
+    connect(Lvw->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { step([&] { Lvw->toggleSortBy(column); }); });
+
+    struct Button {
+        QPushButton** control;
+        const char* name;
+        const char* caption;
+        const char* tip;
+        void (fPView::*click)();
+    };
+    const Button buttons[] = {
+        {&cmdPrV, "cmdPrV", "预览 &V", nullptr, &fPView::cmdPrV_Click},
+        {&cmdPrint, "cmdPrint", "打印 &P", nullptr, &fPView::cmdPrint_Click},
+        {&cmdSet, "cmdSet", "选打 &S", "预览所选项", &fPView::cmdSet_Click},
+        {&CmdToOut, "CmdToOut", "导出 &O", "导出到文件", &fPView::CmdToOut_Click},
+        {&cmdNext, "cmdNext", "下一页 &N", nullptr, &fPView::cmdNext_Click},
+        {&cmdPre, "cmdPre", "上一页 &O", nullptr, &fPView::cmdPre_Click},
+        {&cmdAll, "cmdAll", "全部 &A", nullptr, &fPView::cmdAll_Click},
+        {&cmdListCount, "cmdListCount", "行数 &R", nullptr, &fPView::cmdListCount_Click},
+        {&cmdListCol, "cmdListCol", "列表项 &L", nullptr, &fPView::cmdListCol_Click},
+    };
+    int left = 120;
+    for (const Button& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QString::fromUtf8(b.name));
+        if (b.tip) button->setToolTip(QString::fromUtf8(b.tip));
+        button->setGeometry(twipsRect(left, kButtonTop, kButtonWidth, kButtonHeight));
+        connect(button, &QPushButton::clicked, this, b.click);
+        *b.control = button;
+        left += kButtonStep;
+    }
+    cmdNext->setEnabled(false);
+    cmdPre->setEnabled(false);
+
+    LblBackColor->lower();
+    LblTitle[0]->raise();
+    lblNUM[0]->raise();
+}
+
+fPView* fPView::openInstance()
+{
+    auto usable = [](QWidget* w) -> fPView* {
+        auto* view = qobject_cast<fPView*>(w);
+        return view && !view->property("closing").toBool() ? view : nullptr;
+    };
+    if (MainFrame* frame = session().mainFrame; frame && frame->workspace()) {
+        for (QMdiSubWindow* sub : frame->workspace()->subWindowList())
+            if (fPView* view = usable(sub->widget())) return view;
+        return nullptr;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (fPView* view = usable(w)) return view;
+    return nullptr;
+}
+
+fPView* fPView::instance()
+{
+    if (fPView* open = openInstance()) return open;
+    auto* window = new fPView;
+    MainFrame* frame = session().mainFrame;
+    if (frame && frame->workspace()) {
+        QMdiArea* area = frame->workspace();
+        QMdiSubWindow* sub = area->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(window->windowTitle());
+        sub->hide();
+        connect(area, &QMdiArea::subWindowActivated, window, [window](QMdiSubWindow* active) {
+            if (active && active == window->subWindow()) window->registerCurrentList();
+        });
+    } else {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return window;
+}
+
+QMdiSubWindow* fPView::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void fPView::setStitle(const QString& NewTitle)
+{
+    for (QLabel* l : LblTitle) {
+        l->setText(NewTitle);
+        l->adjustSize();
+    }
+    sTitle_ = NewTitle;
+}
+
+void fPView::setCountLine(const QString& text)
+{
+    for (QLabel* l : lblNUM) {
+        l->setText(text);
+        l->adjustSize();
+    }
+}
+
+void fPView::doFill(bool bR, std::unique_ptr<Recordset> rs)
+{
+    if (bR) rFill_ = std::move(rs);
+    if (!rFill_) throw objectInvalid();
+    if (rFill_->isEmpty()) {
+        Lvw->clear();
+        setCountLine(sTitle_ + QStringLiteral("  总数: 0 "));
+        return;
+    }
+    rFill_->moveLast();
+    rFill_->moveFirst();
+    setCountLine(sTitle_ + QStringLiteral("  总数: ") + QString::number(rFill_->count()));
+    showWindow();
+    session().resetColumnFlags(rFill_->fieldCount());
+    doListFill();
+    giveFocus();
+}
+
+void fPView::showWindow()
+{
+    MainFrame* frame = session().mainFrame;
+    QMdiSubWindow* sub = subWindow();
+    if (!frame || !sub) {
+        show();
+        return;
+    }
+    // Maximised the first time; later fills leave the size the operator chose.
+    const bool first = !sub->isVisible();
+    frame->showChild(this);
+    if (first) sub->showMaximized();
+}
+
+void fPView::giveFocus()
+{
+    if (!isVisible()) throw EngineError(5, QStringLiteral("无效的过程调用或参数。"));
+    if (QMdiSubWindow* sub = subWindow(); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    else
+        activateWindow();
+    Lvw->setFocus(Qt::OtherFocusReason);
+}
+
+void fPView::doListFill()
+{
+    setBusy(true);
+    if (rFill_) {
+        doHeaderFill();
+        step([&] {
+            if (!rFill_->isEmpty()) rFill_->moveFirst();
+        });
+        cmdNext_Click();
+    }
+    setBusy(false);
+    step([&] { setListTag(Lvw, sTitle_); });
+}
+
+void fPView::doHeaderFill()
+{
+    QStringList names;
+    const Session& s = session();
+    for (int i = 0; i < rFill_->fieldCount(); ++i)
+        if (s.isColumnShown(i)) names << rFill_->fieldName(i);
+    Lvw->removeColumns();
+    Lvw->setColumns(names);
+}
+
+void fPView::doPageFill()
+{
+    sngPageRows_ = 0;
+    setBusy(true);
+    Lvw->clear();
+    if (!rFill_) {
+        cmdNext->setEnabled(false);
+        setBusy(false);
+        return;
+    }
+    const Session& s = session();
+    QList<int> shown;
+    for (int i = 0; i < rFill_->fieldCount(); ++i)
+        if (s.isColumnShown(i)) shown << i;
+
+    const int rows = wholeNumber(sngPageSize_);
+    Lvw->setUpdatesEnabled(false);
+    for (int r = 1; r <= rows; ++r) {
+        ListItem* item = nullptr;
+        for (int cell = 0; cell < shown.size(); ++cell) {
+            const int field = shown[cell];
+            step([&] {
+                const QVariant v = rFill_->value(field);
+                const FieldKind kind = rFill_->fieldKind(field);
+                if (cell == 0)
+                    item = Lvw->addRow(generalText(v, kind));
+                else if (item)
+                    item->setText(cell, pageCellText(v, kind));
+            });
+        }
+        step([&] { rFill_->moveNext(); });
+        sngPageRows_ += 1;
+        bool passedEnd = true;
+        step([&] { passedEnd = rFill_->eof(); });
+        if (passedEnd) {
+            step([&] { rFill_->moveLast(); });
+            sngPageRows_ -= 1;
+            cmdNext->setEnabled(false);
+            Lvw->setUpdatesEnabled(true);
+            setBusy(false);
+            return;
+        }
+    }
+    cmdNext->setEnabled(true);
+    Lvw->setUpdatesEnabled(true);
+    setBusy(false);
+}
+
+void fPView::cmdNext_Click()
+{
+    doPageFill();
+    step([&] {
+        if (rFill_ && rFill_->absolutePosition() > sngPageSize_) cmdPre->setEnabled(true);
+    });
+}
+
+void fPView::cmdPre_Click()
+{
+    step([&] {
+        if (!rFill_) return;
+        const double start =
+            static_cast<double>(rFill_->absolutePosition()) - sngPageRows_ - sngPageSize_;
+        if (start >= 0) {
+            rFill_->setAbsolutePosition(wholeNumber(start));
+            doPageFill();
+        } else {
+            cmdPre->setEnabled(false);
+        }
+    });
+}
+
+void fPView::cmdAll_Click()
+{
+    step([&] {
+        // An empty set has nothing to show; a page size of 0 would leave
+        // every later fill without rows.
+        if (!rFill_ || rFill_->isEmpty()) return;
+        const int count = rFill_->count();
+        if (count > kMaxPageRows) {
+            dialogs().message(QStringLiteral("列表内容太多"), Dialogs::Icon::Warning, {}, this);
+            return;
+        }
+        sngPageSize_ = static_cast<float>(count);
+        rFill_->moveFirst();
+        cmdNext_Click();
+    });
+}
+
+void fPView::cmdListCount_Click()
+{
+    try {
+        const std::optional<QString> answer = dialogs().inputText(
+            QStringLiteral("请输入列表数目:"),
+            QString::number(static_cast<double>(sngPageSize_), 'g', 7), false, {}, this);
+        const double value = answer ? leadingValue(*answer) : 0;
+        if (value > kMaxPageRows) {
+            dialogs().message(QStringLiteral("数值太大"), Dialogs::Icon::Warning, {}, this);
+            return;
+        }
+        if (value <= 1) return;
+        sngPageSize_ = static_cast<float>(value);
+        if (!rFill_) throw objectInvalid();
+        rFill_->setAbsolutePosition(0);
+        doListFill();
+    } catch (...) {
+        dialogs().message(currentEngineError().description(), Dialogs::Icon::Critical, {}, this);
+    }
+}
+
+void fPView::registerCurrentList()
+{
+    step([&] {
+        session().lvwCurrent = Lvw;
+        setListTag(Lvw, sTitle_);
+    });
+}
+
+void fPView::showRecordDetails()
+{
+    QTreeWidgetItem* item = Lvw->currentItem();
+    if (!item || !item->isSelected()) {
+        const QList<QTreeWidgetItem*> selected = Lvw->selectedItems();
+        item = selected.isEmpty() ? nullptr : selected.front();
+    }
+    if (!item) {
+        dialogs().message(QStringLiteral("对象变量或 With 块变量未设置"), Dialogs::Icon::Critical,
+                          {}, this);
+        return;
+    }
+    QString body;
+    const QTreeWidgetItem* header = Lvw->headerItem();
+    for (int cell = 1; cell < item->columnCount(); ++cell)
+        body += u'\r' + header->text(cell) + QStringLiteral(" :  ") + item->text(cell);
+    dialogs().message(body, Dialogs::Icon::Information, item->text(0), this);
+}
+
+void fPView::setBusy(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void fPView::arrange()
+{
+    step([&] {
+        LblBackColor->setGeometry(rect());
+        const int top = Lvw->y();
+        const int height = std::max(0, this->height() - top - cmdPrint->height() - twips(200));
+        Lvw->setGeometry(0, top, width(), height);
+        const int buttonTop = top + height + twips(100);
+        for (QPushButton* b : {cmdPrV, cmdPrint, cmdSet, CmdToOut, cmdNext, cmdPre, cmdAll,
+                               cmdListCount, cmdListCol})
+            b->move(b->x(), buttonTop);
+    });
+}
+
+void fPView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+bool fPView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Lvw->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+                registerCurrentList();
+            break;
+        case QEvent::ContextMenu:
+            registerCurrentList();
+            if (MainFrame* frame = session().mainFrame)
+                frame->popupListMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::MouseButtonDblClick:
+            // The press before the double-click has already selected the row.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) showRecordDetails();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool fPView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        registerCurrentList();
+        break;
+    case QEvent::Close:
+        // The record set goes with the window, before the data file closes.
+        setProperty("closing", true);
+        if (session().lvwCurrent == Lvw) session().lvwCurrent.clear();
+        rFill_.reset();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,41 @@
+#include "ListWindowFixture.h"
+
+namespace tolvane::test {
+
+void ListWindowFixture::makeTable(const QString& name, int rows)
+{
+    db().execute(QStringLiteral("CREATE TABLE \"%1\" (号 INTEGER, 名 VARCHAR(20))").arg(name));
+    db().execute(QStringLiteral("INSERT INTO \"%1\" (号, 名) WITH RECURSIVE c(x) AS "
+                                "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                                "SELECT x, '第' || x || '行' FROM c WHERE x <= ?")
+                     .arg(name),
+                 {rows, rows});
+}
+
+std::unique_ptr<Recordset> ListWindowFixture::numbered(const QString& table)
+{
+    return Recordset::open(db(), QStringLiteral("SELECT 号, 名 FROM \"%1\" ORDER BY 号").arg(table),
+                           Recordset::Type::Snapshot);
+}
+
+fPView* ListWindowFixture::fill(int rows, const QString& title)
+{
+    const QString table = QStringLiteral("n%1").arg(rows);
+    if (!db().hasTable(table)) makeTable(table, rows);
+    fPView* w = fPView::instance();
+    w->setStitle(title);
+    w->doFill(true, numbered(table));
+    return w;
+}
+
+QString ListWindowFixture::firstText(const fPView* w)
+{
+    return w->Lvw->rowCount() ? w->Lvw->row(0)->text(0) : QString();
+}
+
+QString ListWindowFixture::lastText(const fPView* w)
+{
+    return w->Lvw->rowCount() ? w->Lvw->row(w->Lvw->rowCount() - 1)->text(0) : QString();
+}
+
+}  // namespace tolvane::test

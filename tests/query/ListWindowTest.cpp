@@ -1,0 +1,289 @@
+// The list window: its controls, one instance, empty fills, sorting, record
+// details, the current list of the pop-up menu and ShowRecordList.
+#include "ListWindowFixture.h"
+#include "query/ListFill.h"
+#include "session/OperationLog.h"
+#include "ui/ListTable.h"
+#include "ui/Twips.h"
+
+#include <gtest/gtest.h>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+using namespace tolvane;
+
+namespace {
+
+QList<fPView*> listWindows(test::FakeMainFrame& frame)
+{
+    QList<fPView*> found;
+    for (QMdiSubWindow* sub : frame.workspace()->subWindowList())
+        if (auto* w = qobject_cast<fPView*>(sub->widget())) found << w;
+    return found;
+}
+
+void clickHeader(ListView* list, int column)
+{
+    QHeaderView* h = list->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(column) + 4, h->height() / 2));
+}
+
+QStringList column(const ListView* list, int c)
+{
+    QStringList texts;
+    for (int i = 0; i < list->rowCount(); ++i) texts << list->row(i)->text(c);
+    return texts;
+}
+
+}  // namespace
+
+TEST(ListWindow, LoadsHiddenWithItsControlsAndShowsMaximisedOnAFillWithRecords)
+{
+    test::ListWindowFixture f;
+    fPView* w = fPView::instance();
+    EXPECT_EQ(fPView::instance(), w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("列表查看"));
+    ASSERT_NE(w->subWindow(), nullptr);
+    EXPECT_FALSE(w->subWindow()->isVisible());
+    EXPECT_EQ(w->LblTitle[0]->text(), QStringLiteral("列表一览"));
+    EXPECT_EQ(w->LblTitle[1]->text(), QStringLiteral("列表一览"));
+    EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("数量："));
+    EXPECT_EQ(w->LblTitle[1]->pos() - w->LblTitle[0]->pos(), twipsPoint(10, 15));
+    EXPECT_EQ(w->lblNUM[1]->pos() - w->lblNUM[0]->pos(), twipsPoint(6, 8));
+    EXPECT_EQ(w->sngPageSize(), 100);
+
+    const QList<QPushButton*> buttons = {w->cmdPrV,   w->cmdPrint,     w->cmdSet,
+                                         w->CmdToOut, w->cmdNext,      w->cmdPre,
+                                         w->cmdAll,   w->cmdListCount, w->cmdListCol};
+    const QStringList captions = {"预览 &V",   "打印 &P", "选打 &S", "导出 &O",  "下一页 &N",
+                                  "上一页 &O", "全部 &A", "行数 &R", "列表项 &L"};
+    for (int i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i]->text(), captions[i]);
+        EXPECT_EQ(buttons[i]->size(), twipsSize(924, 360));
+        EXPECT_EQ(buttons[i]->y(), buttons[0]->y());
+        if (i > 0) {
+            EXPECT_GT(buttons[i]->x(), buttons[i - 1]->x() + buttons[i - 1]->width());
+        }
+    }
+    EXPECT_EQ(w->cmdSet->toolTip(), QStringLiteral("预览所选项"));
+    EXPECT_EQ(w->CmdToOut->toolTip(), QStringLiteral("导出到文件"));
+    EXPECT_FALSE(w->cmdNext->isEnabled());
+    EXPECT_FALSE(w->cmdPre->isEnabled());
+
+    // Filling first and titling afterwards leaves the old title in the count line.
+    f.makeTable(QStringLiteral("n3"), 3);
+    w->doFill(true, f.numbered(QStringLiteral("n3")));
+    w->setStitle(QStringLiteral("档案列表"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->subWindow()->isMaximized());
+    EXPECT_EQ(f.frame.workspace()->activeSubWindow(), w->subWindow());
+    EXPECT_EQ(w->LblTitle[0]->text(), QStringLiteral("档案列表"));
+    EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("  总数: 3"));
+    EXPECT_EQ(listWindows(f.frame).size(), 1);
+
+    // Resizing keeps the list over the whole width and the buttons under it.
+    w->subWindow()->showNormal();
+    w->subWindow()->resize(900, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Lvw->x(), 0);
+    EXPECT_EQ(w->Lvw->width(), w->width());
+    EXPECT_EQ(w->Lvw->height(), w->height() - w->Lvw->y() - w->cmdPrint->height() - twips(200));
+    for (QPushButton* b : buttons) EXPECT_EQ(b->y(), w->Lvw->y() + w->Lvw->height() + twips(100));
+    EXPECT_EQ(w->LblBackColor->geometry(), w->rect());
+
+    // Closed, it is made afresh, hidden, with the first page size again.
+    w->subWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(listWindows(f.frame).isEmpty());
+    fPView* again = fPView::instance();
+    EXPECT_FALSE(again->subWindow()->isVisible());
+}
+
+TEST(ListWindow, AnEmptyFillKeepsTheOldColumnsAndCountsNothing)
+{
+    test::ListWindowFixture f;
+    fPView* w = f.fill(3, QStringLiteral("旧"));
+    f.makeTable(QStringLiteral("empty"), 0);
+    w->setStitle(QStringLiteral("查询结果"));
+    w->doFill(true, f.numbered(QStringLiteral("empty")));
+    EXPECT_EQ(w->Lvw->columnNames(), QStringList({"号", "名"}));
+    EXPECT_EQ(w->Lvw->rowCount(), 0);
+    EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("查询结果  总数: 0 "));
+    EXPECT_EQ(w->lblNUM[1]->text(), QStringLiteral("查询结果  总数: 0 "));
+
+    // All rows of nothing changes nothing.
+    QTest::mouseClick(w->cmdAll, Qt::LeftButton);
+    EXPECT_EQ(w->sngPageSize(), 100);
+    EXPECT_FALSE(w->cmdNext->isEnabled());
+
+    // A fresh window stays hidden.
+    w->subWindow()->close();
+    QCoreApplication::processEvents();
+    fPView* fresh = fPView::instance();
+    fresh->doFill(true, f.numbered(QStringLiteral("empty")));
+    EXPECT_FALSE(fresh->isVisible());
+}
+
+TEST(ListWindow, EachFillShowsEveryFieldAgainAndRowsFollowTheFlags)
+{
+    test::ListWindowFixture f;
+    fPView* w = f.fill(3);
+    f.t.session().bColHidden[0] = true;
+    w->doListFill();
+    EXPECT_EQ(w->Lvw->columnNames(), QStringList{"名"});
+    EXPECT_EQ(column(w->Lvw, 0), QStringList({"第1行", "第2行", "第3行"}));
+    f.t.session().bColHidden[1] = true;
+    w->doListFill();
+    EXPECT_EQ(w->Lvw->columnCount(), 0);
+    EXPECT_EQ(w->Lvw->rowCount(), 0);
+
+    w = f.fill(3);
+    EXPECT_EQ(w->Lvw->columnNames(), QStringList({"号", "名"}));
+    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>(3, false));
+}
+
+TEST(ListWindow, HeaderClicksSwitchTheOrderWhicheverColumnIsClicked)
+{
+    test::ListWindowFixture f;
+    fPView* w = f.fill(12);
+    clickHeader(w->Lvw, 0);
+    // The cells' texts are compared: numbers sort as text.
+    EXPECT_EQ(column(w->Lvw, 0),
+              QStringList({"9", "8", "7", "6", "5", "4", "3", "2", "12", "11", "10", "1"}));
+    clickHeader(w->Lvw, 1);
+    EXPECT_EQ(w->Lvw->sortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(column(w->Lvw, 1).mid(0, 4), QStringList({"第10行", "第11行", "第12行", "第1行"}));
+    clickHeader(w->Lvw, 1);
+    EXPECT_EQ(column(w->Lvw, 1).constFirst(), QStringLiteral("第9行"));
+
+    // The order carries over to the next fill's first click.
+    w = f.fill(12);
+    EXPECT_EQ(column(w->Lvw, 0).mid(0, 3), QStringList({"1", "2", "3"}));
+    clickHeader(w->Lvw, 0);
+    EXPECT_EQ(column(w->Lvw, 0).constFirst(), QStringLiteral("1"));
+}
+
+TEST(ListWindow, DoubleClickShowsTheRowsFieldsUnderItsText)
+{
+    test::ListWindowFixture f;
+    f.db().execute(
+        QStringLiteral("CREATE TABLE log (操作员 VARCHAR(20), 操作 VARCHAR(20), "
+                       "是否完成 BOOLEAN, 时间 DATETIME)"));
+    f.db().execute(QStringLiteral("INSERT INTO log VALUES (?, ?, ?, ?)"),
+                   {QStringLiteral("管理员"), QStringLiteral("交接班"), true,
+                    QDateTime(QDate(2024, 5, 6), QTime(8, 30))});
+    fPView* w = fPView::instance();
+    w->setStitle(QStringLiteral("上机日志"));
+    w->doFill(true, Recordset::open(f.db(), QStringLiteral("log"), Recordset::Type::Snapshot));
+
+    // No row chosen yet.
+    w->showRecordDetails();
+    EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Critical);
+
+    const QRect r = w->Lvw->visualItemRect(w->Lvw->row(0));
+    QTest::mouseClick(w->Lvw->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w->Lvw->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(f.t.dialogs().last().text,
+              QStringLiteral("\r操作 :  交接班\r是否完成 :  True\r时间 :  2024-05-06"));
+    EXPECT_EQ(f.t.dialogs().last().title, QStringLiteral("管理员"));
+    EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Information);
+}
+
+TEST(ListWindow, ActivationAndTheRightButtonMakeItTheCurrentListWithItsTitle)
+{
+    test::ListWindowFixture f;
+    fPView* w = f.fill(3, QStringLiteral("档案列表"));
+    EXPECT_EQ(f.t.session().lvwCurrent.data(), w->Lvw);
+    EXPECT_EQ(listTag(w->Lvw), QStringLiteral("档案列表"));
+
+    // Another window comes to the front, then the list window again.
+    auto* other = f.frame.workspace()->addSubWindow(new QWidget);
+    other->show();
+    f.frame.workspace()->setActiveSubWindow(other);
+    f.t.session().lvwCurrent.clear();
+    w->setStitle(QStringLiteral("新标题"));
+    f.frame.workspace()->setActiveSubWindow(w->subWindow());
+    EXPECT_EQ(f.t.session().lvwCurrent.data(), w->Lvw);
+    EXPECT_EQ(listTag(w->Lvw), QStringLiteral("新标题"));
+
+    f.t.session().lvwCurrent.clear();
+    setListTag(w->Lvw, QString());
+    QTest::mousePress(w->Lvw->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(f.t.session().lvwCurrent.data(), w->Lvw);
+    EXPECT_EQ(listTag(w->Lvw), QStringLiteral("新标题"));
+    QTest::mouseRelease(w->Lvw->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                           w->Lvw->viewport()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(w->Lvw->viewport(), &menu);
+    ASSERT_FALSE(f.frame.popups.isEmpty());
+    EXPECT_EQ(f.frame.popups.constLast(), w->Lvw->viewport()->mapToGlobal(QPoint(5, 5)));
+}
+
+TEST(ListWindow, ListLookCommandsReachTheList)
+{
+    test::ListWindowFixture f;
+    fPView* w = f.fill(3);
+    w->Lvw->setListViewMode(0);
+    EXPECT_TRUE(w->Lvw->header()->isHidden());
+    EXPECT_TRUE(w->Lvw->isColumnHidden(1));
+    w->doListFill();  // a refill keeps the chosen view
+    EXPECT_TRUE(w->Lvw->isColumnHidden(1));
+    w->Lvw->setListViewMode(3);
+    EXPECT_FALSE(w->Lvw->header()->isHidden());
+    EXPECT_FALSE(w->Lvw->isColumnHidden(1));
+    w->Lvw->setGridLines(true);
+    EXPECT_TRUE(w->Lvw->gridLines());
+    QImage shot(w->Lvw->size(), QImage::Format_ARGB32);
+    w->Lvw->render(&shot);  // drawing the lines must not fail
+}
+
+TEST(ShowRecordList, ShowsTheLogUnderItsTitleWithEveryColumn)
+{
+    test::ListWindowFixture f;
+    f.t.session().setClock([] { return QDateTime(QDate(2024, 1, 2), QTime(10, 11, 12)); });
+    bWriteLog(QStringLiteral("交接班"), true);
+    bWriteLog(QStringLiteral("备份"), false);
+    f.t.session().resetColumnFlags(4);
+    f.t.session().bColHidden[1] = true;
+
+    ShowRecordList(QStringLiteral("上机日志"), QStringLiteral("上机日志"));
+    fPView* w = fPView::openInstance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->rFill()->type(), Recordset::Type::Snapshot);
+    EXPECT_EQ(w->LblTitle[0]->text(), QStringLiteral("上机日志"));
+    EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("上机日志  总数: 2"));
+    EXPECT_EQ(w->Lvw->columnNames(), QStringList({"操作员", "操作", "是否完成", "时间"}));
+    EXPECT_EQ(column(w->Lvw, 1), QStringList({"交接班", "备份"}));
+    EXPECT_EQ(column(w->Lvw, 2), QStringList({"True", "False"}));
+    EXPECT_EQ(column(w->Lvw, 3), QStringList({"2024-01-02", "2024-01-02"}));
+    EXPECT_TRUE(w->cursor().shape() != Qt::WaitCursor);
+
+    ShowRecordList(QStringLiteral("上机日志"), QStringLiteral("上机日志"));
+    EXPECT_EQ(listWindows(f.frame).size(), 1);
+}
+
+TEST(ShowRecordList, FailuresGoToTheErrorReporter)
+{
+    test::ListWindowFixture f;
+    ShowRecordList(QStringLiteral("没有这个表"), QStringLiteral("x"));
+    ASSERT_EQ(f.t.dialogs().shown().size(), 1);
+    EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Warning);
+
+    // An empty source leaves the fresh window hidden, and focusing a hidden
+    // window fails like any other step.
+    f.t.dialogs().clear();
+    f.makeTable(QStringLiteral("empty"), 0);
+    ShowRecordList(QStringLiteral("empty"), QStringLiteral("空"));
+    EXPECT_EQ(f.t.dialogs().texts(),
+              QStringList{QStringLiteral("无效的过程调用或参数。如有问题，请与程序开发商联系!")});
+    ASSERT_NE(fPView::openInstance(), nullptr);
+    EXPECT_FALSE(fPView::openInstance()->isVisible());
+    EXPECT_EQ(fPView::openInstance()->lblNUM[0]->text(), QStringLiteral("空  总数: 0 "));
+}

@@ -1,0 +1,144 @@
+// The main window's archive list, the log view and the archive entry
+// window's 列表 open the list window; its right-click opens the list menu.
+#include "TestData.h"
+#include "archive/ArchiveEditors.h"
+#include "archive/fDangan.h"
+#include "query/ListView.h"
+#include "query/fPView.h"
+#include "session/OperationLog.h"
+#include "shell/fMain.h"
+#include "storage/Schema.h"
+#include "ui/ListTable.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tolvane;
+
+namespace {
+
+struct MainWindow {
+    test::TestSession t;
+    fMain w;
+    explicit MainWindow(qint64 rows) : t(rows)
+    {
+        w.setUpMenus();
+        w.show();
+    }
+    ~MainWindow()
+    {
+        t.dialogs().answer(Dialogs::Answer::Yes);
+        w.close();
+    }
+    Database& db() { return *t.session().dbData; }
+    QList<fPView*> listWindows()
+    {
+        QList<fPView*> found;
+        for (QMdiSubWindow* sub : w.workspace()->subWindowList())
+            if (auto* v = qobject_cast<fPView*>(sub->widget())) found << v;
+        return found;
+    }
+    void setFlags(const QStringList& shown)
+    {
+        for (const QString& flag : schema::displayFlagColumns())
+            db().execute(QStringLiteral("UPDATE dangansetup SET %1 = ?").arg(quoteIdentifier(flag)),
+                         {shown.contains(flag)});
+    }
+};
+
+QStringList firstColumn(const ListView* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->rowCount(); ++i) texts << list->row(i)->text(0);
+    return texts;
+}
+
+}  // namespace
+
+TEST(MainWindowList, TheArchiveListShowsTheFixedAndChosenColumnsInNumberOrder)
+{
+    MainWindow m(150);
+    m.setFlags({QStringLiteral("学历"), QStringLiteral("Item2")});
+    m.db().execute(QStringLiteral("UPDATE Item SET 项目名称 = '档案 类别' WHERE Item = 'Item2'"));
+    m.w.findChild<QAction*>(QStringLiteral("tbrJiLu"))->trigger();
+
+    ASSERT_EQ(m.listWindows().size(), 1);
+    fPView* list = m.listWindows().front();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->subWindow()->isMaximized());
+    EXPECT_EQ(list->Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "身份证号", "出生年月",
+                                                     "存档时间", "学历", "档案 类别", "备注"}));
+    // Filled before it was titled: the count line has the fresh window's empty title.
+    EXPECT_EQ(list->LblTitle[0]->text(), QStringLiteral("档案列表"));
+    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("  总数: 150"));
+    EXPECT_EQ(list->Lvw->rowCount(), 100);
+    const QStringList numbers = firstColumn(list->Lvw);
+    for (int i = 1; i < numbers.size(); ++i)
+        EXPECT_LT(numbers[i - 1].toLongLong(), numbers[i].toLongLong());
+    EXPECT_EQ(numbers.constFirst(),
+              m.db().scalar(QStringLiteral("SELECT min(编号) FROM dangan")).toString());
+    EXPECT_EQ(m.t.session().lvwCurrent.data(), list->Lvw);
+
+    // A second time: the same window, now with its title in the count line.
+    m.w.showArchiveList();
+    EXPECT_EQ(m.listWindows().size(), 1);
+    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("档案列表  总数: 150"));
+    EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
+}
+
+TEST(MainWindowList, TheLogViewListsTheLogForTheAdministrator)
+{
+    MainWindow m(0);
+    bWriteLog(QStringLiteral("交接班"), true);
+    m.w.menuItem(QStringLiteral("mnuLogView"))->trigger();
+    ASSERT_EQ(m.listWindows().size(), 1);
+    fPView* list = m.listWindows().front();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->Lvw->columnNames(), QStringList({"操作员", "操作", "是否完成", "时间"}));
+    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("上机日志  总数: 1"));
+    EXPECT_EQ(list->Lvw->row(0)->text(1), QStringLiteral("交接班"));
+    EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
+}
+
+TEST(MainWindowList, TheArchiveWindowsListButtonTitlesFirst)
+{
+    MainWindow m(2);
+    m.w.showArchiveWindow();
+    fDangan* archive = m.w.findChild<fDangan*>();
+    ASSERT_NE(archive, nullptr);
+    QTest::mouseClick(archive->editors().cmdList, Qt::LeftButton);
+    ASSERT_EQ(m.listWindows().size(), 1);
+    fPView* list = m.listWindows().front();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("失业人员档案列表  总数: 2"));
+    EXPECT_EQ(m.w.workspace()->activeSubWindow(), list->subWindow());
+}
+
+TEST(MainWindowList, TheListMenuOpensOverTheListAndActsOnIt)
+{
+    MainWindow m(3);
+    m.w.showArchiveList();
+    fPView* list = m.listWindows().front();
+    QWidget* viewport = list->Lvw->viewport();
+    QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(10, 10));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10),
+                           viewport->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(viewport, &menu);
+    EXPECT_TRUE(m.w.listMenu()->isVisible());
+    m.w.listMenu()->close();
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(listTag(list->Lvw), QStringLiteral("档案列表"));
+
+    m.w.menuItem(QStringLiteral("mnuPopGrid"))->trigger();
+    EXPECT_TRUE(list->Lvw->gridLines());
+    m.w.menuItem(QStringLiteral("mnuPopList"))->trigger();
+    EXPECT_TRUE(list->Lvw->isHeaderHidden());
+    m.w.menuItem(QStringLiteral("mnuPopReport"))->trigger();
+    EXPECT_FALSE(list->Lvw->isHeaderHidden());
+}
