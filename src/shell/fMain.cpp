@@ -12,6 +12,7 @@
 #include "maintenance/Compaction.h"
 #include "maintenance/sBeiFen.h"
 #include "query/ListFill.h"
+#include "query/fFind.h"
 #include "query/fPView.h"
 #include "session/OperationLog.h"
 #include "session/OperatorCommands.h"
@@ -236,7 +237,39 @@ void fMain::showArchiveWindow()
     }
 }
 
-void fMain::showQueryWindow() {}
+void fMain::showQueryWindow()
+{
+    if (fFind* open = fFind::openInstance()) {
+        showChild(open);
+        return;
+    }
+    auto* window = new fFind;
+    connect(window, &fFind::archiveLocateRequested, this, &fMain::locateInArchiveWindow);
+    showChild(window)->showMaximized();
+}
+
+void fMain::locateInArchiveWindow(const QString& number)
+{
+    // Whatever fails on the way leaves the windows as they are.
+    try {
+        auto openArchive = [this]() -> fDangan* {
+            for (QMdiSubWindow* sub : mdi_->subWindowList())
+                if (auto* a = qobject_cast<fDangan*>(sub->widget())) return a;
+            return nullptr;
+        };
+        fDangan* archive = openArchive();
+        if (!archive) {
+            showArchiveWindow();
+            archive = openArchive();
+        }
+        if (!archive) return;
+        const std::optional<bool> found = archive->bFind(number);
+        if (!found || !*found) return;
+        // Activating its sub-window gives the focus back to its editor.
+        showChild(archive);
+    } catch (...) {
+    }
+}
 
 void fMain::showArchiveList()
 {

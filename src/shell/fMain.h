@@ -67,6 +67,9 @@ public slots:
     // 资料(&Z), 工具(&T) and the toolbar's list of every archive
     void showArchiveWindow();
     void showQueryWindow();
+    // A query hit's number located in the archive entry window, which is
+    // opened first when needed and brought to the front when the row is found.
+    void locateInArchiveWindow(const QString& number);
     void showArchiveList();
     // A read-only list of statement in the list window under title (the
     // archive entry window's 列表).

@@ -1,0 +1,129 @@
+#include "FindStatement.h"
+
+#include "storage/Criteria.h"
+
+#include <cmath>
+
+namespace tolvane {
+
+namespace {
+
+const QString kExactHead = QStringLiteral("SELECT 编号,姓名,性别,出生年月,交档时间 AS 存档时间,");
+const QString kFuzzyHead =
+    QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,");
+
+// A substring of the column: the operator's * and ? stay wildcards inside it,
+// every other character (%, _ and \ included) stands for itself.
+Criteria contains(const QString& column, const QString& text)
+{
+    return Criteria::like(column, u'*' + text + u'*');
+}
+
+void addText(Criteria& where, const QString& column, const QString& text, bool substring)
+{
+    if (text.isEmpty()) return;
+    where && (substring ? contains(column, text) : Criteria::equals(column, text));
+}
+
+void addRange(Criteria& where, const QString& column, const FindCriteria::MonthRange& range)
+{
+    if (!range.on) return;
+    where&& Criteria::between(column, firstDayOfMonth(range.from), lastDayOfMonth(range.to));
+}
+
+// A whole value travels as an integer, so the number column compares exactly.
+QVariant numberParameter(double value)
+{
+    if (std::trunc(value) == value && std::abs(value) < 9.0e15)
+        return QVariant::fromValue(static_cast<qint64>(value));
+    return value;
+}
+
+FindStatement finish(const QString& head, const QString& itemColumns, const Criteria& where)
+{
+    FindStatement st;
+    st.sql = head + itemColumns + QStringLiteral("备注 FROM dangan WHERE ") +
+             where.toSql(st.params) + QStringLiteral(" ORDER BY 编号");
+    return st;
+}
+
+}  // namespace
+
+double leadingValue(const QString& text)
+{
+    QString number;
+    bool digits = false;
+    bool point = false;
+    bool exponent = false;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
+        if ((c == u'+' || c == u'-') && (number.isEmpty() || number.endsWith(u'e')))
+            number += c;
+        else if (c >= u'0' && c <= u'9')
+            number += c, digits = true;
+        else if (c == u'.' && !point && !exponent)
+            number += c, point = true;
+        else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && digits && !exponent)
+            number += u'e', exponent = true;
+        else
+            break;
+    }
+    while (!number.isEmpty() && !number.back().isDigit()) number.chop(1);
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+QDate firstDayOfMonth(const QDate& date)
+{
+    return QDate(date.year(), date.month(), 1);
+}
+
+QDate lastDayOfMonth(const QDate& date)
+{
+    return firstDayOfMonth(date).addMonths(1).addDays(-1);
+}
+
+FindStatement exactFindStatement(const FindCriteria& c, const QString& itemColumns)
+{
+    const double number = leadingValue(c.number);
+    Criteria where = number != 0 ? Criteria::equals(QStringLiteral("编号"), numberParameter(number))
+                                 : Criteria::notEquals(QStringLiteral("编号"), 0);
+    addText(where, QStringLiteral("姓名"), c.name, false);
+    addText(where, QStringLiteral("性别"), c.sex, false);
+    addText(where, QStringLiteral("学历"), c.education, false);
+    addText(where, QStringLiteral("原单位"), c.employer, false);
+    addText(where, QStringLiteral("失业原因"), c.reason, false);
+    addText(where, QStringLiteral("调档原因"), c.transferReason, false);
+    addText(where, QStringLiteral("接档人"), c.receiver, false);
+    addText(where, QStringLiteral("联系电话"), c.phone, false);
+    addText(where, QStringLiteral("家庭住址"), c.address, true);
+    addText(where, QStringLiteral("备注"), c.remarks, true);
+    addRange(where, QStringLiteral("退休日期"), c.retirement);
+    addRange(where, QStringLiteral("工作时间"), c.work);
+    addRange(where, QStringLiteral("出生年月"), c.birth);
+    return finish(kExactHead, itemColumns, where);
+}
+
+FindStatement fuzzySearchStatement(const FindCriteria& c, const QString& itemColumns)
+{
+    // An empty number box gives the pattern of any text: every row with a number.
+    Criteria where = contains(QStringLiteral("编号"), c.number);
+    addText(where, QStringLiteral("姓名"), c.name, true);
+    addText(where, QStringLiteral("性别"), c.sex, true);
+    addText(where, QStringLiteral("原单位"), c.employer, true);
+    addText(where, QStringLiteral("学历"), c.education, true);
+    addText(where, QStringLiteral("失业原因"), c.reason, true);
+    addText(where, QStringLiteral("调档原因"), c.transferReason, true);
+    addText(where, QStringLiteral("接档人"), c.receiver, true);
+    addText(where, QStringLiteral("联系电话"), c.phone, true);
+    addText(where, QStringLiteral("家庭住址"), c.address, true);
+    addText(where, QStringLiteral("备注"), c.remarks, true);
+    addText(where, QStringLiteral("身份证号"), c.idNumber, true);
+    addRange(where, QStringLiteral("退休日期"), c.retirement);
+    addRange(where, QStringLiteral("出生年月"), c.birth);
+    addRange(where, QStringLiteral("工作时间"), c.work);
+    return finish(kFuzzyHead, itemColumns, where);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,510 @@
+// The query window: its panel, both searches over a small data file, the
+// hand-over of large results to the list window, clear, view, keys and the
+// double-click.
+#include "FakeMainFrame.h"
+#include "TestData.h"
+#include "Typing.h"
+#include "query/ListView.h"
+#include "query/fFind.h"
+#include "query/fPView.h"
+#include "storage/Recordset.h"
+#include "storage/Schema.h"
+#include "ui/Twips.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+
+using namespace tolvane;
+
+namespace {
+
+const QDate kToday(2026, 3, 15);
+
+struct QueryWindow {
+    test::TestSession t;
+    test::FakeMainFrame frame;
+    fFind* w = nullptr;
+
+    explicit QueryWindow(qint64 rows = 0) : t(rows)
+    {
+        t.session().setClock([] { return QDateTime(kToday, QTime(10, 30)); });
+        frame.show();
+        w = new fFind;
+        frame.showChild(w)->showMaximized();
+    }
+    Database& db() { return *t.session().dbData; }
+
+    // One person; more maps further columns to their values.
+    void addPerson(qint64 number, const QString& name, const QVariantMap& more = {})
+    {
+        QStringList columns{QStringLiteral("编号"), QStringLiteral("姓名")};
+        QVariantList values{number, name};
+        for (auto it = more.begin(); it != more.end(); ++it) {
+            columns << it.key();
+            values << it.value();
+        }
+        db().execute(QStringLiteral("INSERT INTO dangan (%1) VALUES (%2)")
+                         .arg(columns.join(u','),
+                              QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+                     values);
+    }
+
+    // The first column of the result list.
+    QStringList hits() const
+    {
+        QStringList texts;
+        for (int i = 0; i < w->LV->rowCount(); ++i) texts << w->LV->row(i)->text(0);
+        return texts;
+    }
+};
+
+// A few people whose fields tell the searches apart.
+void addPeople(QueryWindow& q)
+{
+    q.addPerson(0, QStringLiteral("无号"), {{"性别", "女"}});
+    q.addPerson(3, QStringLiteral("张三"),
+                {{"性别", "男"},
+                 {"学历", "高中"},
+                 {"原单位", "市机床厂"},
+                 {"家庭住址", "城关区解放路12号"},
+                 {"备注", "增长100%"},
+                 {"身份证号", "110101196001010011"},
+                 {"退休日期", QDate(2008, 2, 29)},
+                 {"出生年月", QDate(1960, 1, 1)}});
+    q.addPerson(12, QStringLiteral("O'Brien"),
+                {{"性别", "男"},
+                 {"原单位", "市机床厂二车间"},
+                 {"家庭住址", "东城区人民路1号"},
+                 {"备注", "增长100个"},
+                 {"退休日期", QDate(2008, 3, 1)}});
+    q.addPerson(120, QStringLiteral("张建伟"),
+                {{"性别", "女"},
+                 {"家庭住址", "城关区解放路3号"},
+                 {"身份证号", "110101197002020022"},
+                 {"退休日期", QDate(2007, 2, 28)},
+                 {"出生年月", QDate(1970, 2, 1)}});
+    q.addPerson(1203, QStringLiteral("李_四"),
+                {{"退休日期", QDate(2007, 3, 1)}, {"工作时间", QDate(2008, 12, 31)}});
+}
+
+}  // namespace
+
+TEST(QueryWindow, OpensWithItsControlsTextsAndInitialValues)
+{
+    QueryWindow q;
+    fFind* w = q.w;
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("失业人员档案查询"));
+    EXPECT_TRUE(w->parentWidget()->isMaximized());
+    ASSERT_EQ(w->tbsOptions->count(), 1);
+    EXPECT_EQ(w->tbsOptions->tabText(0), QStringLiteral("在所有档案中查找"));
+
+    QStringList labels;
+    for (const char* name :
+         {"lblBanHao", "lblName", "lblSex", "lblXueLi", "lblDanWei", "lblShiYuYuanYing",
+          "lblDiaoDangYuanYing", "lblJieDangRen", "lblDianHua", "lblZhuZhi", "lblsfz", "lblBeiZhu"})
+        labels << w->findChild<QLabel*>(QString::fromUtf8(name))->text();
+    EXPECT_EQ(labels,
+              QStringList({"编 号", "姓 名", "性 别", "学 历:", "原单位", "失业原因", "调档原因",
+                           "接档人", "联系电话", "家庭住址", "身份证号", "备 注"}));
+    // Every criterion sits on the tab's panel.
+    for (QWidget* c : std::initializer_list<QWidget*>{w->txtBanHao, w->cboSex, w->txtsfz,
+                                                      w->txtBeiZhu, w->Check1, w->dtp2})
+        EXPECT_TRUE(w->tbsOptions->widget(0)->isAncestorOf(c)) << qPrintable(c->objectName());
+
+    EXPECT_TRUE(w->txtBanHao->font().bold());
+    EXPECT_EQ(w->txtName->palette().color(QPalette::Text), QColor(0, 0, 0xFF));
+    EXPECT_FALSE(w->cboSex->isEditable());
+    EXPECT_TRUE(w->cboXueLi->isEditable());
+    EXPECT_TRUE(w->cboShiYuYuanYing->isEditable());
+    auto items = [](const QComboBox* c) {
+        QStringList texts;
+        for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+        return texts;
+    };
+    EXPECT_EQ(items(w->cboSex), QStringList({"男", "女"}));
+    EXPECT_EQ(items(w->cboXueLi), QStringList({"小学", "初中", "高中", "大专", "本科", "硕士",
+                                               "博士", "中专", "中技", "职中"}));
+    EXPECT_EQ(items(w->cboShiYuYuanYing), QStringList({"企业改制", "企业破产"}));
+    for (const QComboBox* c : {w->cboSex, w->cboXueLi, w->cboShiYuYuanYing})
+        EXPECT_TRUE(c->currentText().isEmpty());
+
+    struct Range {
+        QCheckBox* box;
+        const char* caption;
+        QDateEdit* lower;
+        QDateEdit* upper;
+        QDate upperStart;
+    };
+    for (const Range& r :
+         {Range{w->cekShuSheng, "出生日期:", w->dtpChuSheng1, w->dtpChuSheng2, QDate(2002, 8, 1)},
+          Range{w->cekGongZuo, "工作时间:", w->dtpGZ1, w->dtpGZ2, QDate(2002, 8, 1)},
+          Range{w->Check1, "退休日期:", w->dtp1, w->dtp2, kToday}}) {
+        EXPECT_EQ(r.box->text(), QString::fromUtf8(r.caption));
+        EXPECT_FALSE(r.box->isChecked());
+        EXPECT_EQ(r.lower->date(), QDate(2000, 1, 1));
+        EXPECT_EQ(r.upper->date(), r.upperStart);
+        for (QDateEdit* p : {r.lower, r.upper}) {
+            EXPECT_EQ(p->displayFormat(), QStringLiteral("yyyy-MM"));
+            EXPECT_FALSE(p->isEnabled());
+        }
+        // Ticking the box enables both pickers; unticking disables them.
+        QTest::mouseClick(r.box, Qt::LeftButton, {}, QPoint(5, r.box->height() / 2));
+        EXPECT_TRUE(r.lower->isEnabled() && r.upper->isEnabled()) << r.caption;
+        QTest::mouseClick(r.box, Qt::LeftButton, {}, QPoint(5, r.box->height() / 2));
+        EXPECT_FALSE(r.lower->isEnabled() || r.upper->isEnabled()) << r.caption;
+    }
+
+    QStringList buttons;
+    for (QPushButton* b : {w->cmdFind, w->cmdBeginFind, w->cmdKong, w->cmdView, w->Command1})
+        buttons << b->text() + u'|' + b->toolTip();
+    EXPECT_EQ(buttons,
+              QStringList({"精确查找(&F)|按编号精确查找记录", "模糊搜索(&F)|开始查找符合条件的记录",
+                           "全部清空(&L)|清空所有文本", "查 看(&V)|大窗口查看所查找的图书。",
+                           "关  闭(&C)|关闭此对话框"}));
+    EXPECT_TRUE(w->cmdBeginFind->isDefault());
+    EXPECT_FALSE(w->cmdView->isEnabled());
+    EXPECT_EQ(
+        w->Label2->text(),
+        QStringLiteral("   提示:当找到的记录数超过1000条时，系统将自动打开大窗口以方便查看。"));
+    EXPECT_EQ(w->LV->palette().color(QPalette::Text), QColor(0, 0x80, 0));
+    EXPECT_EQ(w->LV->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(w->LV->rowCount(), 0);
+}
+
+TEST(QueryWindow, BothSearchesFindWhatTheirCriteriaMean)
+{
+    QueryWindow q;
+    addPeople(q);
+    fFind* w = q.w;
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        bool exact;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"nothing, exact", [] {}, true, {"3", "12", "120", "1203"}},
+        {"nothing, fuzzy", [] {}, false, {"0", "3", "12", "120", "1203"}},
+        {"number 0", [&] { w->txtBanHao->setText("0"); }, true, {"3", "12", "120", "1203"}},
+        {"number abc", [&] { w->txtBanHao->setText("abc"); }, true, {"3", "12", "120", "1203"}},
+        {"number 12ab", [&] { w->txtBanHao->setText("12ab"); }, true, {"12"}},
+        {"number 12, fuzzy", [&] { w->txtBanHao->setText("12"); }, false, {"12", "120", "1203"}},
+        {"a name with an apostrophe", [&] { w->txtName->setText("O'Brien"); }, true, {"12"}},
+        {"an apostrophe in a fuzzy name", [&] { w->txtName->setText("'B"); }, false, {"12"}},
+        {"name 张, exact", [&] { w->txtName->setText("张"); }, true, {}},
+        {"name 张, fuzzy", [&] { w->txtName->setText("张"); }, false, {"3", "120"}},
+        {"name 张*伟, fuzzy", [&] { w->txtName->setText("张*伟"); }, false, {"120"}},
+        {"an underscore stands for itself", [&] { w->txtName->setText("_"); }, false, {"1203"}},
+        {"employer by equality", [&] { w->txtDanWei->setText("市机床厂"); }, true, {"3"}},
+        {"employer as substring", [&] { w->txtDanWei->setText("市机床厂"); }, false, {"3", "12"}},
+        {"address substring, exact", [&] { w->txtZhuZhi->setText("解放路"); }, true, {"3", "120"}},
+        {"remark with a literal %", [&] { w->txtBeiZhu->setText("100%"); }, true, {"3"}},
+        {"sex", [&] { w->cboSex->setCurrentIndex(1); }, true, {"120"}},
+        {"education typed", [&] { w->cboXueLi->setEditText("高中"); }, true, {"3"}},
+        {"identity number, fuzzy only", [&] { w->txtsfz->setText("1970"); }, false, {"120"}},
+        {"identity number, exact ignores it",
+         [&] { w->txtsfz->setText("1970"); },
+         true,
+         {"3", "12", "120", "1203"}},
+        {"retirement in February 2008",
+         [&] {
+             w->Check1->setChecked(true);
+             w->dtp1->setDate({2008, 2, 1});
+             w->dtp2->setDate({2008, 2, 1});
+         },
+         true,
+         {"3"}},
+        {"retirement in February 2007",
+         [&] {
+             w->Check1->setChecked(true);
+             w->dtp1->setDate({2007, 2, 1});
+             w->dtp2->setDate({2007, 2, 1});
+         },
+         false,
+         {"120"}},
+        {"work up to December 2008",
+         [&] {
+             w->cekGongZuo->setChecked(true);
+             w->dtpGZ2->setDate({2008, 12, 1});
+         },
+         true,
+         {"1203"}},
+        {"birth and retirement together",
+         [&] {
+             w->cekShuSheng->setChecked(true);
+             w->dtpChuSheng1->setDate({1960, 1, 1});
+             w->dtpChuSheng2->setDate({1970, 2, 1});
+             w->Check1->setChecked(true);
+             w->dtp1->setDate({2007, 1, 1});
+             w->dtp2->setDate(kToday);
+         },
+         true,
+         {"3", "120"}},
+    };
+    for (const Case& c : cases) {
+        w->cmdKong_Click();
+        w->txtsfz->clear();
+        for (QDateEdit* p : {w->dtpChuSheng1, w->dtpGZ1, w->dtp1}) p->setDate({2000, 1, 1});
+        q.t.dialogs().clear();
+        c.set();
+        (c.exact ? w->cmdFind : w->cmdBeginFind)->click();
+        EXPECT_EQ(q.hits(), c.expected) << c.what;
+        EXPECT_EQ(q.t.dialogs().texts(),
+                  c.expected.isEmpty() ? QStringList{"没有找到资料!"} : QStringList{})
+            << c.what;
+    }
+}
+
+TEST(QueryWindow, ListsTheExactAndFuzzyColumnsWithTheChosenOptionalOnes)
+{
+    QueryWindow q;
+    addPeople(q);
+    for (const QString& flag : schema::displayFlagColumns())
+        q.db().execute(QStringLiteral("UPDATE dangansetup SET %1 = ?").arg(quoteIdentifier(flag)),
+                       {flag == u"学历" || flag == u"Item2"});
+    q.db().execute(QStringLiteral("UPDATE Item SET 项目名称 = 'it''s 类别' WHERE Item = 'Item2'"));
+    q.w->txtBanHao->setText("3");
+    q.w->cmdFind->click();
+    EXPECT_EQ(q.w->LV->columnNames(), QStringList({"编号", "姓名", "性别", "出生年月", "存档时间",
+                                                   "学历", "it's 类别", "备注"}));
+    ASSERT_EQ(q.w->LV->rowCount(), 1);
+    EXPECT_EQ(q.w->LV->row(0)->text(1), QStringLiteral("张三"));
+    EXPECT_EQ(q.w->LV->row(0)->text(5), QStringLiteral("高中"));
+    q.w->cmdBeginFind->click();
+    EXPECT_EQ(q.w->LV->columnNames().mid(0, 5),
+              QStringList({"编号", "姓名", "性别", "身份证号", "出生年月"}));
+}
+
+TEST(QueryWindow, NoMatchEmptiesTheListAndSaysSo)
+{
+    QueryWindow q;
+    addPeople(q);
+    q.w->cmdBeginFind->click();
+    const QStringList columns = q.w->LV->columnNames();
+    q.w->txtName->setText("没有这个人");
+    q.w->cmdBeginFind->click();
+    EXPECT_EQ(q.w->LV->rowCount(), 0);
+    EXPECT_EQ(q.w->LV->columnNames(), columns);
+    ASSERT_EQ(q.t.dialogs().shown().size(), 1);
+    EXPECT_EQ(q.t.dialogs().last().text, QStringLiteral("没有找到资料!"));
+    EXPECT_EQ(q.t.dialogs().last().icon, Dialogs::Icon::Information);
+    EXPECT_TRUE(q.w->cmdView->isEnabled());
+    EXPECT_FALSE(fPView::openInstance());
+}
+
+TEST(QueryWindow, AnEngineFailureIsShownAndKeepsTheListAndTheCurrentResult)
+{
+    QueryWindow q;
+    addPeople(q);
+    q.w->txtBanHao->setText("12");
+    q.w->cmdFind->click();
+    ASSERT_EQ(q.hits(), QStringList{"12"});
+    const std::optional<FindStatement> before = q.w->currentResult();
+    ASSERT_TRUE(before);
+
+    q.db().execute(QStringLiteral("ALTER TABLE dangan RENAME TO dangan_gone"));
+    q.w->txtBanHao->setText("3");
+    q.w->cmdFind->click();
+    ASSERT_EQ(q.t.dialogs().shown().size(), 1);
+    EXPECT_EQ(q.t.dialogs().last().icon, Dialogs::Icon::Critical);
+    EXPECT_FALSE(q.t.dialogs().last().text.isEmpty());
+    EXPECT_EQ(q.hits(), QStringList{"12"});
+    EXPECT_EQ(q.w->currentResult()->params, before->params);
+    EXPECT_TRUE(q.w->cmdView->isEnabled());
+    EXPECT_EQ(q.w->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(QueryWindow, AThousandHitsAreListedHereAndMoreGoToTheListWindow)
+{
+    QueryWindow q(1001);
+    fFind* w = q.w;
+    w->txtBanHao->setText("1001");
+    w->cmdFind->click();
+    ASSERT_EQ(q.hits(), QStringList{"1001"});
+
+    // 1000 hits: every row in the window's own list.
+    q.db().execute(QStringLiteral("UPDATE dangan SET 性别 = '男' WHERE 编号 <= 1000"));
+    q.db().execute(QStringLiteral("UPDATE dangan SET 性别 = '女' WHERE 编号 = 1001"));
+    w->txtBanHao->clear();
+    w->cboSex->setCurrentIndex(0);
+    w->cmdFind->click();
+    EXPECT_EQ(w->LV->rowCount(), 1000);
+    EXPECT_EQ(q.hits().constLast(), QStringLiteral("1000"));
+    EXPECT_FALSE(fPView::openInstance());
+
+    // 1001 hits: the list window, filled before it is titled; this list stays.
+    fPView* list = fPView::instance();
+    list->setStitle(QStringLiteral("档案列表"));
+    w->cboSex->setCurrentIndex(-1);
+    w->cmdBeginFind->click();
+    EXPECT_EQ(w->LV->rowCount(), 1000);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->rFill()->count(), 1001);
+    EXPECT_EQ(list->Lvw->rowCount(), 100);
+    EXPECT_EQ(list->LblTitle[0]->text(), QStringLiteral("失业人员档案查询"));
+    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("档案列表  总数: 1001"));
+    EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
+    EXPECT_TRUE(w->cmdView->isEnabled());
+}
+
+TEST(QueryWindow, EnterInTheNumberOrNameBoxEmptiesTheOtherAndFindsExactly)
+{
+    QueryWindow q;
+    addPeople(q);
+    fFind* w = q.w;
+    w->txtName->setText("张三");
+    w->txtBanHao->setText("12");
+    w->txtBanHao->setFocus();
+    QTest::keyClick(w->txtBanHao, Qt::Key_Return);
+    EXPECT_TRUE(w->txtName->text().isEmpty());
+    EXPECT_EQ(q.hits(), QStringList{"12"});
+    EXPECT_EQ(w->LV->columnNames().value(3), QStringLiteral("出生年月"));  // the exact find
+
+    w->txtName->setText("张三");
+    QTest::keyClick(w->txtName, Qt::Key_Enter);
+    EXPECT_TRUE(w->txtBanHao->text().isEmpty());
+    EXPECT_EQ(q.hits(), QStringList{"3"});
+
+    // Enter anywhere else is the fuzzy search, also in a drop-down.
+    w->txtName->clear();
+    w->cboXueLi->setEditText("高");
+    QTest::keyClick(w->cboXueLi, Qt::Key_Return);
+    EXPECT_EQ(q.hits(), QStringList{"3"});
+    EXPECT_EQ(w->LV->columnNames().value(3), QStringLiteral("身份证号"));
+    EXPECT_EQ(w->cboXueLi->count(), 10);
+    w->cboXueLi->setEditText(QString());
+    test::typeText(w->txtDanWei, QStringLiteral("机床"));
+    QTest::keyClick(w->txtDanWei, Qt::Key_Return);
+    EXPECT_EQ(q.hits(), QStringList({"3", "12"}));
+    EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
+}
+
+TEST(QueryWindow, ClearEmptiesTheCriteriaButKeepsTheIdentityNumberAndThePickers)
+{
+    QueryWindow q;
+    addPeople(q);
+    fFind* w = q.w;
+    w->cmdBeginFind->click();
+    ASSERT_EQ(w->LV->rowCount(), 5);
+    for (QLineEdit* e : {w->txtBanHao, w->txtName, w->txtDanWei, w->txtDiaoDangYuanYing,
+                         w->txtJieDangRen, w->txtDianHua, w->txtZhuZhi, w->txtBeiZhu})
+        e->setText("x");
+    w->cboSex->setCurrentIndex(0);
+    w->cboXueLi->setCurrentIndex(2);
+    w->cboShiYuYuanYing->setEditText("其他");
+    for (QCheckBox* b : {w->cekShuSheng, w->cekGongZuo, w->Check1}) b->setChecked(true);
+    w->dtp1->setDate({2005, 6, 1});
+    w->txtsfz->setText("1970");
+
+    QTest::mouseClick(w->cmdKong, Qt::LeftButton);
+    for (QLineEdit* e : {w->txtBanHao, w->txtName, w->txtDanWei, w->txtDiaoDangYuanYing,
+                         w->txtJieDangRen, w->txtDianHua, w->txtZhuZhi, w->txtBeiZhu})
+        EXPECT_TRUE(e->text().isEmpty()) << qPrintable(e->objectName());
+    for (QComboBox* c : {w->cboSex, w->cboXueLi, w->cboShiYuYuanYing}) {
+        EXPECT_TRUE(c->currentText().isEmpty()) << qPrintable(c->objectName());
+        EXPECT_EQ(c->currentIndex(), -1) << qPrintable(c->objectName());
+    }
+    for (QCheckBox* b : {w->cekShuSheng, w->cekGongZuo, w->Check1}) EXPECT_FALSE(b->isChecked());
+    for (QDateEdit* p : {w->dtpChuSheng1, w->dtpChuSheng2, w->dtpGZ1, w->dtpGZ2, w->dtp1, w->dtp2})
+        EXPECT_FALSE(p->isEnabled());
+    EXPECT_EQ(w->dtp1->date(), QDate(2005, 6, 1));
+    EXPECT_EQ(w->LV->rowCount(), 0);
+    EXPECT_FALSE(w->LV->columnNames().isEmpty());
+    EXPECT_EQ(w->focusWidget(), w->txtBanHao);
+    EXPECT_EQ(w->txtsfz->text(), QStringLiteral("1970"));
+
+    // The kept identity number still narrows the next fuzzy search.
+    w->cmdBeginFind->click();
+    EXPECT_EQ(q.hits(), QStringList{"120"});
+}
+
+TEST(QueryWindow, ViewShowsTheCurrentResultInTheListWindowWithEveryColumn)
+{
+    QueryWindow q;
+    addPeople(q);
+    fFind* w = q.w;
+    // Before any search: nothing to show, nothing fails.
+    w->cmdView->setEnabled(true);
+    w->cmdView->click();
+    EXPECT_FALSE(w->cmdView->isEnabled());
+    EXPECT_FALSE(fPView::openInstance());
+    EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
+
+    w->txtName->setText("张");
+    w->cmdBeginFind->click();
+    ASSERT_EQ(q.hits(), QStringList({"3", "120"}));
+    EXPECT_TRUE(w->cmdView->isEnabled());
+    q.t.session().bColHidden = {false, true, true};
+    // A later failing search leaves the current result as it was.
+    w->txtBanHao->setText("x");
+    q.db().execute(QStringLiteral("ALTER TABLE dangan RENAME TO d2"));
+    w->cmdBeginFind->click();
+    q.db().execute(QStringLiteral("ALTER TABLE d2 RENAME TO dangan"));
+    q.t.dialogs().clear();
+
+    QTest::mouseClick(w->cmdView, Qt::LeftButton);
+    EXPECT_FALSE(w->cmdView->isEnabled());
+    fPView* list = fPView::openInstance();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->subWindow()->isMaximized());
+    EXPECT_EQ(q.frame.workspace()->activeSubWindow(), list->subWindow());
+    EXPECT_EQ(list->LblTitle[0]->text(), QStringLiteral("查询结果"));
+    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("查询结果  总数: 2"));
+    EXPECT_EQ(list->Lvw->columnNames().mid(0, 4),
+              QStringList({"编号", "姓名", "性别", "身份证号"}));
+    EXPECT_EQ(list->Lvw->rowCount(), 2);
+    EXPECT_EQ(q.t.session().bColHidden, std::vector<bool>(list->rFill()->fieldCount() + 1, false));
+    EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
+}
+
+TEST(QueryWindow, ADoubleClickAsksForTheSelectedHitAndAnEmptyListAsksNothing)
+{
+    QueryWindow q;
+    addPeople(q);
+    fFind* w = q.w;
+    QSignalSpy asked(w, &fFind::archiveLocateRequested);
+    QTest::mouseDClick(w->LV->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(asked.isEmpty());
+
+    w->cmdFind->click();
+    ASSERT_EQ(w->LV->rowCount(), 4);
+    // The row's first cell, wherever the columns end.
+    const QPoint second(20, w->LV->visualItemRect(w->LV->row(1)).center().y());
+    QTest::mouseClick(w->LV->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(w->LV->viewport(), Qt::LeftButton, {}, second);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front().front().toString(), QStringLiteral("12"));
+}
+
+TEST(QueryWindow, TheListFollowsTheWindowsSizeAndEscapeCloses)
+{
+    QueryWindow q;
+    fFind* w = q.w;
+    w->parentWidget()->showNormal();
+    w->parentWidget()->resize(900, 700);
+    QCoreApplication::processEvents();
+    const QPoint place = w->LV->pos();
+    w->resize(1000, 800);
+    EXPECT_EQ(w->LV->pos(), place);
+    EXPECT_EQ(w->LV->width(), w->width() - place.x());
+    EXPECT_EQ(w->LV->height(), w->height() - place.y() - twips(300));
+    w->resize(50, 50);  // too small: the list keeps no negative size
+    EXPECT_EQ(w->LV->height(), 0);
+
+    QSignalSpy gone(w, &QObject::destroyed);
+    w->txtDianHua->setFocus();
+    QTest::keyClick(w->txtDianHua, Qt::Key_Escape);
+    EXPECT_FALSE(fFind::openInstance());
+    EXPECT_TRUE(gone.wait(1000) || !gone.isEmpty());
+}

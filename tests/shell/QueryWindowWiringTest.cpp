@@ -1,0 +1,119 @@
+// The main window opens the query window from its menu, its toolbar and the
+// archive entry window, and a double-click on a hit locates it in the archive
+// entry window.
+#include "TestData.h"
+#include "archive/ArchiveEditors.h"
+#include "archive/fDangan.h"
+#include "query/ListView.h"
+#include "query/fFind.h"
+#include "shell/fMain.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tolvane;
+
+namespace {
+
+struct MainWindow {
+    test::TestSession t;
+    fMain w;
+    explicit MainWindow(qint64 rows) : t(rows)
+    {
+        w.setUpMenus();
+        w.show();
+    }
+    ~MainWindow()
+    {
+        t.dialogs().answer(Dialogs::Answer::Yes);
+        w.close();
+    }
+    template <typename Window>
+    QList<Window*> windows()
+    {
+        QList<Window*> found;
+        for (QMdiSubWindow* sub : w.workspace()->subWindowList())
+            if (auto* v = qobject_cast<Window*>(sub->widget())) found << v;
+        return found;
+    }
+    // Double-clicks the first cell of the query window's row.
+    void doubleClick(fFind* query, int row)
+    {
+        query->LV->scrollToItem(query->LV->row(row));
+        const QPoint at(20, query->LV->visualItemRect(query->LV->row(row)).center().y());
+        QTest::mouseClick(query->LV->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(query->LV->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+}  // namespace
+
+TEST(MainWindowQuery, MenuToolbarAndArchiveWindowShowOneMaximisedQueryWindow)
+{
+    MainWindow m(3);
+    m.w.menuItem(QStringLiteral("mnuQuery"))->trigger();
+    ASSERT_EQ(m.windows<fFind>().size(), 1);
+    fFind* query = m.windows<fFind>().front();
+    auto* sub = qobject_cast<QMdiSubWindow*>(query->parentWidget());
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(m.w.workspace()->activeSubWindow(), sub);
+
+    m.w.showArchiveWindow();
+    ASSERT_EQ(m.windows<fDangan>().size(), 1);
+    QTest::mouseClick(m.windows<fDangan>().front()->editors().cmdQuery, Qt::LeftButton);
+    EXPECT_EQ(m.windows<fFind>(), QList<fFind*>{query});
+    EXPECT_EQ(m.w.workspace()->activeSubWindow(), sub);
+
+    m.w.showArchiveWindow();
+    m.w.findChild<QAction*>(QStringLiteral("tbrChaXun"))->trigger();
+    EXPECT_EQ(m.windows<fFind>(), QList<fFind*>{query});
+    EXPECT_EQ(m.w.workspace()->activeSubWindow(), sub);
+
+    // Closed, it is made afresh with fresh values.
+    query->txtName->setText(QStringLiteral("张"));
+    QTest::mouseClick(query->Command1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m.windows<fFind>().isEmpty());
+    m.w.showQueryWindow();
+    ASSERT_EQ(m.windows<fFind>().size(), 1);
+    EXPECT_TRUE(m.windows<fFind>().front()->txtName->text().isEmpty());
+}
+
+TEST(MainWindowQuery, ADoubleClickedHitIsLocatedInTheArchiveWindowOpenedWhenNeeded)
+{
+    MainWindow m(5);
+    m.w.showQueryWindow();
+    fFind* query = m.windows<fFind>().front();
+    query->cmdFind->click();
+    ASSERT_EQ(query->LV->rowCount(), 5);
+
+    // No archive window yet: it is opened, moved to the hit and brought forward.
+    ASSERT_TRUE(m.windows<fDangan>().isEmpty());
+    m.doubleClick(query, 1);
+    ASSERT_EQ(m.windows<fDangan>().size(), 1);
+    fDangan* archive = m.windows<fDangan>().front();
+    EXPECT_EQ(archive->editors().txtBanHao->text(), QStringLiteral("2"));
+    EXPECT_EQ(m.w.workspace()->activeSubWindow(), archive->parentWidget());
+
+    // Open already: the same window moves to the next hit.
+    m.w.showQueryWindow();
+    m.doubleClick(query, 3);
+
+    EXPECT_EQ(m.windows<fDangan>(), QList<fDangan*>{archive});
+    EXPECT_EQ(archive->editors().txtBanHao->text(), QStringLiteral("4"));
+    EXPECT_EQ(m.w.workspace()->activeSubWindow(), archive->parentWidget());
+
+    // A hit deleted meanwhile is not found: the archive window stays where it
+    // was and behind the query window.
+    m.t.session().dbData->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 = 5"));
+    m.w.showQueryWindow();
+    m.doubleClick(query, 4);
+    EXPECT_EQ(archive->editors().txtBanHao->text(), QStringLiteral("4"));
+    EXPECT_EQ(m.w.workspace()->activeSubWindow(), query->parentWidget());
+    EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
+}
