@@ -1,0 +1,327 @@
+// The column chooser of the list window and the list window's output
+// buttons: preview, print, selection print and export.
+#include "ListWindowFixture.h"
+#include "Modal.h"
+#include "query/ListFill.h"
+#include "query/fToList.h"
+#include "session/PrintOut.h"
+#include "ui/ListPreview.h"
+#include "ui/ListPrintEngine.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tolvane;
+using Kind = test::ScriptedDialogs::Kind;
+
+namespace {
+
+// A list window over a table of four fields and three records.
+struct Chooser : test::ListWindowFixture {
+    fPView* w = nullptr;
+
+    Chooser()
+    {
+        db().execute(QStringLiteral("CREATE TABLE four (编号, 姓名, 性别, 备注)"));
+        db().execute(QStringLiteral("INSERT INTO four VALUES ('1', '张三', '男', 'a')"));
+        db().execute(QStringLiteral("INSERT INTO four VALUES ('2', '李四', '女', NULL)"));
+        db().execute(QStringLiteral("INSERT INTO four VALUES ('3', '王五', '男', 'c')"));
+        w = fPView::instance();
+        w->setStitle(QStringLiteral("档案列表"));
+        w->doFill(true, fourFields());
+    }
+    ~Chooser()
+    {
+        if (fToList* c = fToList::openInstance()) c->close();
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<Recordset> fourFields()
+    {
+        return Recordset::open(db(), QStringLiteral("SELECT * FROM four ORDER BY 编号"),
+                               Recordset::Type::Snapshot);
+    }
+    // Opens the chooser as the operator does.
+    fToList* open()
+    {
+        w->cmdListCol->click();
+        fToList* c = fToList::openInstance();
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    static QList<bool> ticks(const fToList* c)
+    {
+        QList<bool> on;
+        for (int k = 0; k < c->Lst->count(); ++k)
+            on << (c->Lst->item(k)->checkState() == Qt::Checked);
+        return on;
+    }
+    static void tick(fToList* c, int k, bool on)
+    {
+        c->Lst->item(k)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+};
+
+// Notes what the next preview showed and closes it.
+struct PreviewSeen {
+    int pages = -1;
+    std::unique_ptr<QObject> watch;
+    PreviewSeen()
+    {
+        watch = test::watchModal([this](QWidget* w) {
+            if (auto* preview = qobject_cast<ListPreview*>(w)) {
+                pages = preview->pageCount();
+                preview->cmdClose->click();
+            }
+        });
+    }
+};
+
+}  // namespace
+
+TEST(ColumnChooser, OpensOwnedByTheMainWindowWithTheFieldsTicked)
+{
+    Chooser f;
+    f.t.session().sCallForm.clear();
+    fToList* c = f.open();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(f.t.session().sCallForm, QStringLiteral("fPView"));
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("输出列表项"));
+    EXPECT_EQ(c->parentWidget(), &f.frame);
+    EXPECT_TRUE(c->isWindow());
+    EXPECT_FALSE(c->isModal());
+    EXPECT_FALSE(c->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(c->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(c->minimumSize(), c->maximumSize());
+    EXPECT_LE((c->geometry().center() - f.frame.geometry().center()).manhattanLength(), 8);
+
+    QStringList names;
+    for (int k = 0; k < c->Lst->count(); ++k) names << c->Lst->item(k)->text();
+    EXPECT_EQ(names, QStringList({"编号", "姓名", "性别", "备注"}));
+    EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, true, true}));
+
+    const QList<QPushButton*> buttons = {c->CmdList, c->CmdOk, c->cmdClear, c->cmdAllSel,
+                                         c->CmdCanCel};
+    const QStringList captions = {"输出 &T", "确定 &O", "重选 &R", "全选 &A", "关闭 &C"};
+    for (int i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i]->text(), captions[i]);
+        EXPECT_GT(buttons[i]->x(), c->Lst->geometry().right());
+        if (i > 0) {
+            EXPECT_EQ(buttons[i]->x(), buttons[0]->x());
+            EXPECT_GT(buttons[i]->y(), buttons[i - 1]->geometry().bottom());
+        }
+    }
+    EXPECT_TRUE(c->CmdList->isDefault());
+    EXPECT_EQ(c->CmdList->toolTip(), QStringLiteral("输出已选项到列表"));
+    EXPECT_EQ(c->CmdOk->toolTip(), QStringLiteral("输出已选项到列表并关闭窗口"));
+
+    // A second click brings the same chooser to the front.
+    EXPECT_EQ(f.open(), c);
+}
+
+TEST(ColumnChooser, OutputAppliesTheTicksAndSelectAllRestoresEveryColumn)
+{
+    Chooser f;
+    fToList* c = f.open();
+    c->cmdClear->click();
+    EXPECT_EQ(Chooser::ticks(c), QList<bool>({false, false, false, false}));
+    // Nothing is applied before "输出 &T".
+    EXPECT_EQ(f.w->Lvw->columnCount(), 4);
+    c->CmdList->click();
+    EXPECT_EQ(f.w->Lvw->columnCount(), 0);
+    EXPECT_EQ(f.w->Lvw->rowCount(), 0);
+    EXPECT_TRUE(c->isVisible());
+
+    c->cmdAllSel->click();
+    c->CmdList->click();
+    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "备注"}));
+    EXPECT_EQ(f.w->Lvw->rowCount(), 3);
+
+    // Some fields hidden: the first shown field gives the row text.
+    Chooser::tick(c, 0, false);
+    Chooser::tick(c, 2, false);
+    c->CmdList->click();
+    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"姓名", "备注"}));
+    EXPECT_EQ(f.w->Lvw->row(1)->text(0), QStringLiteral("李四"));
+    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>({true, false, true, false, false}));
+
+    // Enter is "输出 &T" and keeps the chooser open; "确定 &O" applies and closes.
+    Chooser::tick(c, 2, true);
+    QTest::keyClick(c->Lst, Qt::Key_Return);
+    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"姓名", "性别", "备注"}));
+    EXPECT_TRUE(c->isVisible());
+    Chooser::tick(c, 3, false);
+    c->CmdOk->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"姓名", "性别"}));
+    EXPECT_EQ(fToList::openInstance(), nullptr);
+
+    // Reopened, it ticks what the flags show.
+    EXPECT_EQ(Chooser::ticks(f.open()), QList<bool>({false, true, true, false}));
+}
+
+TEST(ColumnChooser, CloseAndEscapeApplyNothing)
+{
+    Chooser f;
+    fToList* c = f.open();
+    c->cmdClear->click();
+    c->CmdCanCel->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fToList::openInstance(), nullptr);
+    EXPECT_EQ(f.w->Lvw->columnCount(), 4);
+    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>(5, false));
+
+    c = f.open();
+    EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, true, true}));
+    Chooser::tick(c, 1, false);
+    QTest::keyClick(c->Lst, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fToList::openInstance(), nullptr);
+    EXPECT_EQ(f.w->Lvw->columnCount(), 4);
+    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>(5, false));
+}
+
+TEST(ColumnChooser, ANewFillShowsEveryFieldAgain)
+{
+    Chooser f;
+    fToList* c = f.open();
+    Chooser::tick(c, 1, false);
+    Chooser::tick(c, 3, false);
+    c->CmdOk->click();
+    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"编号", "性别"}));
+
+    // A new record set in the list window: every column again.
+    f.w->doFill(true, f.fourFields());
+    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "备注"}));
+
+    // So does a list opened by source and title.
+    c = f.open();
+    Chooser::tick(c, 0, false);
+    c->CmdOk->click();
+    EXPECT_EQ(f.w->Lvw->columnCount(), 3);
+    ShowRecordList(QStringLiteral("four"), QStringLiteral("档案列表"));
+    EXPECT_EQ(f.w->Lvw->columnCount(), 4);
+    EXPECT_EQ(f.w->Lvw->rowCount(), 3);
+    EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
+}
+
+TEST(ColumnChooser, ItsFlagsAlsoHideTheSamePositionsOfTheNextResultListUntilReset)
+{
+    Chooser f;
+    fToList* c = f.open();
+    Chooser::tick(c, 1, false);
+    Chooser::tick(c, 2, false);
+    c->CmdOk->click();
+
+    f.db().execute(QStringLiteral("CREATE TABLE result (甲, 乙, 丙, 丁)"));
+    f.db().execute(QStringLiteral("INSERT INTO result VALUES (1, 2, 3, 4)"));
+    ListView list;
+    auto rs = Recordset::open(f.db(), QStringLiteral("result"), Recordset::Type::Snapshot);
+    FillListView(*rs, list);
+    EXPECT_EQ(list.columnNames(), QStringList({"甲", "丁"}));
+
+    // A new fill of the list window resets them.
+    f.w->doFill(true, f.fourFields());
+    auto again = Recordset::open(f.db(), QStringLiteral("result"), Recordset::Type::Snapshot);
+    FillListView(*again, list);
+    EXPECT_EQ(list.columnNames(), QStringList({"甲", "乙", "丙", "丁"}));
+}
+
+TEST(ColumnChooser, ShortFlagsAreEnlargedAndAFailureShowsItsDescription)
+{
+    Chooser f;
+    // Flags left by a list of fewer fields: the rest are shown.
+    f.t.session().bColHidden = {false, true};
+    fToList* c = f.open();
+    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>(5, false));
+    EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, true, true}));
+
+    // Longer flags are kept as they are.
+    c->close();
+    f.t.session().bColHidden = {false, false, true, false, false, true, true};
+    c = f.open();
+    EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, false, true}));
+    EXPECT_EQ(f.t.session().bColHidden.size(), 7u);
+
+    c->Lst->clear();
+    c->DoAddFieldName(nullptr);
+    EXPECT_EQ(c->Lst->count(), 0);
+    ASSERT_EQ(f.t.dialogs().shown().size(), 1);
+    EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Critical);
+    EXPECT_FALSE(f.t.dialogs().last().text.isEmpty());
+}
+
+TEST(ListWindowOutput, SelectionPrintHandsTheHeadersAndTheSelectedRows)
+{
+    Chooser f;
+    {
+        PreviewSeen seen;
+        f.w->cmdSet->click();
+        EXPECT_EQ(seen.pages, 1);
+    }
+    const ListDocument& doc = listPrintEngine().document();
+    EXPECT_EQ(doc.table.headers, QStringList({"编号", "姓名", "性别", "备注"}));
+    EXPECT_TRUE(doc.table.rows.isEmpty());
+    EXPECT_EQ(doc.title, QStringLiteral("档案列表"));
+
+    f.w->Lvw->row(2)->setSelected(true);
+    f.w->Lvw->row(1)->setSelected(true);
+    {
+        PreviewSeen seen;
+        f.w->DoSelPrint(true);
+    }
+    EXPECT_EQ(listPrintEngine().document().table.rows,
+              QList<QStringList>({{"2", "李四", "女", ""}, {"3", "王五", "男", "c"}}));
+    EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
+}
+
+TEST(ListWindowOutput, PreviewAndPrintHandTheWholeListUnderTheTitle)
+{
+    Chooser f;
+    {
+        PreviewSeen seen;
+        f.w->cmdPrV->click();
+        EXPECT_EQ(seen.pages, 1);
+    }
+    EXPECT_EQ(listPrintEngine().document().title, QStringLiteral("档案列表"));
+    EXPECT_EQ(listPrintEngine().document().table.rows.size(), 3);
+
+    QTemporaryDir dir;
+    f.frame.printer().setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
+    f.w->setStitle(QStringLiteral("查询结果"));
+    f.w->cmdPrint->click();
+    EXPECT_TRUE(QFile::exists(f.frame.printer().outputFileName()));
+    EXPECT_EQ(listPrintEngine().document().title, QStringLiteral("查询结果"));
+    EXPECT_FALSE(listPrintEngine().preview());
+    EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
+}
+
+TEST(ListWindowOutput, ExportWritesTheListWhereTheOperatorChooses)
+{
+    Chooser f;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("名单.csv"));
+    f.t.dialogs().answerText(target);
+    f.w->CmdToOut->click();
+    ASSERT_EQ(f.t.dialogs().shown().size(), 1);
+    EXPECT_EQ(f.t.dialogs().last().kind, Kind::SaveFile);
+    EXPECT_EQ(
+        f.t.dialogs().last().file.fileName,
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("档案列表.xlsx")));
+    QFile csv(target);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        csv.readAll(),
+        QByteArray("\xEF\xBB\xBF") +
+            QStringLiteral("编号,姓名,性别,备注\r\n1,张三,男,a\r\n2,李四,女,\r\n3,王五,男,c\r\n")
+                .toUtf8());
+
+    // Cancelled, nothing is written and nothing reported.
+    f.t.dialogs().clear();
+    f.w->CmdToOut->click();
+    ASSERT_EQ(f.t.dialogs().shown().size(), 1);
+    EXPECT_EQ(f.t.dialogs().last().kind, Kind::SaveFile);
+}
