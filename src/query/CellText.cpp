@@ -52,7 +52,8 @@ QString generalText(const QVariant& value, FieldKind kind)
     if (kind == FieldKind::Date) {
         const QDateTime dt = asDateTime(value);
         if (!dt.isValid()) return value.toString();
-        const QLocale locale = QLocale::system();
+        // The program's locale (Chinese), as in the archive window's date boxes.
+        const QLocale locale;
         QString text = locale.toString(dt.date(), QLocale::ShortFormat);
         if (dt.time() != QTime(0, 0)) text += u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
         return text;

@@ -24,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace tolvane {
@@ -121,7 +123,10 @@ void fFind::buildControls()
     panel->setFixedSize(twipsSize(kPanelWidth, kPanelHeight));
     tbsOptions->addTab(panel, QStringLiteral("在所有档案中查找"));
     tbsOptions->move(twipsPoint(kTabLeft, kTabTop));
-    tbsOptions->adjustSize();
+    // A page without a layout gives no size hint: the strip is sized to hold the panel.
+    const int frame = 2 * tbsOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+    tbsOptions->resize(panel->width() + frame,
+                       panel->height() + tbsOptions->tabBar()->sizeHint().height() + frame);
 
     const auto [left, middle, right] = kColumns;
     QFont blueBold = font();

@@ -117,7 +117,7 @@ TEST_F(ListFill, CellsShowValuesInTheirGeneralFormWithYesNoInWords)
     auto rs = open(QStringLiteral("kinds"));
     FillListView(*rs, list);
 
-    const QString day = QLocale::system().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
+    const QString day = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(row(0), QStringList({"12", "张伟", day, "是", "2.5", "<二进制数据>"}));
     // A record without its first field still has a row of its own.

@@ -120,6 +120,11 @@ TEST(QueryWindow, OpensWithItsControlsTextsAndInitialValues)
     for (QWidget* c : std::initializer_list<QWidget*>{w->txtBanHao, w->cboSex, w->txtsfz,
                                                       w->txtBeiZhu, w->Check1, w->dtp2})
         EXPECT_TRUE(w->tbsOptions->widget(0)->isAncestorOf(c)) << qPrintable(c->objectName());
+    // ... and the strip is large enough to show the whole panel.
+    QWidget* panel = w->tbsOptions->widget(0);
+    EXPECT_GE(w->tbsOptions->height(), panel->height());
+    EXPECT_TRUE(w->tbsOptions->rect().contains(
+        QRect(panel->mapTo(w->tbsOptions, QPoint(0, 0)), panel->size())));
 
     EXPECT_TRUE(w->txtBanHao->font().bold());
     EXPECT_EQ(w->txtName->palette().color(QPalette::Text), QColor(0, 0, 0xFF));
