@@ -1,6 +1,7 @@
 #include "fPView.h"
 
 #include "CellText.h"
+#include "FindStatement.h"
 #include "ListView.h"
 #include "session/MainFrame.h"
 #include "session/Session.h"
@@ -72,34 +73,6 @@ QLabel* shadowCopy(QWidget* parent, const QString& name, const QString& text, co
     label->adjustSize();
     label->move(at);
     return label;
-}
-
-// The value of the number an answer starts with, as the operator typed it:
-// blanks are skipped, then a sign, digits, a decimal point and an exponent.
-// An answer that starts with anything else is 0.
-double leadingValue(const QString& text)
-{
-    QString number;
-    bool digits = false;
-    bool point = false;
-    bool exponent = false;
-    for (const QChar c : text) {
-        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
-        if ((c == u'+' || c == u'-') && (number.isEmpty() || number.endsWith(u'e')))
-            number += c;
-        else if (c >= u'0' && c <= u'9')
-            number += c, digits = true;
-        else if (c == u'.' && !point && !exponent)
-            number += c, point = true;
-        else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && digits && !exponent)
-            number += u'e', exponent = true;
-        else
-            break;
-    }
-    while (!number.isEmpty() && !number.back().isDigit()) number.chop(1);
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    return ok ? v : 0;
 }
 
 }  // namespace
