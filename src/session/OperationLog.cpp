@@ -8,22 +8,38 @@
 
 namespace tolvane {
 
-bool bWriteLog(const QString& operation, bool completed)
+namespace {
+
+// Stores the log row; a failure leaves it pending and is thrown.
+void storeLogRow(const QString& operation, bool completed)
 {
     Session& s = session();
+    if (!s.rsLog) throw objectInvalid();
+    Recordset& log = *s.rsLog;
+    if (!log.isChangePending()) log.addNew();
+    log.setValue(QStringLiteral("操作员"), s.sOperator);
+    log.setValue(QStringLiteral("操作"), operation);
+    log.setValue(QStringLiteral("是否完成"), completed);
+    log.setValue(QStringLiteral("时间"), s.now());
+    log.update();
+}
+
+// Inside the catch block of a failed log write.
+void reportLogWriteFailure()
+{
+    ReportError();
+    dialogs().message(QStringLiteral("不能更新日志文件!"), Dialogs::Icon::Critical);
+}
+
+}  // namespace
+
+bool bWriteLog(const QString& operation, bool completed)
+{
     try {
-        if (!s.rsLog) throw objectInvalid();
-        Recordset& log = *s.rsLog;
-        if (!log.isChangePending()) log.addNew();
-        log.setValue(QStringLiteral("操作员"), s.sOperator);
-        log.setValue(QStringLiteral("操作"), operation);
-        log.setValue(QStringLiteral("是否完成"), completed);
-        log.setValue(QStringLiteral("时间"), s.now());
-        log.update();
+        storeLogRow(operation, completed);
         return true;
     } catch (...) {
-        ReportError();
-        dialogs().message(QStringLiteral("不能更新日志文件!"), Dialogs::Icon::Critical);
+        reportLogWriteFailure();
         return false;
     }
 }
@@ -31,6 +47,7 @@ bool bWriteLog(const QString& operation, bool completed)
 bool clearOperationLog()
 {
     Session& s = session();
+    bool writingLogRow = false;
     try {
         if (!s.dbData) throw objectInvalid();
         Database& db = *s.dbData;
@@ -40,12 +57,17 @@ bool clearOperationLog()
         const QString table = quoteIdentifier(QString::fromUtf8(schema::kLogTable));
         if (Recordset::open(db, QString::fromUtf8(schema::kLogTable))->isEmpty()) return false;
         db.execute(QStringLiteral("DELETE FROM ") + table);
-        // bWriteLog reports its own failure; the rows then stay.
-        if (!bWriteLog(QStringLiteral("删除上机日志"), true)) return false;
+        writingLogRow = true;
+        storeLogRow(QStringLiteral("删除上机日志"), true);
         write.commit();
         return true;
     } catch (...) {
-        ReportError();
+        // The write has been undone by now, so the messages below hold no
+        // lock that other workstations would wait for; the rows stay.
+        if (writingLogRow)
+            reportLogWriteFailure();
+        else
+            ReportError();
         return false;
     }
 }

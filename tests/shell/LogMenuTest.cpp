@@ -88,7 +88,11 @@ TEST(LogMenu, AClearingThatCannotLogItselfDeletesNothing)
     MainWindow m;
     m.writeRows(3);
     m.t.session().rsLog.reset();  // the log writer has nothing to write through
+    // Its messages wait for the operator: no write may be held open meanwhile.
+    Database& db = *m.t.session().dbData;
+    m.t.dialogs().onShown = [&db](const auto&) { EXPECT_FALSE(db.inTransaction()); };
     m.trigger("mnuDelet");
+    m.t.dialogs().onShown = nullptr;
     ASSERT_EQ(m.t.dialogs().texts().size(), 2);
     EXPECT_EQ(m.t.dialogs().texts().last(), QStringLiteral("不能更新日志文件!"));
     EXPECT_EQ(m.logRows(), QStringLiteral("管理员|交接班|1;管理员|交接班|1;管理员|交接班|1"));
