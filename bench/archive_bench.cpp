@@ -8,6 +8,7 @@
 // its run with nothing but the key shows that share.
 #include "ArchiveGenerator.h"
 #include "ProcessRun.h"
+#include "SeededFile.h"
 #include "archive/ArchiveEditors.h"
 #include "archive/RecordNavigator.h"
 #include "archive/RetirementRules.h"
@@ -43,35 +44,6 @@ struct Context {
     QString writeFile;  // the retirement update's own copy
     QString key;
 } context;
-
-qint64 archiveRows(const QString& file)
-{
-    return openDataFile(file, context.key)
-        ->scalar(QStringLiteral("SELECT count(*) FROM dangan"))
-        .toLongLong();
-}
-
-void prepareDataFile()
-{
-    if (QFileInfo::exists(context.file)) {
-        try {
-            if (archiveRows(context.file) == kRows) return;
-        } catch (const EngineError&) {
-        }
-        QFile::remove(context.file);
-    }
-    const QString partial = context.file + QStringLiteral(".seeding");
-    QFile::remove(partial);
-    std::fprintf(stderr, "Seeding %lld rows into %s ...\n", static_cast<long long>(kRows),
-                 qPrintable(context.file));
-    createDataFile(partial, context.key, setting::initialPassword(SettingsStore()));
-    {
-        auto db = openDataFile(partial, context.key);
-        seedArchive(*db, {kRows, kSeed});
-    }
-    if (!QFile::rename(partial, context.file))
-        throw std::runtime_error("cannot rename the seeded file");
-}
 
 // A session over one data file, as after a login.
 struct BenchSession {
@@ -266,7 +238,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
-        prepareDataFile();
+        prepareSeededFile(context.file, context.key, kRows, kSeed);
         QFile::remove(context.writeFile);
         if (!QFile::copy(context.file, context.writeFile))
             throw std::runtime_error("cannot copy the data file");

@@ -9,6 +9,7 @@
 // process and key derivation, shown alone by its run with only the key.
 #include "ArchiveGenerator.h"
 #include "ProcessRun.h"
+#include "SeededFile.h"
 #include "query/ListView.h"
 #include "query/fFind.h"
 #include "query/fPView.h"
@@ -45,31 +46,6 @@ struct Context {
     QString file;
     QString key;
 } context;
-
-void prepareDataFile()
-{
-    if (QFileInfo::exists(context.file)) {
-        try {
-            if (openDataFile(context.file, context.key)
-                    ->scalar(QStringLiteral("SELECT count(*) FROM dangan"))
-                    .toLongLong() == kRows)
-                return;
-        } catch (const EngineError&) {
-        }
-        QFile::remove(context.file);
-    }
-    const QString partial = context.file + QStringLiteral(".seeding");
-    QFile::remove(partial);
-    std::fprintf(stderr, "Seeding %lld rows into %s ...\n", static_cast<long long>(kRows),
-                 qPrintable(context.file));
-    createDataFile(partial, context.key, setting::initialPassword(SettingsStore()));
-    {
-        auto db = openDataFile(partial, context.key);
-        seedArchive(*db, {kRows, kSeed});
-    }
-    if (!QFile::rename(partial, context.file))
-        throw std::runtime_error("cannot rename the seeded file");
-}
 
 // The main window with the query window open, as after a login.
 struct MainWindow {
@@ -261,7 +237,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
-        prepareDataFile();
+        prepareSeededFile(context.file, context.key, kRows, kSeed);
         registerAll();
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));

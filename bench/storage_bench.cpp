@@ -9,6 +9,7 @@
 // anything.
 #include "ArchiveGenerator.h"
 #include "ProcessRun.h"
+#include "SeededFile.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
@@ -51,40 +52,6 @@ struct Context {
 void print(const QString& text)
 {
     std::fputs((text + u'\n').toUtf8().constData(), stdout);
-}
-
-qint64 archiveRows(const QString& file, const QString& key)
-{
-    return openDataFile(file, key)
-        ->scalar(QStringLiteral("SELECT count(*) FROM dangan"))
-        .toLongLong();
-}
-
-// The seeded file is reused while it holds every row; a seed interrupted
-// half-way never got its final name, so it is simply made again.
-void prepareDataFile()
-{
-    if (QFileInfo::exists(context.file)) {
-        try {
-            if (archiveRows(context.file, context.key) == kRows) return;
-        } catch (const EngineError&) {
-        }
-        QFile::remove(context.file);
-    }
-    const QString partial = context.file + QStringLiteral(".seeding");
-    QFile::remove(partial);
-    std::fprintf(stderr, "Seeding %lld rows into %s ...\n", static_cast<long long>(kRows),
-                 qPrintable(context.file));
-    QElapsedTimer timer;
-    timer.start();
-    createDataFile(partial, context.key, setting::initialPassword(SettingsStore()));
-    {
-        auto db = openDataFile(partial, context.key);
-        seedArchive(*db, {kRows, kSeed});
-    }
-    if (!QFile::rename(partial, context.file))
-        throw std::runtime_error("cannot rename the seeded file");
-    std::fprintf(stderr, "Seeded in %.1f s\n", timer.elapsed() / 1000.0);
 }
 
 QString sqlLiteral(QString text)
@@ -358,7 +325,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
-        prepareDataFile();
+        prepareSeededFile(context.file, context.key, kRows, kSeed);
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

@@ -1,0 +1,47 @@
+#include "SeededFile.h"
+
+#include "ArchiveGenerator.h"
+#include "storage/DataFile.h"
+#include "storage/EngineError.h"
+#include "storage/SettingsStore.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <stdexcept>
+
+namespace tolvane::bench {
+
+qint64 archiveRows(const QString& file, const QString& key)
+{
+    return openDataFile(file, key)
+        ->scalar(QStringLiteral("SELECT count(*) FROM dangan"))
+        .toLongLong();
+}
+
+void prepareSeededFile(const QString& file, const QString& key, qint64 rows, quint64 seed)
+{
+    if (QFileInfo::exists(file)) {
+        try {
+            if (archiveRows(file, key) == rows) return;
+        } catch (const EngineError&) {
+        }
+        QFile::remove(file);
+    }
+    const QString partial = file + QStringLiteral(".seeding");
+    QFile::remove(partial);
+    std::fprintf(stderr, "Seeding %lld rows into %s ...\n", static_cast<long long>(rows),
+                 qPrintable(file));
+    QElapsedTimer timer;
+    timer.start();
+    createDataFile(partial, key, setting::initialPassword(SettingsStore()));
+    {
+        auto db = openDataFile(partial, key);
+        seedArchive(*db, {rows, seed});
+    }
+    if (!QFile::rename(partial, file)) throw std::runtime_error("cannot rename the seeded file");
+    std::fprintf(stderr, "Seeded in %.1f s\n", timer.elapsed() / 1000.0);
+}
+
+}  // namespace tolvane::bench
