@@ -12,7 +12,7 @@
 #include "archive/ArchiveEditors.h"
 #include "archive/RecordNavigator.h"
 #include "archive/RetirementRules.h"
-#include "archive/fDangan.h"
+#include "archive/ArchiveWindow.h"
 #include "session/Session.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
@@ -52,8 +52,8 @@ struct BenchSession {
     explicit BenchSession(const QString& file)
     {
         Session::install(&session);
-        session.sDataPath = file;
-        session.dbData = openDataFile(file, context.key);
+        session.dataPath = file;
+        session.database = openDataFile(file, context.key);
     }
     ~BenchSession() { Session::install(nullptr); }
 };
@@ -78,9 +78,9 @@ void runShell(benchmark::State& state, const QString& file, const QString& sql,
 }
 
 // The window opened over the session; fails the benchmark when it does not open.
-std::unique_ptr<fDangan> openWindow(benchmark::State& state)
+std::unique_ptr<ArchiveWindow> openWindow(benchmark::State& state)
 {
-    auto w = std::make_unique<fDangan>();
+    auto w = std::make_unique<ArchiveWindow>();
     if (!w->load()) state.SkipWithError("the window did not open");
     return w;
 }
@@ -119,7 +119,7 @@ void windowPagesFromTheMiddle(benchmark::State& state)
     RecordNavigator& dta = *w->editors().dta;
     for (auto _ : state) {
         state.PauseTiming();
-        w->bFind(QStringLiteral("500000"));
+        w->locate(QStringLiteral("500000"));
         state.ResumeTiming();
         for (int i = 0; i < kPages; ++i) dta.moveNext();
         if (w->editors().txtBanHao->text() != QStringLiteral("500100"))
@@ -133,7 +133,7 @@ void windowLocates(benchmark::State& state, const QString& text, const QString& 
     BenchSession s(context.file);
     auto w = openWindow(state);
     for (auto _ : state) {
-        const std::optional<bool> found = w->bFind(text);
+        const std::optional<bool> found = w->locate(text);
         if (!found || !*found || w->editors().txtBanHao->text() != expectedNumber)
             state.SkipWithError("not found");
         state.PauseTiming();
@@ -148,7 +148,7 @@ void retirementUpdate(benchmark::State& state)
     qint64 changed = 0;
     qint64 progressCalls = 0;
     for (auto _ : state) {
-        changed = updateRetirementDates(*s.session.dbData, 60, 50, kToday,
+        changed = updateRetirementDates(*s.session.database, 60, 50, kToday,
                                         [&](qint64, qint64) { ++progressCalls; });
     }
     state.counters["rows_changed"] = static_cast<double>(changed);
@@ -208,7 +208,7 @@ void registerAll()
         [](benchmark::State& s) {
             BenchSession session(context.file);
             const QString first =
-                session.session.dbData
+                session.session.database
                     ->scalar(QStringLiteral(
                         "SELECT 编号 FROM dangan WHERE 姓名 LIKE '张伟%' ORDER BY rowid LIMIT 1"))
                     .toString();

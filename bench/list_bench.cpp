@@ -9,9 +9,9 @@
 #include "ProcessRun.h"
 #include "SeededFile.h"
 #include "query/ListView.h"
-#include "query/fPView.h"
+#include "query/ListWindow.h"
 #include "session/Session.h"
-#include "shell/fMain.h"
+#include "shell/MainWindow.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
@@ -41,29 +41,29 @@ struct Context {
 } context;
 
 // The main window over the open data file, as after a login.
-struct MainWindow {
+struct MainWindowSetUp {
     QTemporaryDir settings;
     Session session{SettingsStore(settings.path())};
-    std::unique_ptr<fMain> w;
-    MainWindow()
+    std::unique_ptr<MainWindow> w;
+    MainWindowSetUp()
     {
         Session::install(&session);
-        session.sDataPath = context.file;
-        session.dbData = openDataFile(context.file, context.key);
-        w = std::make_unique<fMain>();
+        session.dataPath = context.file;
+        session.database = openDataFile(context.file, context.key);
+        w = std::make_unique<MainWindow>();
         w->show();
     }
-    ~MainWindow()
+    ~MainWindowSetUp()
     {
         closeList();
         w.reset();
         session.closeDatabase();
         Session::install(nullptr);
     }
-    fPView* list() { return fPView::openInstance(); }
+    ListWindow* list() { return ListWindow::openInstance(); }
     void closeList()
     {
-        if (fPView* l = list()) delete l->subWindow();
+        if (ListWindow* l = list()) delete l->subWindow();
     }
 };
 
@@ -86,7 +86,7 @@ void runShell(benchmark::State& state, const QString& sql, qint64 expectedLines)
     }
 }
 
-bool pageStartsAt(fPView* list, qint64 number)
+bool pageStartsAt(ListWindow* list, qint64 number)
 {
     return list && list->Lvw->rowCount() == 100 &&
            list->Lvw->row(0)->text(0) == QString::number(number);
@@ -94,7 +94,7 @@ bool pageStartsAt(fPView* list, qint64 number)
 
 void firstPage(benchmark::State& state)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     for (auto _ : state) {
         m.w->showArchiveList();
         if (!pageStartsAt(m.list(), 1)) state.SkipWithError("the first page is not shown");
@@ -106,9 +106,9 @@ void firstPage(benchmark::State& state)
 
 void nextPage(benchmark::State& state)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.w->showArchiveList();
-    fPView* list = m.list();
+    ListWindow* list = m.list();
     qint64 first = 1;
     for (auto _ : state) {
         list->cmdNext->click();
@@ -119,9 +119,9 @@ void nextPage(benchmark::State& state)
 
 void previousPageFromTheMiddle(benchmark::State& state)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.w->showArchiveList();
-    fPView* list = m.list();
+    ListWindow* list = m.list();
     for (auto _ : state) {
         state.PauseTiming();
         list->rFill()->setAbsolutePosition(500'100);

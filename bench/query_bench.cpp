@@ -11,10 +11,10 @@
 #include "ProcessRun.h"
 #include "SeededFile.h"
 #include "query/ListView.h"
-#include "query/fFind.h"
-#include "query/fPView.h"
+#include "query/QueryWindow.h"
+#include "query/ListWindow.h"
 #include "session/Session.h"
-#include "shell/fMain.h"
+#include "shell/MainWindow.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
@@ -48,22 +48,22 @@ struct Context {
 } context;
 
 // The main window with the query window open, as after a login.
-struct MainWindow {
+struct MainWindowSetUp {
     QTemporaryDir settings;
     Session session{SettingsStore(settings.path())};
-    std::unique_ptr<fMain> w;
-    fFind* query = nullptr;
-    MainWindow()
+    std::unique_ptr<MainWindow> w;
+    QueryWindow* query = nullptr;
+    MainWindowSetUp()
     {
         Session::install(&session);
-        session.sDataPath = context.file;
-        session.dbData = openDataFile(context.file, context.key);
-        w = std::make_unique<fMain>();
+        session.dataPath = context.file;
+        session.database = openDataFile(context.file, context.key);
+        w = std::make_unique<MainWindow>();
         w->show();
         w->showQueryWindow();
-        query = fFind::openInstance();
+        query = QueryWindow::openInstance();
     }
-    ~MainWindow()
+    ~MainWindowSetUp()
     {
         closeList();
         if (query) delete query->parentWidget();
@@ -73,7 +73,7 @@ struct MainWindow {
     }
     void closeList()
     {
-        if (fPView* l = fPView::openInstance()) delete l->subWindow();
+        if (ListWindow* l = ListWindow::openInstance()) delete l->subWindow();
     }
 };
 
@@ -100,8 +100,8 @@ void runShell(benchmark::State& state, const QString& sql, qint64 expectedLines)
 void fuzzySearch(benchmark::State& state, const QString& name, QDate from, QDate to,
                  bool inListWindow)
 {
-    MainWindow m;
-    fFind* q = m.query;
+    MainWindowSetUp m;
+    QueryWindow* q = m.query;
     q->txtName->setText(name);
     q->cekShuSheng->setChecked(true);
     q->dtpChuSheng1->setDate(from);
@@ -110,7 +110,7 @@ void fuzzySearch(benchmark::State& state, const QString& name, QDate from, QDate
     for (auto _ : state) {
         q->cmdBeginFind->click();
         if (inListWindow) {
-            fPView* list = fPView::openInstance();
+            ListWindow* list = ListWindow::openInstance();
             if (!list || list->Lvw->rowCount() != 100) {
                 state.SkipWithError("the list window shows no first page");
                 break;
@@ -118,7 +118,7 @@ void fuzzySearch(benchmark::State& state, const QString& name, QDate from, QDate
             hits = list->rFill()->count();
         } else {
             hits = q->LV->rowCount();
-            if (hits == 0 || hits > fFind::kMaxListed) {
+            if (hits == 0 || hits > QueryWindow::kMaxListed) {
                 state.SkipWithError("not listed in the query window");
                 break;
             }
@@ -132,8 +132,8 @@ void fuzzySearch(benchmark::State& state, const QString& name, QDate from, QDate
 
 void exactFind(benchmark::State& state)
 {
-    MainWindow m;
-    fFind* q = m.query;
+    MainWindowSetUp m;
+    QueryWindow* q = m.query;
     q->txtBanHao->setText(QString::number(kNumberToFind));
     for (auto _ : state) {
         q->cmdFind->click();

@@ -1,11 +1,11 @@
 #include "Startup.h"
 
-#include "fSplash.h"
+#include "SplashWindow.h"
 #include "maintenance/StartActions.h"
 #include "session/DataFileOpening.h"
 #include "session/Session.h"
-#include "session/fEnter.h"
-#include "shell/fMain.h"
+#include "session/LoginWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ReportError.h"
 
@@ -24,28 +24,28 @@ Startup::~Startup()
     delete main_;
 }
 
-fSplash* Startup::splash() const
+SplashWindow* Startup::splash() const
 {
     return splash_;
 }
 
-fEnter* Startup::login() const
+LoginWindow* Startup::login() const
 {
     return login_;
 }
 
-fMain* Startup::mainWindow() const
+MainWindow* Startup::mainWindow() const
 {
     return main_;
 }
 
 void Startup::start()
 {
-    splash_ = new fSplash;
+    splash_ = new SplashWindow;
     splash_->setAttribute(Qt::WA_DeleteOnClose);
     session().splash = splash_;
-    connect(splash_, &fSplash::firstTick, this, &Startup::firstTick);
-    connect(splash_, &fSplash::closedBeforeStart, this, &Startup::finish);
+    connect(splash_, &SplashWindow::firstTick, this, &Startup::firstTick);
+    connect(splash_, &SplashWindow::closedBeforeStart, this, &Startup::finish);
     setState(State::Starting);
     splash_->show();
     splash_->activateWindow();
@@ -55,26 +55,26 @@ void Startup::firstTick()
 {
     // The three steps of the tick are reported and skipped one by one.
     try {
-        login_ = new fEnter;
+        login_ = new LoginWindow;
     } catch (...) {
-        ReportError();
+        reportError();
     }
     try {
         loadMainWindow();
     } catch (...) {
-        ReportError();
+        reportError();
     }
     try {
         session().listPrinter = std::make_unique<ListPrintEngine>();
     } catch (...) {
-        ReportError();
+        reportError();
     }
 }
 
 void Startup::loadMainWindow()
 {
     Session& s = session();
-    main_ = new fMain;
+    main_ = new MainWindow;
     main_->setAttribute(Qt::WA_DeleteOnClose);
     connect(main_, &QObject::destroyed, this, &Startup::finish);
     main_->setUpMenus();
@@ -82,7 +82,7 @@ void Startup::loadMainWindow()
     // From here on a failure ends the loading silently; the main window
     // stays shown.
     try {
-        s.bPrintSetupFlag = true;
+        s.usePrintSetup = true;
         main_->setWindowTitle(setting::title(s.settings()));
         // Filling the screen first keeps the window full size where no
         // window manager acts on the maximised state.
@@ -94,11 +94,11 @@ void Startup::loadMainWindow()
         // Compaction is the main window's command; the login window runs it
         // before anyone works with the data.
         installStartActions(*login_, [main = main_] {
-            if (main) main->mnuCompar_Click();
+            if (main) main->compactFromMenu();
         });
-        login_->doLoadDATA();
+        login_->locateAndOpenDataFile();
         closeSplash();
-        if (s.bUnload) {
+        if (s.unloading) {
             main_->close();
             return;
         }
@@ -110,7 +110,7 @@ void Startup::loadMainWindow()
             login->raise();
         });
         login_->exec();
-        if (!s.bUnload && s.bEnter) {
+        if (!s.unloading && s.loggedIn) {
             setState(State::Working);
             login_->deleteLater();
             main_->showArchiveWindow();

@@ -5,9 +5,9 @@
 
 namespace tolvane {
 
-class fEnter;
-class fMain;
-class fSplash;
+class LoginWindow;
+class MainWindow;
+class SplashWindow;
 
 // One run of the program from the splash window to the end: locating and
 // opening the data file, the login, the first window, and noticing when the
@@ -24,9 +24,9 @@ public:
     void start();
 
     State state() const { return state_; }
-    fSplash* splash() const;
-    fEnter* login() const;
-    fMain* mainWindow() const;
+    SplashWindow* splash() const;
+    LoginWindow* login() const;
+    MainWindow* mainWindow() const;
 
 signals:
     void stateChanged(tolvane::Startup::State state);
@@ -41,9 +41,9 @@ private:
     void finish();
 
     State state_ = State::Idle;
-    QPointer<fSplash> splash_;
-    QPointer<fEnter> login_;
-    QPointer<fMain> main_;
+    QPointer<SplashWindow> splash_;
+    QPointer<LoginWindow> login_;
+    QPointer<MainWindow> main_;
 };
 
 }  // namespace tolvane

@@ -139,7 +139,7 @@ void ArchiveEditors::build(QWidget* w)
                         QStringLiteral("dtpChuSheng"), 1830, 1860, kLeftEditorWidth);
     pair(dtpChuSheng, QStringLiteral("出生年月:"), leftLabel, 1860);
 
-    // The optional pairs; ArrangeFields places them. Created in the order of
+    // The optional pairs; arrangeFields places them. Created in the order of
     // the layout so Tab follows the rows.
     auto optional = [&](QWidget* editor, const QString& name, const QString& caption,
                         const QString& labelName = {}) {

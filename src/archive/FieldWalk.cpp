@@ -20,14 +20,14 @@ void FieldWalk::stopAt(QWidget* editor, const QString& defaultText)
     editor->setFocus(Qt::OtherFocusReason);
 }
 
-bool FieldWalk::CheckTxtExit(QWidget* editor, const QString& defaultText)
+bool FieldWalk::checkTextExit(QWidget* editor, const QString& defaultText)
 {
     if (!isShown(editor) || !editorText(editor).isEmpty()) return false;
     stopAt(editor, defaultText);
     return true;
 }
 
-bool FieldWalk::CheckTagExit(QWidget* editor, const QString& defaultText)
+bool FieldWalk::checkTagExit(QWidget* editor, const QString& defaultText)
 {
     if (!isShown(editor) || !marks_.value(editor).isEmpty()) return false;
     marks_.insert(editor, QStringLiteral("T"));
@@ -35,17 +35,17 @@ bool FieldWalk::CheckTagExit(QWidget* editor, const QString& defaultText)
     return true;
 }
 
-bool FieldWalk::CheckEnabled()
+bool FieldWalk::canSave()
 {
     for (const Step& step : steps_) {
         const QString def = step.defaultText ? step.defaultText() : QString();
-        if (step.visit ? CheckTagExit(step.editor, def) : CheckTxtExit(step.editor, def))
+        if (step.visit ? checkTagExit(step.editor, def) : checkTextExit(step.editor, def))
             return false;
     }
     return true;
 }
 
-void FieldWalk::ClearVisitMarks()
+void FieldWalk::clearVisitMarks()
 {
     marks_.clear();
 }

@@ -24,12 +24,12 @@ public:
     void setSteps(std::vector<Step> steps) { steps_ = std::move(steps); }
 
     // True when the row may be saved; false when the walk stopped at an editor.
-    bool CheckEnabled();
+    bool canSave();
     // Text test: stops at a shown editor whose text is empty.
-    bool CheckTxtExit(QWidget* editor, const QString& defaultText);
+    bool checkTextExit(QWidget* editor, const QString& defaultText);
     // Visit test: stops once at each shown editor.
-    bool CheckTagExit(QWidget* editor, const QString& defaultText);
-    void ClearVisitMarks();
+    bool checkTagExit(QWidget* editor, const QString& defaultText);
+    void clearVisitMarks();
     // "T" once visited, empty before.
     QString visitMark(QWidget* editor) const { return marks_.value(editor); }
 

@@ -12,7 +12,7 @@ QString customItemKey(int index)
     return QStringLiteral("Item%1").arg(index);
 }
 
-QString BuildItemColumns(Database& db, Recordset& itemNames)
+QString buildItemColumns(Database& db, Recordset& itemNames)
 {
     auto flags = Recordset::open(db, QStringLiteral("dangansetup"), Recordset::Type::Snapshot);
     auto isSet = [&](const QString& flag) {
@@ -40,12 +40,12 @@ QString BuildItemColumns(Database& db, Recordset& itemNames)
     return result;
 }
 
-QString BuildItemColumns()
+QString buildItemColumns()
 {
     Session& s = session();
-    if (!s.dbData) throw objectInvalid();
-    if (!s.rsItemNames) s.rsItemNames = Recordset::open(*s.dbData, QStringLiteral("Item"));
-    return BuildItemColumns(*s.dbData, *s.rsItemNames);
+    if (!s.database) throw objectInvalid();
+    if (!s.itemNames) s.itemNames = Recordset::open(*s.database, QStringLiteral("Item"));
+    return buildItemColumns(*s.database, *s.itemNames);
 }
 
 }  // namespace tolvane

@@ -13,9 +13,9 @@ class Recordset;
 // fixed column list ending in a comma and "备注 FROM dangan ...". Reads the
 // display flags afresh, so a flag switched in the options window counts at
 // once. Moves itemNames' current row.
-QString BuildItemColumns(Database& db, Recordset& itemNames);
-// The same over the session's data file and rsItemNames.
-QString BuildItemColumns();
+QString buildItemColumns(Database& db, Recordset& itemNames);
+// The same over the session's data file and itemNames.
+QString buildItemColumns();
 
 // The display flag names of the five custom items, "Item1" ... "Item5".
 QString customItemKey(int index);

@@ -123,8 +123,8 @@ std::optional<qint64> runRetirementSetup(QWidget* parent, const RetirementProgre
 
     Session& s = session();
     try {
-        if (!s.dbData) throw objectInvalid();
-        if (s.dbData->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM dangan)")).toInt() == 0)
+        if (!s.database) throw objectInvalid();
+        if (s.database->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM dangan)")).toInt() == 0)
             return std::nullopt;
     } catch (const EngineError& e) {
         dialogs().message(e.description(), Dialogs::Icon::Critical, {}, parent);
@@ -143,7 +143,7 @@ std::optional<qint64> runRetirementSetup(QWidget* parent, const RetirementProgre
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qint64 changed = 0;
     try {
-        changed = updateRetirementDates(*s.dbData, *men, *women, s.now().date(), progress);
+        changed = updateRetirementDates(*s.database, *men, *women, s.now().date(), progress);
     } catch (const EngineError& e) {
         QApplication::restoreOverrideCursor();
         dialogs().message(e.description(), Dialogs::Icon::Critical, {}, parent);

@@ -32,7 +32,7 @@ QString backupTarget(const SettingsStore& settings)
 
 }  // namespace
 
-void AutoBackupOnExit(QWidget* owner)
+void runAutoBackup(QWidget* owner)
 {
     Session& s = session();
     QString target;
@@ -40,7 +40,7 @@ void AutoBackupOnExit(QWidget* owner)
         if (!autoBackupIsOn(s.settings())) return;
         target = backupTarget(s.settings());
     } catch (...) {
-        ReportError();
+        reportError();
         return;
     }
     try {
@@ -56,7 +56,7 @@ void AutoBackupOnExit(QWidget* owner)
         const QString temporary = temporaryCopyPath(s.now().date());
         QFile::remove(temporary);
         const QString key = setting::dataKey(s.settings());
-        switch (copyDataFileShown(s.sDataPath, temporary, key, owner)) {
+        switch (copyDataFileShown(s.dataPath, temporary, key, owner)) {
         case CopyResult::Failed:
             dialogs().message(QStringLiteral("取消备份操作到") + target, Dialogs::Icon::Warning, {},
                               owner);
@@ -80,7 +80,7 @@ void AutoBackupOnExit(QWidget* owner)
                           Dialogs::Icon::Information, {}, owner);
         QFile::remove(temporary);
     } catch (...) {
-        ReportError();
+        reportError();
     }
 }
 

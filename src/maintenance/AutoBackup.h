@@ -8,6 +8,6 @@ namespace tolvane {
 // setting asks for it and the user agrees, a compacted copy of the data file
 // goes to danganbackup.dat in the backup folder (the program's folder when
 // none is set). Failures are reported and the program goes on ending.
-void AutoBackupOnExit(QWidget* owner);
+void runAutoBackup(QWidget* owner);
 
 }  // namespace tolvane

@@ -38,7 +38,7 @@ void runCompaction(QWidget* owner)
                 Dialogs::Icon::Question, Dialogs::Buttons::YesNo, Dialogs::Answer::Yes, {},
                 owner) != Dialogs::Answer::Yes)
             return;
-        if (s.nOpenForms != 0) {
+        if (s.openWindowCount != 0) {
             dialogs().message(QStringLiteral("必须关闭所有窗口"), Dialogs::Icon::Warning, {},
                               owner);
             return;
@@ -56,7 +56,7 @@ void runCompaction(QWidget* owner)
     }
 
     // The data file itself cannot be the target, under whatever name.
-    if (target == s.sDataPath || isSameFile(target, s.sDataPath)) {
+    if (target == s.dataPath || isSameFile(target, s.dataPath)) {
         dialogs().message(QStringLiteral("不能替换现有数据!由于数据已在使用中，"
                                          "您可以退出系统后再替换现有数据!压缩数据失败!"),
                           Dialogs::Icon::Critical, {}, owner);
@@ -70,11 +70,11 @@ void runCompaction(QWidget* owner)
         auto progress = makeCopyProgress(owner);
         // The copy takes the place of an existing file of that name only
         // once it is complete.
-        compactDataFile(s.sDataPath, target, setting::dataKey(s.settings()),
+        compactDataFile(s.dataPath, target, setting::dataKey(s.settings()),
                         [&](qint64 done, qint64 total) { return progress->advance(done, total); });
         compacted = true;
     } catch (...) {
-        ReportError();
+        reportError();
     }
 
     if (compacted) {
@@ -90,14 +90,14 @@ void runCompaction(QWidget* owner)
                     BusyPointer busy;
                     // Byte for byte through a temporary beside the data file,
                     // so the data file is never half written.
-                    const QString temporary = s.sDataPath + QStringLiteral(".replacing");
+                    const QString temporary = s.dataPath + QStringLiteral(".replacing");
                     QFile::remove(temporary);
                     if (!QFile::copy(target, temporary)) {
                         QFile::remove(temporary);
-                        throw permissionDenied(s.sDataPath);
+                        throw permissionDenied(s.dataPath);
                     }
                     try {
-                        replaceFile(temporary, s.sDataPath);
+                        replaceFile(temporary, s.dataPath);
                     } catch (...) {
                         QFile::remove(temporary);
                         throw;
@@ -109,19 +109,19 @@ void runCompaction(QWidget* owner)
                                       Dialogs::Icon::Information, {}, owner);
             }
         } catch (...) {
-            ReportError();
+            reportError();
         }
     }
 
     try {
-        OpenDataFile();
+        openSessionFile();
     } catch (...) {
-        ReportError();
+        reportError();
     }
     try {
-        bWriteLog(QStringLiteral("压缩数据"), true);
+        writeLog(QStringLiteral("压缩数据"), true);
     } catch (...) {
-        ReportError();
+        reportError();
     }
 }
 

@@ -38,7 +38,7 @@ QString temporaryCopyPath(const QDate& day)
            QStringLiteral(".dat");
 }
 
-bool bFileExists(const QString& path)
+bool fileExists(const QString& path)
 {
     if (!QFileInfo(path).isFile()) return false;
     QFile f(path);

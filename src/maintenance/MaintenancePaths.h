@@ -23,7 +23,7 @@ QString temporaryCopyPath(const QDate& day);
 
 // True when the file at path can be opened for reading; a file that exists
 // but cannot be read counts as missing.
-bool bFileExists(const QString& path);
+bool fileExists(const QString& path);
 
 // The same file under two names (letter case as the file system sees it,
 // links and relative parts resolved); false when either is missing.

@@ -1,31 +1,31 @@
 #include "StartActions.h"
 
-#include "sBeiFen.h"
-#include "sRepair.h"
+#include "BackupWindow.h"
+#include "RepairWindow.h"
 #include "session/Session.h"
-#include "session/fEnter.h"
+#include "session/LoginWindow.h"
 
 namespace tolvane {
 
 void runStructureCheck(QWidget* owner)
 {
-    sRepair window(owner);
+    RepairWindow window(owner);
     window.exec();
 }
 
 void runRestore(QWidget* owner)
 {
-    session().bBackupMode = false;
-    sBeiFen window(owner);
+    session().backupMode = false;
+    BackupWindow window(owner);
     window.exec();
 }
 
-void installStartActions(fEnter& login, std::function<void()> compaction)
+void installStartActions(LoginWindow& login, std::function<void()> compaction)
 {
     QWidget* owner = &login;
-    login.setStartAction(fEnter::Repair, [owner] { runStructureCheck(owner); });
-    login.setStartAction(fEnter::Restore, [owner] { runRestore(owner); });
-    login.setStartAction(fEnter::Compact, std::move(compaction));
+    login.setStartAction(LoginWindow::Repair, [owner] { runStructureCheck(owner); });
+    login.setStartAction(LoginWindow::Restore, [owner] { runRestore(owner); });
+    login.setStartAction(LoginWindow::Compact, std::move(compaction));
 }
 
 }  // namespace tolvane

@@ -6,12 +6,12 @@ class QWidget;
 
 namespace tolvane {
 
-class fEnter;
+class LoginWindow;
 
 // Hands the login window its maintenance start actions: repair with the
 // structure check, restore from a backup, and compaction (the routine
 // given, which the main window owns).
-void installStartActions(fEnter& login, std::function<void()> compaction);
+void installStartActions(LoginWindow& login, std::function<void()> compaction);
 
 // The two windows as the login window runs them, with the data file closed.
 void runStructureCheck(QWidget* owner);

@@ -44,7 +44,7 @@ struct FindStatement {
 // that starts with no number, or with 0, finds every row whose number is not
 // 0), 家庭住址 and 备注 as substrings, every other text by equality; the
 // identity card number takes no part. itemColumns is the optional column list
-// (BuildItemColumns), each column followed by a comma.
+// (buildItemColumns), each column followed by a comma.
 FindStatement exactFindStatement(const FindCriteria& c, const QString& itemColumns);
 
 // The fuzzy search: every text, 编号 and 身份证号 included, as a substring;

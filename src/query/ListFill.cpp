@@ -2,7 +2,7 @@
 
 #include "CellText.h"
 #include "ListView.h"
-#include "fPView.h"
+#include "ListWindow.h"
 #include "session/MainFrame.h"
 #include "session/Session.h"
 #include "storage/EngineError.h"
@@ -27,7 +27,7 @@ void step(F&& f)
 
 }  // namespace
 
-void FillListView(Recordset& rs, ListView& list)
+void fillListView(Recordset& rs, ListView& list)
 {
     step([&] { list.clear(); });
     step([&] { list.removeColumns(); });
@@ -85,23 +85,23 @@ void FillListView(Recordset& rs, ListView& list)
     if (frame) frame->setStatusText(1, QStringLiteral("就绪"));
 }
 
-void ShowRecordList(const QString& source, const QString& title)
+void showRecordList(const QString& source, const QString& title)
 {
     try {
         Session& s = session();
-        if (!s.dbData) throw objectInvalid();
+        if (!s.database) throw objectInvalid();
         std::unique_ptr<Recordset> rs =
-            Recordset::open(*s.dbData, source, Recordset::Type::Snapshot);
+            Recordset::open(*s.database, source, Recordset::Type::Snapshot);
         s.resetColumnFlags(rs->fieldCount());
-        fPView* window = fPView::instance();
+        ListWindow* window = ListWindow::instance();
         window->setCursor(Qt::WaitCursor);
         window->setStitle(title);
-        window->doFill(true, std::move(rs));
+        window->fill(true, std::move(rs));
         window->giveFocus();
         window->unsetCursor();
     } catch (...) {
-        if (fPView* open = fPView::openInstance()) open->unsetCursor();
-        ReportError();
+        if (ListWindow* open = ListWindow::openInstance()) open->unsetCursor();
+        reportError();
     }
 }
 

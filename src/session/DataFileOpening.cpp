@@ -43,50 +43,50 @@ void closeSplash()
     if (session().splash) session().splash->close();
 }
 
-bool OpenDataFile()
+bool openSessionFile()
 {
     Session& s = session();
-    auto db = openDataFile(s.sDataPath, setting::dataKey(s.settings()));
+    auto db = openDataFile(s.dataPath, setting::dataKey(s.settings()));
     s.closeDatabase();
-    s.dbData = std::move(db);
+    s.database = std::move(db);
     try {
-        s.rsSysUser = Recordset::open(*s.dbData, QString::fromUtf8(schema::kOperatorTable));
-        s.rsLog = Recordset::open(*s.dbData, QString::fromUtf8(schema::kLogTable));
-        s.rsPrintSetup = Recordset::open(*s.dbData, QString::fromUtf8(schema::kPrintSetupTable));
-        s.rsSystem = Recordset::open(*s.dbData, kSystemTable, Recordset::Type::Table);
-        UpgradeDataFile();
-        showConnection(s.sDataPath);
+        s.operators = Recordset::open(*s.database, QString::fromUtf8(schema::kOperatorTable));
+        s.logRows = Recordset::open(*s.database, QString::fromUtf8(schema::kLogTable));
+        s.printSetupRow = Recordset::open(*s.database, QString::fromUtf8(schema::kPrintSetupTable));
+        s.systemRow = Recordset::open(*s.database, kSystemTable, Recordset::Type::Table);
+        upgradeSessionFile();
+        showConnection(s.dataPath);
         return true;
     } catch (...) {
-        ReportError();
+        reportError();
         return false;
     }
 }
 
-void UpgradeDataFile()
+void upgradeSessionFile()
 {
     Session& s = session();
-    if (s.rsSystem->fieldCount() >= kVersionColumnCount) return;
+    if (s.systemRow->fieldCount() >= kVersionColumnCount) return;
     closeSplash();
     dialogs().message(QStringLiteral("检测到您的数据库非2.3以上版本,系统稍候升级您的数据库。"
                                      "请在此时关闭所有打开数据的程序。 "
                                      "如果以后出现错误：请手动升级您的系统数据库!"),
                       Dialogs::Icon::Warning);
-    Database& db = *s.dbData;
-    s.rsSystem.reset();
+    Database& db = *s.database;
+    s.systemRow.reset();
     // One transaction: a failing step leaves the file as it was, so the next
     // opening finds it old and upgrades it whole.
     WriteTransaction upgrade(db);
     addColumnOnce(db, kSystemTable, kVersionColumn);
-    s.rsSystem = Recordset::open(db, kSystemTable, Recordset::Type::Table);
+    s.systemRow = Recordset::open(db, kSystemTable, Recordset::Type::Table);
     const QString current = QString::fromUtf8(schema::kCurrentVersion);
-    if (s.rsSystem->value(kVersionColumn).toString() == current) {
+    if (s.systemRow->value(kVersionColumn).toString() == current) {
         upgrade.commit();
         return;
     }
-    s.rsSystem->edit();
-    s.rsSystem->setValue(kVersionColumn, current);
-    s.rsSystem->update();
+    s.systemRow->edit();
+    s.systemRow->setValue(kVersionColumn, current);
+    s.systemRow->update();
     const QString requests = QString::fromUtf8(schema::kRequestTable);
     addColumnOnce(db, requests, QStringLiteral("用户类型"));
     addColumnOnce(db, requests, QStringLiteral("新用户类型"));

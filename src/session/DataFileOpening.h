@@ -2,19 +2,19 @@
 
 namespace tolvane {
 
-// Opens the data file at session().sDataPath with the key of the settings and
+// Opens the data file at session().dataPath with the key of the settings and
 // the session record sets over it, upgrading a file older than version 2.3.
 // The open database is replaced only once the new file has opened. A file
 // that cannot be opened (missing, not a data file, wrong key, locked) throws
 // EngineError to the caller; any later failure is reported through
-// ReportError and gives false. Afterwards the login window's lblPath names
+// reportError and gives false. Afterwards the login window's lblPath names
 // the file.
-bool OpenDataFile();
+bool openSessionFile();
 
 // Brings a data file whose System table has fewer than 7 columns up to
 // version 2.3: column Ver = "2.3" and the two 工程申请 columns. Called by
-// OpenDataFile; failures reach its reporting.
-void UpgradeDataFile();
+// openSessionFile; failures reach its reporting.
+void upgradeSessionFile();
 
 // Closes the splash window if it is still showing.
 void closeSplash();

@@ -33,7 +33,7 @@ public:
 
     // A menu item by its name (mnuCZY, mnuExit ...); nullptr when unknown.
     virtual QAction* menuItem(const QString& name) const = 0;
-    // Opens the list pop-up menu at a screen position over lvwCurrent.
+    // Opens the list pop-up menu at a screen position over currentList.
     virtual void popupListMenu(const QPoint& globalPos) = 0;
     // The program's printer, as the printer set-up left it.
     virtual QPrinter& printer() = 0;

@@ -14,10 +14,10 @@ namespace {
 void storeLogRow(const QString& operation, bool completed)
 {
     Session& s = session();
-    if (!s.rsLog) throw objectInvalid();
-    Recordset& log = *s.rsLog;
+    if (!s.logRows) throw objectInvalid();
+    Recordset& log = *s.logRows;
     if (!log.isChangePending()) log.addNew();
-    log.setValue(QStringLiteral("操作员"), s.sOperator);
+    log.setValue(QStringLiteral("操作员"), s.operatorName);
     log.setValue(QStringLiteral("操作"), operation);
     log.setValue(QStringLiteral("是否完成"), completed);
     log.setValue(QStringLiteral("时间"), s.now());
@@ -27,13 +27,13 @@ void storeLogRow(const QString& operation, bool completed)
 // Inside the catch block of a failed log write.
 void reportLogWriteFailure()
 {
-    ReportError();
+    reportError();
     dialogs().message(QStringLiteral("不能更新日志文件!"), Dialogs::Icon::Critical);
 }
 
 }  // namespace
 
-bool bWriteLog(const QString& operation, bool completed)
+bool writeLog(const QString& operation, bool completed)
 {
     try {
         storeLogRow(operation, completed);
@@ -49,8 +49,8 @@ bool clearOperationLog()
     Session& s = session();
     bool writingLogRow = false;
     try {
-        if (!s.dbData) throw objectInvalid();
-        Database& db = *s.dbData;
+        if (!s.database) throw objectInvalid();
+        Database& db = *s.database;
         // Taken before looking, so no row written elsewhere slips in
         // between the look and the delete.
         WriteTransaction write(db);
@@ -67,7 +67,7 @@ bool clearOperationLog()
         if (writingLogRow)
             reportLogWriteFailure();
         else
-            ReportError();
+            reportError();
         return false;
     }
 }

@@ -4,10 +4,10 @@
 
 namespace tolvane {
 
-// Appends a row to the operation log through rsLog: the current operator,
+// Appends a row to the operation log through logRows: the current operator,
 // the operation, whether it completed and the time. A row that failed to
 // store stays pending and the next call stores that same row.
-bool bWriteLog(const QString& operation, bool completed);
+bool writeLog(const QString& operation, bool completed);
 
 // Empties the operation log and leaves the row "删除上机日志" in it, all in
 // one write, so the log is never left half cleared or cleared without a

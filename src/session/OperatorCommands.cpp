@@ -3,8 +3,8 @@
 #include "OperationLog.h"
 #include "Rights.h"
 #include "Session.h"
-#include "fSysUser.h"
-#include "sCngCZY.h"
+#include "OperatorRightsWindow.h"
+#include "ChangeOperatorDialog.h"
 #include "storage/EngineError.h"
 #include "storage/PasswordHash.h"
 #include "ui/Dialogs.h"
@@ -14,12 +14,12 @@ namespace tolvane {
 
 bool runOperatorRights(QWidget* parent)
 {
-    if (!bHasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), true)) return false;
+    if (!hasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), true)) return false;
     {
-        fSysUser window(parent);
+        OperatorRightsWindow window(parent);
         window.exec();
     }
-    bWriteLog(QStringLiteral("操作员授权"), true);
+    writeLog(QStringLiteral("操作员授权"), true);
     return true;
 }
 
@@ -56,19 +56,19 @@ bool changeOwnPassword(QWidget* parent)
     if (!password) return false;
     Session& s = session();
     try {
-        if (!s.rsSysUser) throw objectInvalid();
+        if (!s.operators) throw objectInvalid();
         const QString hash = hashPassword(*password);
         if (!s.moveToOperator()) throw noCurrentRecord();
-        s.rsSysUser->edit();
-        s.rsSysUser->setValue(QStringLiteral("PWD"), hash);
-        s.rsSysUser->update();
+        s.operators->edit();
+        s.operators->setValue(QStringLiteral("PWD"), hash);
+        s.operators->update();
     } catch (...) {
         try {
-            if (s.rsSysUser && s.rsSysUser->isOpen() && s.rsSysUser->isChangePending())
-                s.rsSysUser->cancelUpdate();
+            if (s.operators && s.operators->isOpen() && s.operators->isChangePending())
+                s.operators->cancelUpdate();
         } catch (...) {
         }
-        ReportError();
+        reportError();
         return false;
     }
     dialogs().message(QStringLiteral("成功改变口令!"), Dialogs::Icon::Information, {}, parent);
@@ -77,12 +77,12 @@ bool changeOwnPassword(QWidget* parent)
 
 bool runChangeOperator(QWidget* parent, bool lock)
 {
-    if (session().nOpenForms != 0) {
+    if (session().openWindowCount != 0) {
         dialogs().message(QStringLiteral("必须关闭所有窗口才能更换操作员!"), Dialogs::Icon::Warning,
                           {}, parent);
         return false;
     }
-    sCngCZY window(parent);
+    ChangeOperatorDialog window(parent);
     if (lock) window.lock();
     window.exec();
     return window.changed();

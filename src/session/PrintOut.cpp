@@ -21,25 +21,25 @@ constexpr int kExportFormat = static_cast<int>(ExportFormat::Xlsx);
 void handOverPageTexts(ListPrintEngine& engine)
 {
     const Session& s = session();
-    engine.setPageTexts(s.colPageHead, s.colPageFoot, 0, 0);
+    engine.setPageTexts(s.pageHeader, s.pageFooter, 0, 0);
 }
 
 void showOrPrint(ListPrintEngine& engine, bool preview, const QString& title)
 {
     Session& s = session();
-    engine.show(s.bPrintSetupFlag, s.rsPrintSetup.get(), title);
+    engine.show(s.usePrintSetup, s.printSetupRow.get(), title);
     if (!preview) engine.print(1);
 }
 
 }  // namespace
 
-void InitPrintTexts()
+void buildPrintTexts()
 {
     Session& s = session();
-    if (s.bPrintTextsBuilt) return;
-    s.colPageFoot = QVariantList{QVariant()};
-    s.colPageHead = QVariantList{QVariant(), s.now().date(), QString()};
-    s.bPrintTextsBuilt = true;
+    if (s.printTextsBuilt) return;
+    s.pageFooter = QVariantList{QVariant()};
+    s.pageHeader = QVariantList{QVariant(), s.now().date(), QString()};
+    s.printTextsBuilt = true;
 }
 
 ListPrintEngine& listPrintEngine()
@@ -53,10 +53,10 @@ ListPrintEngine& listPrintEngine()
     return *s.listPrinter;
 }
 
-void PrintList(bool preview, QAbstractItemView* list, const QString& title)
+void printList(bool preview, QAbstractItemView* list, const QString& title)
 {
     try {
-        InitPrintTexts();
+        buildPrintTexts();
         ListPrintEngine& engine = listPrintEngine();
         engine.setList(list);
         engine.setCopies(1);
@@ -68,15 +68,15 @@ void PrintList(bool preview, QAbstractItemView* list, const QString& title)
         if (!engine.prepareFromList()) return;
         showOrPrint(engine, preview, title);
     } catch (...) {
-        ReportError();
+        reportError();
     }
 }
 
-void PrintCells(bool preview, const QStringList& headers, const QStringList& cells,
+void printCells(bool preview, const QStringList& headers, const QStringList& cells,
                 const QString& title, int n)
 {
     try {
-        InitPrintTexts();
+        buildPrintTexts();
         ListPrintEngine& engine = listPrintEngine();
         engine.setList(nullptr);
         engine.setCopies(n == 0 ? 1 : n);
@@ -88,11 +88,11 @@ void PrintCells(bool preview, const QStringList& headers, const QStringList& cel
         if (!engine.prepareFromTexts(headers, cells)) return;
         showOrPrint(engine, preview, title);
     } catch (...) {
-        ReportError();
+        reportError();
     }
 }
 
-void ExportList(QAbstractItemView* list, const QString& title)
+void exportList(QAbstractItemView* list, const QString& title)
 {
     // Failures of the export end it quietly; a file that could not be
     // written is reported by the engine itself.

@@ -10,7 +10,7 @@ namespace {
 bool readFlag(const QString& rightField)
 {
     try {
-        Recordset* rs = session().rsSysUser.get();
+        Recordset* rs = session().operators.get();
         if (!rs || !rs->hasCurrent()) return false;
         const QVariant v = rs->value(rightField);
         return !v.isNull() && v.toBool();
@@ -21,7 +21,7 @@ bool readFlag(const QString& rightField)
 
 }  // namespace
 
-bool bHasRight(const QString& rightField, QString& rightTitle, bool showMessage)
+bool hasRight(const QString& rightField, QString& rightTitle, bool showMessage)
 {
     if (rightTitle.isEmpty()) rightTitle = rightField;
     const bool granted = readFlag(rightField);
@@ -32,10 +32,10 @@ bool bHasRight(const QString& rightField, QString& rightTitle, bool showMessage)
     return false;
 }
 
-bool bHasRight(const QString& rightField, const QString& rightTitle, bool showMessage)
+bool hasRight(const QString& rightField, const QString& rightTitle, bool showMessage)
 {
     QString title = rightTitle;
-    return bHasRight(rightField, title, showMessage);
+    return hasRight(rightField, title, showMessage);
 }
 
 }  // namespace tolvane

@@ -37,37 +37,37 @@ QDateTime Session::now() const
 
 void Session::closeDatabase()
 {
-    for (auto* rs : {&rsSysUser, &rsLog, &rsPrintSetup, &rsSystem, &rsItemNames}) rs->reset();
-    if (dbData) {
+    for (auto* rs : {&operators, &logRows, &printSetupRow, &systemRow, &itemNames}) rs->reset();
+    if (database) {
         try {
-            dbData->close();
+            database->close();
         } catch (...) {
         }
-        dbData.reset();
+        database.reset();
     }
 }
 
 void Session::resetColumnFlags(int fieldCount)
 {
-    bColHidden.assign(static_cast<size_t>(std::max(fieldCount, 0)) + 1, false);
+    columnHidden.assign(static_cast<size_t>(std::max(fieldCount, 0)) + 1, false);
 }
 
 bool Session::isColumnShown(int position) const
 {
-    if (position < 0 || static_cast<size_t>(position) >= bColHidden.size()) return true;
-    return !bColHidden[static_cast<size_t>(position)];
+    if (position < 0 || static_cast<size_t>(position) >= columnHidden.size()) return true;
+    return !columnHidden[static_cast<size_t>(position)];
 }
 
 bool Session::moveToOperator()
 {
-    if (!rsSysUser) return false;
+    if (!operators) return false;
     try {
-        if (rsSysUser->findFirst(Criteria::equals(QStringLiteral("Name"), sOperator))) return true;
+        if (operators->findFirst(Criteria::equals(QStringLiteral("Name"), operatorName))) return true;
         // A failed find leaves the set where it was, possibly on someone
         // else's row; with no row of our own no right may be read at all.
-        if (!rsSysUser->isEmpty()) {
-            rsSysUser->moveLast();
-            rsSysUser->moveNext();
+        if (!operators->isEmpty()) {
+            operators->moveLast();
+            operators->moveNext();
         }
     } catch (const EngineError&) {
     }

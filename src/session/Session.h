@@ -37,38 +37,38 @@ public:
 
     // Closes the session record sets, then the data file. Failures are ignored.
     void closeDatabase();
-    // Puts rsSysUser back on the current operator's row; false when that row
+    // Puts operators back on the current operator's row; false when that row
     // is gone, and then no row is current (every rights check counts as not
     // granted).
     bool moveToOperator();
 
-    QString sDataPath;
-    std::unique_ptr<Database> dbData;
-    std::unique_ptr<Recordset> rsSysUser;
-    std::unique_ptr<Recordset> rsLog;
-    std::unique_ptr<Recordset> rsPrintSetup;
-    std::unique_ptr<Recordset> rsSystem;
-    std::unique_ptr<Recordset> rsItemNames;
-    QString sOperator;
-    bool bEnter = false;
-    bool bUnload = false;
-    int nOpenForms = 0;
-    bool bBackupMode = false;
-    bool bPrintSetupFlag = false;
-    QPointer<QAbstractItemView> lvwCurrent;
+    QString dataPath;
+    std::unique_ptr<Database> database;
+    std::unique_ptr<Recordset> operators;
+    std::unique_ptr<Recordset> logRows;
+    std::unique_ptr<Recordset> printSetupRow;
+    std::unique_ptr<Recordset> systemRow;
+    std::unique_ptr<Recordset> itemNames;
+    QString operatorName;
+    bool loggedIn = false;
+    bool unloading = false;
+    int openWindowCount = 0;
+    bool backupMode = false;
+    bool usePrintSetup = false;
+    QPointer<QAbstractItemView> currentList;
     // Column flags of the lists, by field position in the record set being
     // listed: true hides that field's column. Positions beyond the end count
     // as shown, so an array never made shows every field.
-    std::vector<bool> bColHidden;
+    std::vector<bool> columnHidden;
     // Shows every field again: all false for positions 0 to fieldCount.
     void resetColumnFlags(int fieldCount);
     bool isColumnShown(int position) const;
-    QString sCallForm;
+    QString callingWindow;
     // The page texts of every list print and preview, built by the run's
-    // first one (InitPrintTexts) and kept until the run ends.
-    QVariantList colPageHead;
-    QVariantList colPageFoot;
-    bool bPrintTextsBuilt = false;
+    // first one (buildPrintTexts) and kept until the run ends.
+    QVariantList pageHeader;
+    QVariantList pageFooter;
+    bool printTextsBuilt = false;
     // The one list print engine of the run.
     std::unique_ptr<ListPrintEngine> listPrinter;
 

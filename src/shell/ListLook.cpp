@@ -37,17 +37,17 @@ bool offers(const QAbstractItemView* list, const char* signature)
 
 }  // namespace
 
-void PickListForeColor(QAbstractItemView* list, QWidget* owner)
+void pickListForeColor(QAbstractItemView* list, QWidget* owner)
 {
     pickColor(list, owner, QPalette::Text);
 }
 
-void PickListBackColor(QAbstractItemView* list, QWidget* owner)
+void pickListBackColor(QAbstractItemView* list, QWidget* owner)
 {
     pickColor(list, owner, QPalette::Base);
 }
 
-void PickListFont(QAbstractItemView* list, QWidget* owner)
+void pickListFont(QAbstractItemView* list, QWidget* owner)
 {
     if (!list) return;
     try {

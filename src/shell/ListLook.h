@@ -12,9 +12,9 @@ enum class ListViewMode { List = 0, LargeIcons = 1, SmallIcons = 2, Report = 3 }
 
 // The colour and font dialogs, preset from the list; cancelling changes
 // nothing. Any failure ends the command silently.
-void PickListForeColor(QAbstractItemView* list, QWidget* owner);
-void PickListBackColor(QAbstractItemView* list, QWidget* owner);
-void PickListFont(QAbstractItemView* list, QWidget* owner);
+void pickListForeColor(QAbstractItemView* list, QWidget* owner);
+void pickListBackColor(QAbstractItemView* list, QWidget* owner);
+void pickListFont(QAbstractItemView* list, QWidget* owner);
 
 void setListViewMode(QAbstractItemView* list, ListViewMode mode);
 void setListGridLines(QAbstractItemView* list, bool on);

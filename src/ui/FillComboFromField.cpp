@@ -6,7 +6,7 @@
 
 namespace tolvane {
 
-void FillComboFromField(Recordset& rs, QComboBox* combo, const QString& column)
+void fillComboFromField(Recordset& rs, QComboBox* combo, const QString& column)
 {
     combo->clear();
     if (rs.isEmpty()) return;

@@ -27,7 +27,7 @@ struct MenuIcon {
     const char* file;
 };
 
-// In the order of the main window's image list: IconIndex depends on it.
+// In the order of the main window's image list: iconIndex depends on it.
 constexpr MenuIcon kMenuIcons[] = {
     {u"备份", "backup"},      {u"预览", "preview"},      {u"查看", "view"},
     {u"权限", "rights"},      {u"统计", "statistics"},   {u"已交", "handed-in"},
@@ -72,7 +72,7 @@ QIcon renderSvg(const QString& path, std::initializer_list<int> sizes)
 
 }  // namespace
 
-int IconIndex(const QString& key)
+int iconIndex(const QString& key)
 {
     for (int i = 0; i < static_cast<int>(std::size(kMenuIcons)); ++i)
         if (key == QStringView(kMenuIcons[i].key)) return i;
@@ -81,7 +81,7 @@ int IconIndex(const QString& key)
 
 QIcon menuIcon(const QString& key)
 {
-    const int index = IconIndex(key);
+    const int index = iconIndex(key);
     if (index < 0) return {};
     return renderSvg(
         QStringLiteral(":/icons/menu-%1.svg").arg(QLatin1String(kMenuIcons[index].file)),

@@ -10,7 +10,7 @@ namespace tolvane {
 // "大图", "记录", "退出", "帮助", "开户", "缴费", "派工", "设置").
 QIcon menuIcon(const QString& key);
 // Position of key in that list minus 1 ("备份" gives 0); -1 when unknown.
-int IconIndex(const QString& key);
+int iconIndex(const QString& key);
 // Pictures of the main window's toolbar buttons, position 1 to 7.
 QIcon toolbarIcon(int position);
 

@@ -70,8 +70,8 @@ ListPreview::ListPreview(ListPrintEngine& engine, QWidget* owner)
         }
     });
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ListPreview::showPageNumber);
-    connect(cmdPrint, &QPushButton::clicked, this, &ListPreview::cmdPrint_Click);
-    connect(cmdSetup, &QPushButton::clicked, this, &ListPreview::cmdSetup_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &ListPreview::printOut);
+    connect(cmdSetup, &QPushButton::clicked, this, &ListPreview::editPageSetup);
     connect(cmdPrevious, &QPushButton::clicked, this, [this] {
         preview_->setCurrentPage(preview_->currentPage() - 1);
         showPageNumber();
@@ -112,12 +112,12 @@ void ListPreview::showPageNumber()
     cmdNext->setEnabled(current < count);
 }
 
-void ListPreview::cmdSetup_Click()
+void ListPreview::editPageSetup()
 {
     try {
         if (!engine_.changePageSetup(this)) return;
     } catch (...) {
-        ReportError();
+        reportError();
         return;
     }
     previewPrinter_->setPageLayout(engine_.pageLayoutFor(engine_.printer()));
@@ -125,12 +125,12 @@ void ListPreview::cmdSetup_Click()
     showPageNumber();
 }
 
-void ListPreview::cmdPrint_Click()
+void ListPreview::printOut()
 {
     try {
         engine_.print();
     } catch (...) {
-        ReportError();
+        reportError();
     }
 }
 

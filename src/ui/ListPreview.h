@@ -34,8 +34,8 @@ public:
     QLabel* lblPage;
 
 private:
-    void cmdPrint_Click();
-    void cmdSetup_Click();
+    void printOut();
+    void editPageSetup();
     void showPageNumber();
 
     ListPrintEngine& engine_;

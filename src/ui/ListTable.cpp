@@ -85,7 +85,7 @@ ListTable tableFromView(const QAbstractItemView* list)
     return table;
 }
 
-SelectedTexts SelectedRowsTexts(const QAbstractItemView* list)
+SelectedTexts selectedRowsTexts(const QAbstractItemView* list)
 {
     SelectedTexts result;
     if (!list || !list->model()) return result;

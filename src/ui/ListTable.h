@@ -30,14 +30,14 @@ struct ListTable {
 ListTable tableFromView(const QAbstractItemView* list);
 
 // The header texts and the selected rows' cell texts of a list, for
-// PrintCells: every shown column's header, then for each selected row in
+// printCells: every shown column's header, then for each selected row in
 // list order its text and its further cells (a cell without a value gives an
 // empty text).
 struct SelectedTexts {
     QStringList headers;
     QStringList cells;
 };
-SelectedTexts SelectedRowsTexts(const QAbstractItemView* list);
+SelectedTexts selectedRowsTexts(const QAbstractItemView* list);
 
 // A list's tag: the title the list window gives its list, kept on the view
 // as the dynamic property "tag".

@@ -29,7 +29,7 @@ QString reportText(int number, const QString& description)
     }
 }
 
-void ReportError(const EngineError& error)
+void reportError(const EngineError& error)
 {
     if (error.number() == 364) return;
     try {
@@ -55,9 +55,9 @@ EngineError currentEngineError()
     }
 }
 
-void ReportError()
+void reportError()
 {
-    ReportError(currentEngineError());
+    reportError(currentEngineError());
 }
 
 }  // namespace tolvane

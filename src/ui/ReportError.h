@@ -6,10 +6,10 @@ namespace tolvane {
 
 // Shows the fixed text for an engine error (364 shows nothing). Use inside a
 // catch block: the no-argument form reports the exception being handled.
-void ReportError(const EngineError& error);
-void ReportError();
+void reportError(const EngineError& error);
+void reportError();
 
-// The text ReportError shows for a number and description; empty for 364.
+// The text reportError shows for a number and description; empty for 364.
 QString reportText(int number, const QString& description);
 
 // Appended to descriptions the operator cannot act on.

@@ -1,10 +1,10 @@
 #include "Modal.h"
 #include "TestData.h"
 #include "app/Startup.h"
-#include "app/fSplash.h"
-#include "maintenance/sBeiFen.h"
-#include "session/fEnter.h"
-#include "shell/fMain.h"
+#include "app/SplashWindow.h"
+#include "maintenance/BackupWindow.h"
+#include "session/LoginWindow.h"
+#include "shell/MainWindow.h"
 #include "storage/EngineError.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +60,13 @@ public:
     // beforeOk runs in the login just before the confirmation (to choose a
     // start action).
     LoginSeen start(const QString& operatorName = {}, const QString& password = {},
-                    std::function<void(fEnter*)> beforeOk = {})
+                    std::function<void(LoginWindow*)> beforeOk = {})
     {
         LoginSeen seen;
         startup_.reset();
-        session_->bEnter = session_->bUnload = false;
+        session_->loggedIn = session_->unloading = false;
         auto watch = test::watchModal([&, operatorName, password, beforeOk](QWidget* modal) {
-            auto* login = qobject_cast<fEnter*>(modal);
+            auto* login = qobject_cast<LoginWindow*>(modal);
             if (!login) return;
             seen.shown = true;
             seen.caption = login->windowTitle();
@@ -141,13 +141,13 @@ TEST(Startup, FirstStartLocatesTheFileAndTheNextGoesStraightToTheLogin)
     EXPECT_EQ(run.startup().state(), State::Working);
     EXPECT_EQ(run.storedPath(), file.path());
 
-    fMain* main = run.startup().mainWindow();
+    MainWindow* main = run.startup().mainWindow();
     ASSERT_TRUE(main);
     EXPECT_TRUE(main->isMaximized());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Tolvane"));
     EXPECT_EQ(main->statusText(3), QStringLiteral("管理员"));
-    EXPECT_EQ(run.session().sOperator, QStringLiteral("管理员"));
-    EXPECT_TRUE(run.session().bPrintSetupFlag);
+    EXPECT_EQ(run.session().operatorName, QStringLiteral("管理员"));
+    EXPECT_TRUE(run.session().usePrintSetup);
     ASSERT_EQ(main->workspace()->subWindowList().size(), 1);  // the archive entry window
     EXPECT_EQ(main->workspace()->subWindowList()[0]->widget()->objectName(),
               QStringLiteral("fDangan"));
@@ -156,7 +156,7 @@ TEST(Startup, FirstStartLocatesTheFileAndTheNextGoesStraightToTheLogin)
     main->close();
     run.waitFor({State::Ended});
     EXPECT_EQ(run.dialogs().texts().constLast(), QStringLiteral("退出系统吗?"));
-    EXPECT_FALSE(run.session().dbData);
+    EXPECT_FALSE(run.session().database);
 
     run.dialogs().clear();
     const LoginSeen second = run.start();
@@ -261,8 +261,8 @@ TEST(Startup, CancelOnTheLoginEndsWithoutTheExitQuestion)
                                          "从备份数据中恢复数据。", "压缩修复数据。"}));
     EXPECT_EQ(run.startup().state(), State::Ended);
     EXPECT_TRUE(run.dialogs().shown().isEmpty());
-    EXPECT_TRUE(run.session().bUnload);
-    EXPECT_FALSE(run.session().dbData);
+    EXPECT_TRUE(run.session().unloading);
+    EXPECT_FALSE(run.session().database);
 }
 
 TEST(Startup, ExitQuestionNoKeepsTheProgramWorking)
@@ -279,7 +279,7 @@ TEST(Startup, ExitQuestionNoKeepsTheProgramWorking)
     EXPECT_EQ(run.startup().state(), State::Working);
     ASSERT_TRUE(run.startup().mainWindow());
     EXPECT_TRUE(run.startup().mainWindow()->isVisible());
-    EXPECT_EQ(run.session().dbData->scalar("SELECT count(*) FROM SysUser").toInt(), 1);
+    EXPECT_EQ(run.session().database->scalar("SELECT count(*) FROM SysUser").toInt(), 1);
     run.dialogs().answer(Dialogs::Answer::Yes);
     run.startup().mainWindow()->close();
     run.waitFor({State::Ended});
@@ -303,7 +303,7 @@ TEST(Startup, ClosingTheSplashBeforeItsFirstTickEndsWithoutALogin)
     EXPECT_EQ(startup.state(), State::Ended);
     EXPECT_FALSE(startup.login());
     EXPECT_FALSE(startup.mainWindow());
-    EXPECT_FALSE(run.session().dbData);
+    EXPECT_FALSE(run.session().database);
 }
 
 TEST(Startup, ARestoreAtTheLoginEndsTheProgramWithoutTheExitQuestion)
@@ -315,10 +315,10 @@ TEST(Startup, ARestoreAtTheLoginEndsTheProgramWithoutTheExitQuestion)
     ProgramRuns run;
     setting::setDataPath(run.session().settings(), file.path());
     run.dialogs().answer(Dialogs::Answer::Yes);  // replace the data file
-    run.start(QStringLiteral("管理员"), QStringLiteral("888"), [&](fEnter* login) {
+    run.start(QStringLiteral("管理员"), QStringLiteral("888"), [&](LoginWindow* login) {
         login->findChild<QRadioButton*>(QStringLiteral("optDo2"))->setChecked(true);
         test::whenModal([&](QWidget* modal) {
-            auto* window = qobject_cast<sBeiFen*>(modal);
+            auto* window = qobject_cast<BackupWindow*>(modal);
             if (!window) return;
             window->chooseFolder(backups.path());
             window->findChild<QPushButton*>(QStringLiteral("CmdAdd"))->click();
@@ -329,6 +329,6 @@ TEST(Startup, ARestoreAtTheLoginEndsTheProgramWithoutTheExitQuestion)
               QStringList({QStringLiteral("文件“%1”已存在。要替换它吗?").arg(file.path()),
                            QStringLiteral("从:") + backup +
                                QStringLiteral("恢复数据成功!请重新启动系统！")}));
-    EXPECT_FALSE(run.session().bEnter);
-    EXPECT_FALSE(run.session().dbData);
+    EXPECT_FALSE(run.session().loggedIn);
+    EXPECT_FALSE(run.session().database);
 }

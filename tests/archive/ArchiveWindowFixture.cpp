@@ -1,6 +1,6 @@
 #include "ArchiveWindowFixture.h"
 
-#include "archive/fDangan.h"
+#include "archive/ArchiveWindow.h"
 #include "storage/Schema.h"
 
 #include <QApplication>
@@ -8,9 +8,9 @@
 
 namespace tolvane::test {
 
-fDangan& ArchiveWindowTest::open()
+ArchiveWindow& ArchiveWindowTest::open()
 {
-    window = std::make_unique<fDangan>();
+    window = std::make_unique<ArchiveWindow>();
     EXPECT_TRUE(window->load());
     window->show();
     window->activateWindow();
@@ -47,7 +47,7 @@ QStringList ArchiveWindowTest::walkToSave(const QString& name, int maxPresses)
         if (focusName() == QStringLiteral("txtName") && ui().txtName->text().isEmpty())
             ui().txtName->insert(name);  // typed as an input method would
         press(Qt::Key_Return);
-        if (window->mode() == fDangan::Browse || t.dialogs().shown().size() != shownBefore) break;
+        if (window->mode() == ArchiveWindow::Browse || t.dialogs().shown().size() != shownBefore) break;
         stops << focusName();
     }
     return stops;

@@ -2,7 +2,7 @@
 
 #include "TestData.h"
 #include "archive/ArchiveEditors.h"
-#include "archive/fDangan.h"
+#include "archive/ArchiveWindow.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -26,9 +26,9 @@ protected:
     void TearDown() override { window.reset(); }
 
     // Opens the window; settings and data should be prepared before.
-    fDangan& open();
+    ArchiveWindow& open();
     ArchiveEditors& ui() { return window->editors(); }
-    Database& db() { return *t.session().dbData; }
+    Database& db() { return *t.session().database; }
 
     // The editor that has the focus, by its name ("" when none).
     QString focusName() const;
@@ -45,7 +45,7 @@ protected:
                 const QVariant& birth = {});
 
     TestSession t;
-    std::unique_ptr<fDangan> window;
+    std::unique_ptr<ArchiveWindow> window;
 };
 
 }  // namespace tolvane::test

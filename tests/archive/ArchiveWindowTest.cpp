@@ -24,7 +24,7 @@ protected:
 TEST_F(EmptyArchive, OpensInBrowseModeWithRowCommandsOffAndProposesZero)
 {
     open();
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("档案录入"));
     EXPECT_EQ(ui().dta->caption(), QStringLiteral("共:0 个档案；第 0个"));
     EXPECT_EQ(ui().lbltip->text(), QStringLiteral("本次录入人数:0"));
@@ -38,7 +38,7 @@ TEST_F(EmptyArchive, OpensInBrowseModeWithRowCommandsOffAndProposesZero)
     EXPECT_EQ(focusName(), QStringLiteral("cmdNew"));
 
     press(Qt::Key_Return);  // 新增
-    EXPECT_EQ(window->mode(), fDangan::New);
+    EXPECT_EQ(window->mode(), ArchiveWindow::New);
     EXPECT_EQ(ui().cmdNew->text(), QStringLiteral("确定 &O"));
     EXPECT_EQ(ui().dta->caption(), QStringLiteral("正在增加记录..."));
     press(Qt::Key_Return);
@@ -49,13 +49,13 @@ TEST_F(EmptyArchive, OpensInBrowseModeWithRowCommandsOffAndProposesZero)
 
 TEST_F(EmptyArchive, AMissingDataFileAsksTheMainWindowToClose)
 {
-    t.session().sDataPath = t.file().folder() + QStringLiteral("/gone.dat");
-    fDangan w;
-    QSignalSpy closing(&w, &fDangan::mainWindowCloseRequested);
+    t.session().dataPath = t.file().folder() + QStringLiteral("/gone.dat");
+    ArchiveWindow w;
+    QSignalSpy closing(&w, &ArchiveWindow::mainWindowCloseRequested);
     EXPECT_FALSE(w.load());
     EXPECT_EQ(closing.count(), 1);
     EXPECT_EQ(t.dialogs().last().text,
-              QStringLiteral("3024\n找不到文件“%1”。").arg(t.session().sDataPath));
+              QStringLiteral("3024\n找不到文件“%1”。").arg(t.session().dataPath));
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
 }
 
@@ -73,7 +73,7 @@ TEST_F(ThreeRows, RendersForALook)
 
 TEST_F(ThreeRows, ADuplicateNumberClimbsToTheFirstFreeOneAndStoresEachProposal)
 {
-    const QString app = fDangan::executableName();
+    const QString app = ArchiveWindow::executableName();
     setSetting(app, QStringLiteral("system"), QStringLiteral("DanHao"), QStringLiteral("1"));
     open();
     click(ui().cmdNew);
@@ -90,7 +90,7 @@ TEST_F(ThreeRows, ADuplicateNumberClimbsToTheFirstFreeOneAndStoresEachProposal)
         press(Qt::Key_Return);  // every field visited: one press tries again
     }
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_EQ(db().scalar("SELECT 姓名 FROM dangan WHERE 编号 = 4").toString(),
               QStringLiteral("赵六"));
     EXPECT_EQ(setting(app, QStringLiteral("system"), QStringLiteral("DanHao")),
@@ -100,13 +100,13 @@ TEST_F(ThreeRows, ADuplicateNumberClimbsToTheFirstFreeOneAndStoresEachProposal)
 
 TEST_F(EmptyArchive, ATypedNumberContinuesTheSequenceAndCancelKeepsAChangedProposal)
 {
-    const QString app = fDangan::executableName();
+    const QString app = ArchiveWindow::executableName();
     open();
     click(ui().cmdNew);
     QTest::keyClicks(ui().txtBanHao, QStringLiteral("500"));
     walkToSave(QStringLiteral("孙七"));
     EXPECT_EQ(db().scalar("SELECT 编号 FROM dangan").toLongLong(), 500);
-    EXPECT_EQ(window->NextNumber(), 501);
+    EXPECT_EQ(window->nextNumber(), 501);
     EXPECT_EQ(setting(app, QStringLiteral("system"), QStringLiteral("DanHao")),
               QStringLiteral("501"));
 
@@ -116,7 +116,7 @@ TEST_F(EmptyArchive, ATypedNumberContinuesTheSequenceAndCancelKeepsAChangedPropo
     EXPECT_TRUE(ui().txtBanHao->text().isEmpty());
     QTest::keyClicks(ui().txtBanHao, QStringLiteral("700x"));
     press(Qt::Key_Escape);
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM dangan").toInt(), 1);
     EXPECT_EQ(ui().txtBanHao->text(), QStringLiteral("500"));  // the row shown before
     EXPECT_EQ(setting(app, QStringLiteral("system"), QStringLiteral("DanHao")),
@@ -131,7 +131,7 @@ TEST_F(EmptyArchive, ATypedNumberContinuesTheSequenceAndCancelKeepsAChangedPropo
     click(ui().cmdStart);
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("请输入初始单号:"));
     EXPECT_EQ(t.dialogs().last().initial, QStringLiteral("0"));
-    EXPECT_EQ(window->NextNumber(), 0);
+    EXPECT_EQ(window->nextNumber(), 0);
     EXPECT_EQ(ui().txtBanHao->text(), QStringLiteral("700"));
     EXPECT_EQ(focusName(), QStringLiteral("cmdNew"));
     click(ui().cmdStart);
@@ -215,8 +215,8 @@ TEST_F(ArchiveWindowTest, LocatesByNumberOrNamePatternAndStaysPutWithoutAMatch)
         {"nan", true, "126"},   {"inf", false, "125"},
     };
     for (const Case& c : cases) {
-        window->bFind(QStringLiteral("125"));
-        EXPECT_EQ(window->bFind(QString::fromUtf8(c.typed)), c.found) << c.typed;
+        window->locate(QStringLiteral("125"));
+        EXPECT_EQ(window->locate(QString::fromUtf8(c.typed)), c.found) << c.typed;
         EXPECT_EQ(ui().txtBanHao->text(), QString::fromUtf8(c.shownNumber)) << c.typed;
     }
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
@@ -226,9 +226,9 @@ TEST_F(ArchiveWindowTest, LocatesByNumberOrNamePatternAndStaysPutWithoutAMatch)
     click(ui().cmdFind);
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("输入要查找的编号或名称:"));
     t.dialogs().answerText(std::nullopt);
-    EXPECT_EQ(window->bFind({}), std::nullopt);
+    EXPECT_EQ(window->locate({}), std::nullopt);
     t.dialogs().answerText(QStringLiteral("124"));
-    EXPECT_EQ(window->bFind({}), true);
+    EXPECT_EQ(window->locate({}), true);
     EXPECT_EQ(ui().dta->caption(), QStringLiteral("共:5 个档案；第 3个"));
 }
 
@@ -259,5 +259,5 @@ TEST_F(ManyRows, TheNavigatorPagesByButtonAndKeyAndStopsAtTheEnds)
     click(ui().cmdNew);
     press(Qt::Key_PageUp);
     EXPECT_EQ(ui().dta->caption(), QStringLiteral("正在增加记录..."));
-    EXPECT_EQ(window->bFind(QStringLiteral("5")), false);
+    EXPECT_EQ(window->locate(QStringLiteral("5")), false);
 }

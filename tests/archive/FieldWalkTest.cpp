@@ -48,13 +48,13 @@ TEST_P(EnterWalk, VisitsEveryShownFieldInOrderAndSavesOnThePressAfterTheLast)
     EXPECT_EQ(focusName(), QStringLiteral("txtName"));
     ui().txtName->insert(QStringLiteral("李四"));
     QStringList stops{QStringLiteral("txtBanHao"), QStringLiteral("txtName")};
-    for (int i = 0; i < 30 && window->mode() == fDangan::New; ++i) {
+    for (int i = 0; i < 30 && window->mode() == ArchiveWindow::New; ++i) {
         press(Qt::Key_Return);
-        if (window->mode() == fDangan::New) stops << focusName();
+        if (window->mode() == ArchiveWindow::New) stops << focusName();
     }
     EXPECT_EQ(stops, GetParam().expectedStops);
 
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_EQ(
         db().scalar("SELECT 编号 || '|' || 姓名 || '|' || 性别 || '|' || 退休日期 FROM dangan")
             .toString(),
@@ -98,7 +98,7 @@ TEST_F(ArchiveWindowTest, HiddenFieldsNeverStopTheWalkAndTheGridFlowsInTwoColumn
     EXPECT_EQ(walkToSave(QStringLiteral("王五")),
               (QStringList{"txtBanHao", "txtName", "cboSex", "dtpChuSheng", "txtDanWei",
                            "txtItem(2)", "txtZhuZhi", "txtBeiZhu"}));
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
 }
 
 TEST_F(ArchiveWindowTest, TheLargeBoxToggleShowsItAndIsRememberedOnClose)
@@ -128,7 +128,7 @@ TEST_F(RowToEdit, AnOperatorWithOnlyTag10ChangesTheTransferDateAlone)
     open();
     const QString before = db().scalar("SELECT 姓名 FROM dangan WHERE 编号 = 2").toString();
     click(ui().cmdEdit);
-    ASSERT_EQ(window->mode(), fDangan::Edit);
+    ASSERT_EQ(window->mode(), ArchiveWindow::Edit);
     EXPECT_EQ(ui().cmdEdit->text(), QStringLiteral("确定 &O"));
     EXPECT_EQ(ui().dta->caption(), QStringLiteral("正在修改记录..."));
     EXPECT_TRUE(ui().dtpDiaoDangShiJian->isEnabled());
@@ -148,7 +148,7 @@ TEST_F(RowToEdit, AnOperatorWithOnlyTag10ChangesTheTransferDateAlone)
 
     ui().dtpDiaoDangShiJian->setDate(QDate(2024, 2, 29));
     click(ui().cmdEdit);
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_EQ(db().scalar("SELECT 调档时间 || '|' || 姓名 FROM dangan WHERE 编号 = 2").toString(),
               QStringLiteral("2024-02-29 00:00:00|") + before);
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
@@ -160,7 +160,7 @@ TEST_F(RowToEdit, EditingIsRefusedWithoutAnyEditRightAndAFailedSaveStaysOpen)
     t.logIn(QStringLiteral("只读"));
     open();
     click(ui().cmdEdit);
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_EQ(t.dialogs().last().text,
               QStringLiteral("对不起，您无修改档案权限!请通过管理员为您设置该权限!"));
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
@@ -176,12 +176,12 @@ TEST_F(RowToEdit, EditingIsRefusedWithoutAnyEditRightAndAFailedSaveStaysOpen)
     ui().txtName->clear();
     ui().txtBanHao->setText(QStringLiteral("1"));  // another row's number
     click(ui().cmdEdit);
-    EXPECT_EQ(window->mode(), fDangan::Edit);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Edit);
     EXPECT_EQ(ui().cmdEdit->text(), QStringLiteral("确定 &O"));
     ASSERT_EQ(t.dialogs().shown().size(), 1);
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
     ui().txtBanHao->setText(QStringLiteral("2"));
     click(ui().cmdEdit);
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_TRUE(db().scalar("SELECT 姓名 FROM dangan WHERE 编号 = 2").isNull());
 }

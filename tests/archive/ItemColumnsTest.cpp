@@ -14,12 +14,12 @@ protected:
     ItemColumns() : ArchiveWindowTest(2) {}
     void SetUp() override
     {
-        t.session().rsItemNames = Recordset::open(db(), QStringLiteral("Item"));
+        t.session().itemNames = Recordset::open(db(), QStringLiteral("Item"));
     }
     void name(int item, const QString& name)
     {
         db().execute("UPDATE Item SET 项目名称 = ? WHERE Item = ?", {name, customItemKey(item)});
-        t.session().rsItemNames->requery();
+        t.session().itemNames->requery();
     }
 };
 
@@ -52,7 +52,7 @@ TEST_F(ItemColumns, BuildsTheOptionalColumnsFromTheFlagsWithQuotedItemNames)
     for (const Case& c : cases) {
         setFlags(c.flags);
         name(2, QString::fromUtf8(c.item2Name));
-        const QString columns = BuildItemColumns();
+        const QString columns = buildItemColumns();
         EXPECT_EQ(columns, QString::fromUtf8(c.expected)) << c.what;
         auto list = Recordset::open(db(), kHead + columns + kTail, Recordset::Type::Snapshot);
         EXPECT_TRUE(list->hasField(QString::fromUtf8(c.listedColumn))) << c.what;
@@ -61,7 +61,7 @@ TEST_F(ItemColumns, BuildsTheOptionalColumnsFromTheFlagsWithQuotedItemNames)
 
     setFlags(schema::displayFlagColumns());
     EXPECT_EQ(
-        BuildItemColumns(),
+        buildItemColumns(),
         QStringLiteral(
             "学历,工作时间,失业原因,原单位,退休日期,调档原因,调档时间,接档人,家庭住址,"
             "联系电话,照片,Item1 AS \"自定义项目一\",Item2 AS \"x\","
@@ -73,7 +73,7 @@ TEST_F(ItemColumns, TheListButtonAsksForTheArchiveList)
     setFlags({QStringLiteral("Item2")});
     name(2, QStringLiteral("档案类别"));
     open();
-    QSignalSpy list(window.get(), &fDangan::listRequested);
+    QSignalSpy list(window.get(), &ArchiveWindow::listRequested);
     click(ui().cmdList);
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list[0][0].toString(), QStringLiteral("失业人员档案列表"));

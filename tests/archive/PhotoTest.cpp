@@ -2,7 +2,7 @@
 #include "MetafileWriter.h"
 #include "archive/PhotoBox.h"
 #include "archive/RecordNavigator.h"
-#include "archive/fImg.h"
+#include "archive/PhotoWindow.h"
 #include "storage/Schema.h"
 #include "ui/Twips.h"
 
@@ -134,7 +134,7 @@ TEST_F(Photos, EachPictureKindIsChosenShownAndStoredWithTheNewRowAsItsFileWas)
     ui().txtBanHao->setText(QStringLiteral("7"));
     ui().txtBanHao->setFocus();  // Enter on the photo button would choose again
     const QStringList stops = walkToSave(QStringLiteral("照片人"));
-    ASSERT_EQ(window->mode(), fDangan::Browse) << stops.join(u' ').toStdString();
+    ASSERT_EQ(window->mode(), ArchiveWindow::Browse) << stops.join(u' ').toStdString();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(stored(7, i).toByteArray(), file(files[i])) << i;
     EXPECT_TRUE(t.dialogs().texts().isEmpty());
 
@@ -156,7 +156,7 @@ TEST_F(Photos, AnEditShowsTheNewPictureAtOnceAndStoresItOnlyWhenConfirmed)
     EXPECT_TRUE(near(shownColour(ui().Img[1]), Qt::blue));
     EXPECT_EQ(stored(1, 1).toByteArray(), file("red.bmp"));
     click(ui().cmdEdit);  // 确定
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_EQ(stored(1, 1).toByteArray(), file("blue.jpg"));
     for (int i : {0, 2, 3}) EXPECT_TRUE(stored(1, i).isNull()) << i;
 }
@@ -195,7 +195,7 @@ TEST_F(Photos, ANewRowStartsEmptyAndDiscardingItDropsItsPictures)
     EXPECT_TRUE(ui().Img[1]->pixmap().isNull());
     choose(2, QStringLiteral("blue.jpg"));
     press(Qt::Key_Escape);
-    EXPECT_EQ(window->mode(), fDangan::Browse);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM dangan").toInt(), 2);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM dangan WHERE 照片3 IS NOT NULL").toInt(), 0);
     EXPECT_EQ(ui().Img[0]->data(), file("red.bmp"));
@@ -225,12 +225,12 @@ TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt)
 {
     addRowWithPhotos(1, {}, file("red.bmp"));
     open();
-    QSignalSpy clicks(window.get(), &fDangan::photoViewRequested);
+    QSignalSpy clicks(window.get(), &ArchiveWindow::photoViewRequested);
     QTest::mouseClick(ui().Img[1], Qt::LeftButton);  // in browse mode too
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.at(0).at(0).toByteArray(), file("red.bmp"));
 
-    QPointer<fImg> large = fImg::showPicture(clicks.at(0).at(0).toByteArray());
+    QPointer<PhotoWindow> large = PhotoWindow::showPicture(clicks.at(0).at(0).toByteArray());
     ASSERT_TRUE(large);
     EXPECT_TRUE(large->isVisible());
     EXPECT_EQ(large->windowTitle(), QStringLiteral("照片全图"));
@@ -248,7 +248,7 @@ TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt)
     // An empty box opens the same window, empty.
     QTest::mouseClick(ui().Img[2], Qt::LeftButton);
     ASSERT_EQ(clicks.count(), 2);
-    EXPECT_EQ(fImg::showPicture(clicks.at(1).at(0).toByteArray()), large.data());
+    EXPECT_EQ(PhotoWindow::showPicture(clicks.at(1).at(0).toByteArray()), large.data());
     EXPECT_TRUE(large->Image1->pixmap().isNull());
 
     QTest::mouseClick(large->Image1, Qt::LeftButton);

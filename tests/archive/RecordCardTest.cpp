@@ -1,7 +1,7 @@
 #include "ArchiveWindowFixture.h"
 #include "RecordingPaintDevice.h"
 #include "archive/RecordCard.h"
-#include "archive/fprint.h"
+#include "archive/RecordCardWindow.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -185,23 +185,23 @@ protected:
         delete card;
         ArchiveWindowTest::TearDown();
     }
-    fprint& openCard()
+    RecordCardWindow& openCard()
     {
-        card = fprint::showFor(window.get());
+        card = RecordCardWindow::showFor(window.get());
         return *card;
     }
     QString date(int y, int m, int d)
     {
         return QDate(y, m, d).toString(ArchiveEditors::shortDateFormat());
     }
-    QPointer<fprint> card;
+    QPointer<RecordCardWindow> card;
 };
 
 }  // namespace
 
 TEST_F(CardWindow, ShowsTheArchiveWindowsValuesAndRedrawsWithoutRulesWhenTicked)
 {
-    fprint& w = openCard();
+    RecordCardWindow& w = openCard();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("打印单据"));
     EXPECT_EQ(w.size(), twipsSize(9720, 5925));
     EXPECT_EQ(w.pic->geometry(), twipsRect(0, 0, 10035, 5175));
@@ -233,12 +233,12 @@ TEST_F(CardWindow, ShowsTheArchiveWindowsValuesAndRedrawsWithoutRulesWhenTicked)
     if (!out.isEmpty()) w.grab().save(out + QStringLiteral("/fprint-values.png"));
 
     // Opening it again brings the same window back.
-    EXPECT_EQ(fprint::showFor(window.get()), &w);
+    EXPECT_EQ(RecordCardWindow::showFor(window.get()), &w);
 }
 
 TEST_F(CardWindow, PrintsOnThePrinterAndStaysOpen)
 {
-    fprint& w = openCard();
+    RecordCardWindow& w = openCard();
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = t.file().folder() + QStringLiteral("/card.pdf");
@@ -256,7 +256,7 @@ TEST_F(CardWindow, PrintsOnThePrinterAndStaysOpen)
 
 TEST_F(CardWindow, SaysSoWhenThereIsNoPrinterOrThePrintFails)
 {
-    fprint& w = openCard();
+    RecordCardWindow& w = openCard();
     QPrinter none;  // what Qt gives on a system without printers
     none.setOutputFormat(QPrinter::PdfFormat);
     none.setOutputFileName(QString());
@@ -278,11 +278,11 @@ TEST_F(CardWindow, SaysSoWhenThereIsNoPrinterOrThePrintFails)
 
 TEST_F(CardWindow, FollowsTheArchiveRowAndKeepsTheLastValuesWhenItCloses)
 {
-    fprint& w = openCard();
+    RecordCardWindow& w = openCard();
     click(ui().cmdNew);
     ui().txtName->setText(QStringLiteral("李四"));
     EXPECT_EQ(w.card().name, QStringLiteral("李四"));
-    window->DoCancelUpdate();
+    window->cancelPending();
     EXPECT_EQ(w.card().name, QStringLiteral("张三"));
 
     window.reset();

@@ -32,14 +32,14 @@ struct AtExit : test::Maintenance {
 TEST(AutoBackup, OffOrDeclinedMakesNoBackup)
 {
     AtExit m;
-    AutoBackupOnExit(nullptr);  // no setting at all
+    runAutoBackup(nullptr);  // no setting at all
     m.setting("AutoBackUp", QStringLiteral("0"));
-    AutoBackupOnExit(nullptr);
+    runAutoBackup(nullptr);
     EXPECT_TRUE(m.d().shown().isEmpty());
 
     m.setting("AutoBackUp", QStringLiteral("1"));
     m.d().answer(Dialogs::Answer::No);
-    AutoBackupOnExit(nullptr);
+    runAutoBackup(nullptr);
     EXPECT_EQ(m.d().texts(), QStringList{kAsk});
     EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Question);
     EXPECT_TRUE(m.programFiles().isEmpty());
@@ -61,7 +61,7 @@ TEST(AutoBackup, WritesIntoTheProgramFolderOrTheChosenOneAndDropsTheTemporaryCop
         m.d().clear();
         m.setting("BackUpPath", c.folder);
         m.d().answer(Dialogs::Answer::Yes);
-        AutoBackupOnExit(nullptr);
+        runAutoBackup(nullptr);
         EXPECT_EQ(m.d().texts(), QStringList({kAsk, done(c.target)})) << c.folder.toStdString();
         EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Information);
         EXPECT_EQ(archiveRows(c.target), 20);
@@ -76,7 +76,7 @@ TEST(AutoBackup, AnEarlierBackupIsReplacedWithoutAskingAndAStoppedCopyIsInvalid)
     m.setting("BackUpPath", m.backups.path());
     test::writeBytes(m.backupFile(), "an old backup");
     m.d().answer(Dialogs::Answer::Yes);
-    AutoBackupOnExit(nullptr);
+    runAutoBackup(nullptr);
     EXPECT_EQ(m.d().texts(), QStringList({kAsk, done(m.backupFile())}));
     EXPECT_EQ(archiveRows(m.backupFile()), 20);
 
@@ -84,7 +84,7 @@ TEST(AutoBackup, AnEarlierBackupIsReplacedWithoutAskingAndAStoppedCopyIsInvalid)
     m.d().clear();
     m.d().answer(Dialogs::Answer::Yes);
     m.progress.stopAt = 1;
-    AutoBackupOnExit(nullptr);
+    runAutoBackup(nullptr);
     EXPECT_EQ(m.d().texts(), QStringList({kAsk, QStringLiteral("操作无效")}));
     EXPECT_EQ(m.d().last().icon, Dialogs::Icon::None);
     EXPECT_EQ(test::bytesOf(m.backupFile()), kept);
@@ -94,7 +94,7 @@ TEST(AutoBackup, FailuresAreReportedAndEndTheBackup)
 {
     AtExit m;
     m.setting("AutoBackUp", QStringLiteral("yes"));
-    AutoBackupOnExit(nullptr);
+    runAutoBackup(nullptr);
     EXPECT_EQ(m.d().texts(),
               QStringList{QStringLiteral("类型不匹配。如有问题，请与程序开发商联系!")});
 
@@ -102,19 +102,19 @@ TEST(AutoBackup, FailuresAreReportedAndEndTheBackup)
     m.d().clear();
     m.setting("AutoBackUp", QStringLiteral("1"));
     m.setting("BackUpPath", m.backups.path());
-    m.s().sDataPath = m.program.filePath(QStringLiteral("gone.dat"));
+    m.s().dataPath = m.program.filePath(QStringLiteral("gone.dat"));
     m.d().answer(Dialogs::Answer::Yes);
-    AutoBackupOnExit(nullptr);
+    runAutoBackup(nullptr);
     EXPECT_EQ(m.d().texts(),
               QStringList({kAsk, QStringLiteral("取消备份操作到") + m.backupFile()}));
     EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
 
     // A backup folder that is not there: the compaction fails.
     m.d().clear();
-    m.s().sDataPath = m.t.file().path();
+    m.s().dataPath = m.t.file().path();
     m.setting("BackUpPath", m.backups.filePath(QStringLiteral("missing")));
     m.d().answer(Dialogs::Answer::Yes);
-    AutoBackupOnExit(nullptr);
+    runAutoBackup(nullptr);
     ASSERT_EQ(m.d().texts().size(), 2);
     EXPECT_TRUE(m.d().texts()[1].endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
     EXPECT_FALSE(QFile::exists(m.backups.filePath(QStringLiteral("missing/danganbackup.dat"))));

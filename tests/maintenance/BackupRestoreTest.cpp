@@ -1,5 +1,5 @@
 #include "MaintenanceFixture.h"
-#include "maintenance/sBeiFen.h"
+#include "maintenance/BackupWindow.h"
 #include "storage/SqlCipherDatabase.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +20,13 @@ const QString kSameFolder = QStringLiteral("当前账套数据与备份数据存
 
 QWidget* inMode(bool backupMode)
 {
-    session().bBackupMode = backupMode;
+    session().backupMode = backupMode;
     return nullptr;
 }
 
 // The backup and restore window over the fixture's session.
 struct Window {
-    sBeiFen w;
+    BackupWindow w;
     explicit Window(bool backupMode) : w(inMode(backupMode)) {}
     template <typename T>
     T* find(const char* name)
@@ -45,7 +45,7 @@ TEST(BackupWindow, LaysOutEachModeAndCountsAsAnOpenWindow)
     test::Maintenance m;
     {
         Window backup(true);
-        EXPECT_EQ(m.s().nOpenForms, 1);
+        EXPECT_EQ(m.s().openWindowCount, 1);
         EXPECT_EQ(backup.w.windowTitle(), QStringLiteral("数据备份"));
         EXPECT_EQ(backup.label("Lbl"), QStringLiteral("数据存放目录:"));
         EXPECT_EQ(backup.label("Label3"), QStringLiteral("数据路径:"));
@@ -55,13 +55,13 @@ TEST(BackupWindow, LaysOutEachModeAndCountsAsAnOpenWindow)
         EXPECT_EQ(backup.w.folderPath(), QDir::currentPath());
 
         Window restore(false);
-        EXPECT_EQ(m.s().nOpenForms, 2);
+        EXPECT_EQ(m.s().openWindowCount, 2);
         EXPECT_EQ(restore.w.windowTitle(), QStringLiteral("恢复数据"));
         EXPECT_EQ(restore.label("Lbl"), QStringLiteral("查找要替换的数据:"));
         EXPECT_FALSE(restore.find<QLabel>("LblTip")->isHidden());
         EXPECT_GT(restore.w.width(), backup.w.width());
     }
-    EXPECT_EQ(m.s().nOpenForms, 0);
+    EXPECT_EQ(m.s().openWindowCount, 0);
 }
 
 TEST(BackupWindow, BackupThenRestoreBringsBackEveryRowUnderTheSameKey)
@@ -83,9 +83,9 @@ TEST(BackupWindow, BackupThenRestoreBringsBackEveryRowUnderTheSameKey)
     // The dated temporary copy stays in the program folder.
     EXPECT_EQ(archiveRows(m.temporaryCopy()), 25);
     // The session's own connection was never disturbed.
-    EXPECT_EQ(m.s().dbData->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(), 25);
+    EXPECT_EQ(m.s().database->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(), 25);
 
-    m.s().dbData->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 5"));
+    m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 5"));
     m.s().closeDatabase();  // as the login window does before a restore
     m.d().clear();
     m.d().answer(Dialogs::Answer::Yes);  // replace the data file
@@ -99,7 +99,7 @@ TEST(BackupWindow, BackupThenRestoreBringsBackEveryRowUnderTheSameKey)
         EXPECT_EQ(m.d().texts()[1], QStringLiteral("从:") + m.backupFile() +
                                         QStringLiteral("恢复数据成功!请重新启动系统！"));
     }
-    EXPECT_TRUE(m.s().bUnload);
+    EXPECT_TRUE(m.s().unloading);
     EXPECT_EQ(archiveRows(m.t.file().path()), 25);
 }
 
@@ -125,7 +125,7 @@ TEST(BackupWindow, AnExistingBackupIsReplacedOnlyWhenTheUserAgrees)
 {
     test::Maintenance m(8);
     ASSERT_TRUE(QFile::copy(m.t.file().path(), m.backupFile()));
-    m.s().dbData->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 3"));
+    m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 3"));
     const QString question = QStringLiteral("当前目录 ' ") + m.backups.path() +
                              QStringLiteral(" ' 已有目标数据!覆盖吗?");
 
@@ -152,14 +152,14 @@ TEST(BackupWindow, RefusesTheDataFileItselfAndReportsAStoppedCopy)
         // A data file that is itself named danganbackup.dat.
         const QString renamed = m.t.file().folder() + QStringLiteral("/danganbackup.dat");
         ASSERT_TRUE(QFile::copy(m.t.file().path(), renamed));
-        m.s().sDataPath = renamed;
+        m.s().dataPath = renamed;
         Window backup(true);
         backup.w.chooseFolder(m.t.file().folder());
         backup.confirm();
         EXPECT_EQ(m.d().texts(), QStringList{kSameFolder});
         EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
         EXPECT_NE(backup.w.result(), QDialog::Accepted);
-        m.s().sDataPath = m.t.file().path();
+        m.s().dataPath = m.t.file().path();
         QFile::remove(renamed);
     }
     m.d().clear();
@@ -229,7 +229,7 @@ TEST(RestoreWindow, RefusedOrCancelledRestoresLeaveTheDataFileUntouched)
     };
     for (const Case& c : cases) {
         m.d().clear();
-        m.s().bUnload = false;
+        m.s().unloading = false;
         m.progress.stopAt = 0;
         m.progress.advances = 0;
         c.arrange();
@@ -237,7 +237,7 @@ TEST(RestoreWindow, RefusedOrCancelledRestoresLeaveTheDataFileUntouched)
         restore.w.chooseFolder(m.backups.path());
         restore.confirm();
         EXPECT_EQ(m.d().texts(), c.texts) << c.what;
-        EXPECT_EQ(m.s().bUnload, c.ends) << c.what;
+        EXPECT_EQ(m.s().unloading, c.ends) << c.what;
         EXPECT_EQ(bytesOf(live), before) << c.what;
         EXPECT_EQ(QDir(m.t.file().folder()).entryList(QDir::Files), QStringList{"dangan.dat"})
             << c.what;
@@ -245,7 +245,7 @@ TEST(RestoreWindow, RefusedOrCancelledRestoresLeaveTheDataFileUntouched)
 
     // The data file named as the backup itself.
     m.d().clear();
-    m.s().sDataPath = m.backupFile();
+    m.s().dataPath = m.backupFile();
     Window restore(false);
     restore.w.chooseFolder(m.backups.path());
     restore.confirm();

@@ -1,6 +1,6 @@
 #include "MaintenanceFixture.h"
 #include "maintenance/Compaction.h"
-#include "maintenance/sRepair.h"
+#include "maintenance/RepairWindow.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -36,8 +36,8 @@ qint64 compactionRows(const QString& path)
 struct Compaction : test::Maintenance {
     explicit Compaction(qint64 rows = 30) : test::Maintenance(rows)
     {
-        s().sOperator.clear();
-        s().bEnter = false;
+        s().operatorName.clear();
+        s().loggedIn = false;
     }
     QString named(const char* name) const { return backups.filePath(QString::fromUtf8(name)); }
 };
@@ -57,7 +57,7 @@ TEST(Compaction, DeclinedCancelledRefusedOrBusyChangesNothing)
         {"declined", [&] { m.d().answer(Dialogs::Answer::No); }, {kGoOn}},
         {"dialog cancelled", [&] { m.d().answerText(std::nullopt); }, {kGoOn}},
         {"windows open",
-         [&] { m.s().nOpenForms = 1; },
+         [&] { m.s().openWindowCount = 1; },
          {kGoOn, QStringLiteral("必须关闭所有窗口")}},
         {"the data file itself",
          [&] { m.d().answerText(m.t.file().path()); },
@@ -66,12 +66,12 @@ TEST(Compaction, DeclinedCancelledRefusedOrBusyChangesNothing)
     };
     for (const Case& c : cases) {
         m.d().clear();
-        m.s().nOpenForms = 0;
+        m.s().openWindowCount = 0;
         c.arrange();
         runCompaction(nullptr);
         EXPECT_EQ(m.d().texts(), c.texts) << c.what;
-        EXPECT_TRUE(m.s().dbData) << c.what;
-        m.s().nOpenForms = 0;
+        EXPECT_TRUE(m.s().database) << c.what;
+        m.s().openWindowCount = 0;
     }
     EXPECT_EQ(m.d().shown()[1].kind, Kind::SaveFile);
     EXPECT_EQ(m.d().shown()[1].file.filters,
@@ -87,7 +87,7 @@ TEST(Compaction, KeepingTheDataFileLeavesTheCompactedCopyBesideItAndLogs)
     Compaction m;
     m.s().closeDatabase();
     const QByteArray before = bytesOf(m.t.file().path());
-    m.s().dbData = m.t.file().open();
+    m.s().database = m.t.file().open();
 
     // Names without the ending get ".dat", compared letter for letter.
     const struct {
@@ -103,7 +103,7 @@ TEST(Compaction, KeepingTheDataFileLeavesTheCompactedCopyBesideItAndLogs)
         EXPECT_EQ(m.d().texts(), QStringList({kGoOn, replaceQuestion(target)})) << n.typed;
         EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Information);
         EXPECT_EQ(archiveRows(target), 30) << n.typed;
-        ASSERT_TRUE(m.s().dbData) << n.typed;  // opened again
+        ASSERT_TRUE(m.s().database) << n.typed;  // opened again
     }
     m.s().closeDatabase();
     EXPECT_EQ(compactionRows(m.t.file().path()), 3);
@@ -115,15 +115,15 @@ TEST(Compaction, KeepingTheDataFileLeavesTheCompactedCopyBesideItAndLogs)
 TEST(Compaction, ReplacingPutsTheSmallerCopyInPlaceWithEveryRow)
 {
     Compaction m(400);
-    m.s().dbData->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 100"));
+    m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 100"));
     const qint64 grown = QFileInfo(m.t.file().path()).size();
     m.d().answer(Dialogs::Answer::Yes).answerText(m.named("dangan.dat"));
     m.d().answer(Dialogs::Answer::Yes);
     runCompaction(nullptr);
     EXPECT_EQ(m.d().texts(), QStringList({kGoOn, replaceQuestion(m.named("dangan.dat")),
                                           QStringLiteral("成功替换现有数据")}));
-    ASSERT_TRUE(m.s().dbData);
-    EXPECT_EQ(m.s().dbData->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(),
+    ASSERT_TRUE(m.s().database);
+    EXPECT_EQ(m.s().database->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(),
               100);
     m.s().closeDatabase();
     EXPECT_LT(QFileInfo(m.t.file().path()).size(), grown);
@@ -140,7 +140,7 @@ TEST(Compaction, AFailedCompactionIsReportedAndTheDataFileOpensAgainUnchanged)
     ASSERT_EQ(m.d().texts().size(), 2);
     EXPECT_EQ(m.d().texts()[0], kGoOn);
     EXPECT_TRUE(m.d().texts()[1].endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
-    ASSERT_TRUE(m.s().dbData);
+    ASSERT_TRUE(m.s().database);
     m.s().closeDatabase();
     EXPECT_EQ(compactionRows(m.t.file().path()), 1);
     EXPECT_EQ(archiveRows(m.t.file().path()), 30);
@@ -155,8 +155,8 @@ struct Check {
     void run()
     {
         session().closeDatabase();
-        sRepair w;
-        QObject::connect(&w, &sRepair::objectShown, [this](const QString& t) { shown << t; });
+        RepairWindow w;
+        QObject::connect(&w, &RepairWindow::objectShown, [this](const QString& t) { shown << t; });
         w.exec();
         progress = w.findChild<QProgressBar*>(QStringLiteral("Prb"))->value();
     }

@@ -2,8 +2,8 @@
 #include "Modal.h"
 #include "maintenance/Compaction.h"
 #include "maintenance/StartActions.h"
-#include "maintenance/sBeiFen.h"
-#include "session/fEnter.h"
+#include "maintenance/BackupWindow.h"
+#include "session/LoginWindow.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -20,14 +20,14 @@ namespace {
 
 // The login window with its start actions, over the fixture's data file.
 struct Login : test::Maintenance {
-    fEnter w;
+    LoginWindow w;
     Login()
     {
         setting::setDataPath(s().settings(), t.file().path());
-        s().bEnter = false;
-        s().sOperator.clear();
+        s().loggedIn = false;
+        s().operatorName.clear();
         installStartActions(w, [this] { runCompaction(&w); });
-        w.doLoadDATA();
+        w.locateAndOpenDataFile();
         w.show();
         w.activateWindow();
     }
@@ -48,9 +48,9 @@ struct Login : test::Maintenance {
     }
     bool stillOpenWithTheOperatorChosen()
     {
-        return w.isVisible() && find<QPushButton>("cmdOk")->isEnabled() && s().dbData &&
-               s().rsSysUser &&
-               s().rsSysUser->value(QStringLiteral("Name")).toString() ==
+        return w.isVisible() && find<QPushButton>("cmdOk")->isEnabled() && s().database &&
+               s().operators &&
+               s().operators->value(QStringLiteral("Name")).toString() ==
                    QStringLiteral("管理员") &&
                find<QLabel>("lblPath")->text().endsWith(t.file().path());
     }
@@ -68,14 +68,14 @@ TEST(LoginActions, EveryMaintenanceActionCanBeChosen)
 TEST(LoginActions, RepairChecksTheFileReopensItAndTheOperatorCanThenEnter)
 {
     Login l;
-    l.start(fEnter::Repair);
+    l.start(LoginWindow::Repair);
     EXPECT_EQ(l.d().texts(), QStringList{QStringLiteral("数据 '") + l.t.file().path() +
                                          QStringLiteral(" '已修复完毕!")});
     EXPECT_TRUE(l.stillOpenWithTheOperatorChosen());
     l.d().clear();
-    l.start(fEnter::Enter);
+    l.start(LoginWindow::Enter);
     EXPECT_TRUE(l.d().texts().isEmpty());
-    EXPECT_TRUE(l.s().bEnter);
+    EXPECT_TRUE(l.s().loggedIn);
 }
 
 TEST(LoginActions, CompactionFromTheLoginKeepsTheWindowOpen)
@@ -83,7 +83,7 @@ TEST(LoginActions, CompactionFromTheLoginKeepsTheWindowOpen)
     Login l;
     l.d().answer(Dialogs::Answer::Yes).answerText(l.backups.filePath(QStringLiteral("dangan")));
     l.d().answer(Dialogs::Answer::No);
-    l.start(fEnter::Compact);
+    l.start(LoginWindow::Compact);
     ASSERT_EQ(l.d().texts().size(), 2);
     EXPECT_TRUE(QFile::exists(l.backups.filePath(QStringLiteral("dangan.dat"))));
     EXPECT_TRUE(l.stillOpenWithTheOperatorChosen());
@@ -94,33 +94,33 @@ TEST(LoginActions, ACancelledRestoreReopensTheFileAndACompletedOneEndsTheProgram
     Login l;
     l.d().answer(Dialogs::Answer::Yes);  // replace the data file
     ASSERT_TRUE(QFile::copy(l.t.file().path(), l.backupFile()));
-    l.s().dbData->execute(QStringLiteral("DELETE FROM dangan"));
+    l.s().database->execute(QStringLiteral("DELETE FROM dangan"));
 
     bool restoreMode = false;
     test::whenModal([&](QWidget* modal) {
-        auto* window = qobject_cast<sBeiFen*>(modal);
+        auto* window = qobject_cast<BackupWindow*>(modal);
         restoreMode = window && !window->isBackupMode();
         // The database is closed while the window is open.
-        restoreMode = restoreMode && !session().dbData;
+        restoreMode = restoreMode && !session().database;
         modal->findChild<QPushButton*>(QStringLiteral("CmdCanCel"))->click();
     });
-    l.start(fEnter::Restore);
+    l.start(LoginWindow::Restore);
     EXPECT_TRUE(restoreMode);
     EXPECT_TRUE(l.d().texts().isEmpty());
     EXPECT_TRUE(l.stillOpenWithTheOperatorChosen());
-    EXPECT_FALSE(l.s().bUnload);
+    EXPECT_FALSE(l.s().unloading);
 
     test::whenModal([&](QWidget* modal) {
-        auto* window = qobject_cast<sBeiFen*>(modal);
+        auto* window = qobject_cast<BackupWindow*>(modal);
         if (!window) return;
         window->chooseFolder(l.backups.path());
         modal->findChild<QPushButton*>(QStringLiteral("CmdAdd"))->click();
     });
-    l.start(fEnter::Restore);
+    l.start(LoginWindow::Restore);
     ASSERT_EQ(l.d().texts().size(), 2);
     EXPECT_EQ(l.d().texts()[1], QStringLiteral("从:") + l.backupFile() +
                                     QStringLiteral("恢复数据成功!请重新启动系统！"));
-    EXPECT_TRUE(l.s().bUnload);
+    EXPECT_TRUE(l.s().unloading);
     EXPECT_FALSE(l.w.isVisible());
     EXPECT_EQ(l.w.result(), QDialog::Rejected);
     EXPECT_EQ(archiveRows(l.t.file().path()), 20);

@@ -3,7 +3,7 @@
 #include "ListWindowFixture.h"
 #include "Modal.h"
 #include "query/ListFill.h"
-#include "query/fToList.h"
+#include "query/ColumnChooser.h"
 #include "session/PrintOut.h"
 #include "ui/ListPreview.h"
 #include "ui/ListPrintEngine.h"
@@ -22,7 +22,7 @@ namespace {
 
 // A list window over a table of four fields and three records.
 struct Chooser : test::ListWindowFixture {
-    fPView* w = nullptr;
+    ListWindow* w = nullptr;
 
     Chooser()
     {
@@ -30,13 +30,13 @@ struct Chooser : test::ListWindowFixture {
         db().execute(QStringLiteral("INSERT INTO four VALUES ('1', '张三', '男', 'a')"));
         db().execute(QStringLiteral("INSERT INTO four VALUES ('2', '李四', '女', NULL)"));
         db().execute(QStringLiteral("INSERT INTO four VALUES ('3', '王五', '男', 'c')"));
-        w = fPView::instance();
+        w = ListWindow::instance();
         w->setStitle(QStringLiteral("档案列表"));
-        w->doFill(true, fourFields());
+        w->fill(true, fourFields());
     }
     ~Chooser()
     {
-        if (fToList* c = fToList::openInstance()) c->close();
+        if (ColumnChooser* c = ColumnChooser::openInstance()) c->close();
         QCoreApplication::processEvents();
     }
     std::unique_ptr<Recordset> fourFields()
@@ -45,21 +45,21 @@ struct Chooser : test::ListWindowFixture {
                                Recordset::Type::Snapshot);
     }
     // Opens the chooser as the operator does.
-    fToList* open()
+    ColumnChooser* open()
     {
         w->cmdListCol->click();
-        fToList* c = fToList::openInstance();
+        ColumnChooser* c = ColumnChooser::openInstance();
         EXPECT_NE(c, nullptr);
         return c;
     }
-    static QList<bool> ticks(const fToList* c)
+    static QList<bool> ticks(const ColumnChooser* c)
     {
         QList<bool> on;
         for (int k = 0; k < c->Lst->count(); ++k)
             on << (c->Lst->item(k)->checkState() == Qt::Checked);
         return on;
     }
-    static void tick(fToList* c, int k, bool on)
+    static void tick(ColumnChooser* c, int k, bool on)
     {
         c->Lst->item(k)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
@@ -85,10 +85,10 @@ struct PreviewSeen {
 TEST(ColumnChooser, OpensOwnedByTheMainWindowWithTheFieldsTicked)
 {
     Chooser f;
-    f.t.session().sCallForm.clear();
-    fToList* c = f.open();
+    f.t.session().callingWindow.clear();
+    ColumnChooser* c = f.open();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(f.t.session().sCallForm, QStringLiteral("fPView"));
+    EXPECT_EQ(f.t.session().callingWindow, QStringLiteral("fPView"));
     EXPECT_EQ(c->windowTitle(), QStringLiteral("输出列表项"));
     EXPECT_EQ(c->parentWidget(), &f.frame);
     EXPECT_TRUE(c->isWindow());
@@ -125,7 +125,7 @@ TEST(ColumnChooser, OpensOwnedByTheMainWindowWithTheFieldsTicked)
 TEST(ColumnChooser, OutputAppliesTheTicksAndSelectAllRestoresEveryColumn)
 {
     Chooser f;
-    fToList* c = f.open();
+    ColumnChooser* c = f.open();
     c->cmdClear->click();
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({false, false, false, false}));
     // Nothing is applied before "输出 &T".
@@ -146,7 +146,7 @@ TEST(ColumnChooser, OutputAppliesTheTicksAndSelectAllRestoresEveryColumn)
     c->CmdList->click();
     EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"姓名", "备注"}));
     EXPECT_EQ(f.w->Lvw->row(1)->text(0), QStringLiteral("李四"));
-    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>({true, false, true, false, false}));
+    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>({true, false, true, false, false}));
 
     // Enter is "输出 &T" and keeps the chooser open; "确定 &O" applies and closes.
     Chooser::tick(c, 2, true);
@@ -157,7 +157,7 @@ TEST(ColumnChooser, OutputAppliesTheTicksAndSelectAllRestoresEveryColumn)
     c->CmdOk->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"姓名", "性别"}));
-    EXPECT_EQ(fToList::openInstance(), nullptr);
+    EXPECT_EQ(ColumnChooser::openInstance(), nullptr);
 
     // Reopened, it ticks what the flags show.
     EXPECT_EQ(Chooser::ticks(f.open()), QList<bool>({false, true, true, false}));
@@ -166,35 +166,35 @@ TEST(ColumnChooser, OutputAppliesTheTicksAndSelectAllRestoresEveryColumn)
 TEST(ColumnChooser, CloseAndEscapeApplyNothing)
 {
     Chooser f;
-    fToList* c = f.open();
+    ColumnChooser* c = f.open();
     c->cmdClear->click();
     c->CmdCanCel->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(fToList::openInstance(), nullptr);
+    EXPECT_EQ(ColumnChooser::openInstance(), nullptr);
     EXPECT_EQ(f.w->Lvw->columnCount(), 4);
-    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>(5, false));
+    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(5, false));
 
     c = f.open();
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, true, true}));
     Chooser::tick(c, 1, false);
     QTest::keyClick(c->Lst, Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_EQ(fToList::openInstance(), nullptr);
+    EXPECT_EQ(ColumnChooser::openInstance(), nullptr);
     EXPECT_EQ(f.w->Lvw->columnCount(), 4);
-    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>(5, false));
+    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(5, false));
 }
 
 TEST(ColumnChooser, ANewFillShowsEveryFieldAgain)
 {
     Chooser f;
-    fToList* c = f.open();
+    ColumnChooser* c = f.open();
     Chooser::tick(c, 1, false);
     Chooser::tick(c, 3, false);
     c->CmdOk->click();
     EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"编号", "性别"}));
 
     // A new record set in the list window: every column again.
-    f.w->doFill(true, f.fourFields());
+    f.w->fill(true, f.fourFields());
     EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "备注"}));
 
     // So does a list opened by source and title.
@@ -202,7 +202,7 @@ TEST(ColumnChooser, ANewFillShowsEveryFieldAgain)
     Chooser::tick(c, 0, false);
     c->CmdOk->click();
     EXPECT_EQ(f.w->Lvw->columnCount(), 3);
-    ShowRecordList(QStringLiteral("four"), QStringLiteral("档案列表"));
+    showRecordList(QStringLiteral("four"), QStringLiteral("档案列表"));
     EXPECT_EQ(f.w->Lvw->columnCount(), 4);
     EXPECT_EQ(f.w->Lvw->rowCount(), 3);
     EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
@@ -211,7 +211,7 @@ TEST(ColumnChooser, ANewFillShowsEveryFieldAgain)
 TEST(ColumnChooser, ItsFlagsAlsoHideTheSamePositionsOfTheNextResultListUntilReset)
 {
     Chooser f;
-    fToList* c = f.open();
+    ColumnChooser* c = f.open();
     Chooser::tick(c, 1, false);
     Chooser::tick(c, 2, false);
     c->CmdOk->click();
@@ -220,13 +220,13 @@ TEST(ColumnChooser, ItsFlagsAlsoHideTheSamePositionsOfTheNextResultListUntilRese
     f.db().execute(QStringLiteral("INSERT INTO result VALUES (1, 2, 3, 4)"));
     ListView list;
     auto rs = Recordset::open(f.db(), QStringLiteral("result"), Recordset::Type::Snapshot);
-    FillListView(*rs, list);
+    fillListView(*rs, list);
     EXPECT_EQ(list.columnNames(), QStringList({"甲", "丁"}));
 
     // A new fill of the list window resets them.
-    f.w->doFill(true, f.fourFields());
+    f.w->fill(true, f.fourFields());
     auto again = Recordset::open(f.db(), QStringLiteral("result"), Recordset::Type::Snapshot);
-    FillListView(*again, list);
+    fillListView(*again, list);
     EXPECT_EQ(list.columnNames(), QStringList({"甲", "乙", "丙", "丁"}));
 }
 
@@ -234,20 +234,20 @@ TEST(ColumnChooser, ShortFlagsAreEnlargedAndAFailureShowsItsDescription)
 {
     Chooser f;
     // Flags left by a list of fewer fields: the rest are shown.
-    f.t.session().bColHidden = {false, true};
-    fToList* c = f.open();
-    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>(5, false));
+    f.t.session().columnHidden = {false, true};
+    ColumnChooser* c = f.open();
+    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(5, false));
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, true, true}));
 
     // Longer flags are kept as they are.
     c->close();
-    f.t.session().bColHidden = {false, false, true, false, false, true, true};
+    f.t.session().columnHidden = {false, false, true, false, false, true, true};
     c = f.open();
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, false, true}));
-    EXPECT_EQ(f.t.session().bColHidden.size(), 7u);
+    EXPECT_EQ(f.t.session().columnHidden.size(), 7u);
 
     c->Lst->clear();
-    c->DoAddFieldName(nullptr);
+    c->readFields(nullptr);
     EXPECT_EQ(c->Lst->count(), 0);
     ASSERT_EQ(f.t.dialogs().shown().size(), 1);
     EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Critical);
@@ -271,7 +271,7 @@ TEST(ListWindowOutput, SelectionPrintHandsTheHeadersAndTheSelectedRows)
     f.w->Lvw->row(1)->setSelected(true);
     {
         PreviewSeen seen;
-        f.w->DoSelPrint(true);
+        f.w->printSelectedRows(true);
     }
     EXPECT_EQ(listPrintEngine().document().table.rows,
               QList<QStringList>({{"2", "李四", "女", ""}, {"3", "王五", "男", "c"}}));

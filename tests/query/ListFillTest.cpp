@@ -25,7 +25,7 @@ struct ListFill : ::testing::Test {
             "CREATE TABLE kinds (号 INTEGER, 名 VARCHAR(20), 日 DATETIME, 是 BOOLEAN, 数 REAL, "
             "图 BLOB)"));
     }
-    Database& db() { return *t.session().dbData; }
+    Database& db() { return *t.session().database; }
     std::unique_ptr<Recordset> open(const QString& source)
     {
         return Recordset::open(db(), source, Recordset::Type::Snapshot);
@@ -44,18 +44,18 @@ TEST(ColumnFlags, ResetShowsEveryPositionAndBeyondTheEndCountsAsShown)
 {
     test::TestSession t;
     Session& s = t.session();
-    EXPECT_TRUE(s.bColHidden.empty());
+    EXPECT_TRUE(s.columnHidden.empty());
     EXPECT_TRUE(s.isColumnShown(0));  // never made: everything shows
 
     s.resetColumnFlags(6);
-    EXPECT_EQ(s.bColHidden, std::vector<bool>(7, false));
-    s.bColHidden[2] = true;
+    EXPECT_EQ(s.columnHidden, std::vector<bool>(7, false));
+    s.columnHidden[2] = true;
     EXPECT_FALSE(s.isColumnShown(2));
     EXPECT_TRUE(s.isColumnShown(3));
     EXPECT_TRUE(s.isColumnShown(40));
 
     s.resetColumnFlags(3);
-    EXPECT_EQ(s.bColHidden, std::vector<bool>(4, false));
+    EXPECT_EQ(s.columnHidden, std::vector<bool>(4, false));
 }
 
 TEST_F(ListFill, AnEmptyRecordSetLeavesNoColumnsAndNoRows)
@@ -63,7 +63,7 @@ TEST_F(ListFill, AnEmptyRecordSetLeavesNoColumnsAndNoRows)
     list.setColumns({QStringLiteral("旧")});
     list.addRow(QStringLiteral("旧行"));
     auto rs = open(QStringLiteral("kinds"));
-    FillListView(*rs, list);
+    fillListView(*rs, list);
     EXPECT_EQ(list.columnCount(), 0);
     EXPECT_EQ(list.rowCount(), 0);
 }
@@ -73,9 +73,9 @@ TEST_F(ListFill, FieldZeroShowsEvenWhenItsFlagHidesIt)
     db().execute(QStringLiteral("CREATE TABLE one (编号 INTEGER)"));
     db().execute(QStringLiteral("INSERT INTO one VALUES (7), (8)"));
     t.session().resetColumnFlags(1);
-    t.session().bColHidden[0] = true;
+    t.session().columnHidden[0] = true;
     auto rs = open(QStringLiteral("one"));
-    FillListView(*rs, list);
+    fillListView(*rs, list);
     EXPECT_EQ(list.columnNames(), QStringList{QStringLiteral("编号")});
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(row(1), QStringList{QStringLiteral("8")});
@@ -88,10 +88,10 @@ TEST_F(ListFill, HiddenPositionsDropTheirColumnsAndCellsFollowTheShownFields)
     db().execute(QStringLiteral("INSERT INTO six VALUES ('a0','a1','a2','a3','a4','a5')"));
     db().execute(QStringLiteral("INSERT INTO six VALUES ('b0','b1','b2','b3','b4','b5')"));
     t.session().resetColumnFlags(6);
-    t.session().bColHidden[2] = true;
-    t.session().bColHidden[4] = true;
+    t.session().columnHidden[2] = true;
+    t.session().columnHidden[4] = true;
     auto rs = open(QStringLiteral("six"));
-    FillListView(*rs, list);
+    fillListView(*rs, list);
     EXPECT_EQ(list.columnNames(), QStringList({"f0", "f1", "f3", "f5"}));
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(row(0), QStringList({"a0", "a1", "a3", "a5"}));
@@ -102,7 +102,7 @@ TEST_F(ListFill, HiddenPositionsDropTheirColumnsAndCellsFollowTheShownFields)
     db().execute(QStringLiteral("CREATE TABLE other (g0, g1, g2, g3, g4, g5)"));
     db().execute(QStringLiteral("INSERT INTO other VALUES (0, 1, 2, 3, 4, 5)"));
     auto next = open(QStringLiteral("other"));
-    FillListView(*next, list);
+    fillListView(*next, list);
     EXPECT_EQ(list.columnNames(), QStringList({"g0", "g1", "g3", "g5"}));
 }
 
@@ -115,7 +115,7 @@ TEST_F(ListFill, CellsShowValuesInTheirGeneralFormWithYesNoInWords)
                  {QVariant(), QVariant(), QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)), false,
                   3.0, QVariant()});
     auto rs = open(QStringLiteral("kinds"));
-    FillListView(*rs, list);
+    fillListView(*rs, list);
 
     const QString day = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
     ASSERT_EQ(list.rowCount(), 2);
@@ -130,7 +130,7 @@ TEST_F(ListFill, ProgressShowsWhileRowsAreAddedThenPanelOneReadsReady)
         db().execute(QStringLiteral("INSERT INTO kinds (号) VALUES (?)"), {i});
     frame.setStatusText(1, QStringLiteral("列表"));
     auto rs = open(QStringLiteral("kinds"));
-    FillListView(*rs, list);
+    fillListView(*rs, list);
     EXPECT_EQ(list.rowCount(), 4);
     EXPECT_TRUE(frame.progressShown);
     EXPECT_EQ(frame.progressPeak, 100);

@@ -18,22 +18,22 @@ std::unique_ptr<Recordset> ListWindowFixture::numbered(const QString& table)
                            Recordset::Type::Snapshot);
 }
 
-fPView* ListWindowFixture::fill(int rows, const QString& title)
+ListWindow* ListWindowFixture::fill(int rows, const QString& title)
 {
     const QString table = QStringLiteral("n%1").arg(rows);
     if (!db().hasTable(table)) makeTable(table, rows);
-    fPView* w = fPView::instance();
+    ListWindow* w = ListWindow::instance();
     w->setStitle(title);
-    w->doFill(true, numbered(table));
+    w->fill(true, numbered(table));
     return w;
 }
 
-QString ListWindowFixture::firstText(const fPView* w)
+QString ListWindowFixture::firstText(const ListWindow* w)
 {
     return w->Lvw->rowCount() ? w->Lvw->row(0)->text(0) : QString();
 }
 
-QString ListWindowFixture::lastText(const fPView* w)
+QString ListWindowFixture::lastText(const ListWindow* w)
 {
     return w->Lvw->rowCount() ? w->Lvw->row(w->Lvw->rowCount() - 1)->text(0) : QString();
 }

@@ -3,7 +3,7 @@
 #include "FakeMainFrame.h"
 #include "TestData.h"
 #include "query/ListView.h"
-#include "query/fPView.h"
+#include "query/ListWindow.h"
 #include "storage/Recordset.h"
 
 #include <QPushButton>
@@ -16,16 +16,16 @@ struct ListWindowFixture {
     FakeMainFrame frame;
 
     ListWindowFixture() { frame.show(); }
-    Database& db() { return *t.session().dbData; }
+    Database& db() { return *t.session().database; }
     // A table named name with columns 号 (1 to rows) and 名 ("第n行").
     void makeTable(const QString& name, int rows);
     // A read-only snapshot over a table made by makeTable, in number order.
     std::unique_ptr<Recordset> numbered(const QString& table);
     // The list window filled with rows records under title.
-    fPView* fill(int rows, const QString& title = QStringLiteral("档案列表"));
+    ListWindow* fill(int rows, const QString& title = QStringLiteral("档案列表"));
 
-    static QString firstText(const fPView* w);
-    static QString lastText(const fPView* w);
+    static QString firstText(const ListWindow* w);
+    static QString lastText(const ListWindow* w);
 };
 
 }  // namespace tolvane::test

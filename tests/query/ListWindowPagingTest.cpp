@@ -23,7 +23,7 @@ struct PagingCase {
     std::vector<PageStep> steps;
 };
 
-void run(test::ListWindowFixture& f, fPView*& w, int records, const PageStep& s)
+void run(test::ListWindowFixture& f, ListWindow*& w, int records, const PageStep& s)
 {
     const QString action = QString::fromUtf8(s.action);
     if (action == u"fill") {
@@ -77,7 +77,7 @@ TEST(ListWindowPaging, PagesFollowTheCursorAndTheButtonsAsTheOperatorSeesThem)
     };
     for (const PagingCase& c : cases) {
         test::ListWindowFixture f;
-        fPView* w = nullptr;
+        ListWindow* w = nullptr;
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const PageStep& s = c.steps[i];
             run(f, w, c.records, s);
@@ -102,7 +102,7 @@ TEST(ListWindowPaging, PagesFollowTheCursorAndTheButtonsAsTheOperatorSeesThem)
 TEST(ListWindowPaging, AFillReadsOnlyOnePageAndShowsTheCountUnderTheTitle)
 {
     test::ListWindowFixture f;
-    fPView* w = f.fill(250, QStringLiteral("查询结果"));
+    ListWindow* w = f.fill(250, QStringLiteral("查询结果"));
     EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("查询结果  总数: 250"));
     EXPECT_EQ(w->lblNUM[1]->text(), w->lblNUM[0]->text());
     EXPECT_EQ(w->Lvw->columnNames(), QStringList({"号", "名"}));
@@ -115,7 +115,7 @@ TEST(ListWindowPaging, AFillReadsOnlyOnePageAndShowsTheCountUnderTheTitle)
 TEST(ListWindowPaging, AllRowsStopAtFiveThousand)
 {
     test::ListWindowFixture f;
-    fPView* w = f.fill(5000);
+    ListWindow* w = f.fill(5000);
     QTest::mouseClick(w->cmdAll, Qt::LeftButton);
     EXPECT_EQ(w->Lvw->rowCount(), 5000);
     EXPECT_EQ(test::ListWindowFixture::lastText(w), QStringLiteral("5000"));
@@ -136,7 +136,7 @@ TEST(ListWindowPaging, AllRowsStopAtFiveThousand)
 TEST(ListWindowPaging, RowsPerPageAsksAndRefusesWhatItCannotShow)
 {
     test::ListWindowFixture f;
-    fPView* w = f.fill(30);
+    ListWindow* w = f.fill(30);
 
     // Answers that change nothing, without a word.
     for (std::optional<QString> answer :

@@ -1,5 +1,5 @@
 // The list window: its controls, one instance, empty fills, sorting, record
-// details, the current list of the pop-up menu and ShowRecordList.
+// details, the current list of the pop-up menu and showRecordList.
 #include "ListWindowFixture.h"
 #include "query/ListFill.h"
 #include "session/OperationLog.h"
@@ -17,11 +17,11 @@ using namespace tolvane;
 
 namespace {
 
-QList<fPView*> listWindows(test::FakeMainFrame& frame)
+QList<ListWindow*> listWindows(test::FakeMainFrame& frame)
 {
-    QList<fPView*> found;
+    QList<ListWindow*> found;
     for (QMdiSubWindow* sub : frame.workspace()->subWindowList())
-        if (auto* w = qobject_cast<fPView*>(sub->widget())) found << w;
+        if (auto* w = qobject_cast<ListWindow*>(sub->widget())) found << w;
     return found;
 }
 
@@ -44,8 +44,8 @@ QStringList column(const ListView* list, int c)
 TEST(ListWindow, LoadsHiddenWithItsControlsAndShowsMaximisedOnAFillWithRecords)
 {
     test::ListWindowFixture f;
-    fPView* w = fPView::instance();
-    EXPECT_EQ(fPView::instance(), w);
+    ListWindow* w = ListWindow::instance();
+    EXPECT_EQ(ListWindow::instance(), w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("列表查看"));
     ASSERT_NE(w->subWindow(), nullptr);
     EXPECT_FALSE(w->subWindow()->isVisible());
@@ -76,7 +76,7 @@ TEST(ListWindow, LoadsHiddenWithItsControlsAndShowsMaximisedOnAFillWithRecords)
 
     // Filling first and titling afterwards leaves the old title in the count line.
     f.makeTable(QStringLiteral("n3"), 3);
-    w->doFill(true, f.numbered(QStringLiteral("n3")));
+    w->fill(true, f.numbered(QStringLiteral("n3")));
     w->setStitle(QStringLiteral("档案列表"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->subWindow()->isMaximized());
@@ -99,17 +99,17 @@ TEST(ListWindow, LoadsHiddenWithItsControlsAndShowsMaximisedOnAFillWithRecords)
     w->subWindow()->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(listWindows(f.frame).isEmpty());
-    fPView* again = fPView::instance();
+    ListWindow* again = ListWindow::instance();
     EXPECT_FALSE(again->subWindow()->isVisible());
 }
 
 TEST(ListWindow, AnEmptyFillKeepsTheOldColumnsAndCountsNothing)
 {
     test::ListWindowFixture f;
-    fPView* w = f.fill(3, QStringLiteral("旧"));
+    ListWindow* w = f.fill(3, QStringLiteral("旧"));
     f.makeTable(QStringLiteral("empty"), 0);
     w->setStitle(QStringLiteral("查询结果"));
-    w->doFill(true, f.numbered(QStringLiteral("empty")));
+    w->fill(true, f.numbered(QStringLiteral("empty")));
     EXPECT_EQ(w->Lvw->columnNames(), QStringList({"号", "名"}));
     EXPECT_EQ(w->Lvw->rowCount(), 0);
     EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("查询结果  总数: 0 "));
@@ -123,33 +123,33 @@ TEST(ListWindow, AnEmptyFillKeepsTheOldColumnsAndCountsNothing)
     // A fresh window stays hidden.
     w->subWindow()->close();
     QCoreApplication::processEvents();
-    fPView* fresh = fPView::instance();
-    fresh->doFill(true, f.numbered(QStringLiteral("empty")));
+    ListWindow* fresh = ListWindow::instance();
+    fresh->fill(true, f.numbered(QStringLiteral("empty")));
     EXPECT_FALSE(fresh->isVisible());
 }
 
 TEST(ListWindow, EachFillShowsEveryFieldAgainAndRowsFollowTheFlags)
 {
     test::ListWindowFixture f;
-    fPView* w = f.fill(3);
-    f.t.session().bColHidden[0] = true;
-    w->doListFill();
+    ListWindow* w = f.fill(3);
+    f.t.session().columnHidden[0] = true;
+    w->fillList();
     EXPECT_EQ(w->Lvw->columnNames(), QStringList{"名"});
     EXPECT_EQ(column(w->Lvw, 0), QStringList({"第1行", "第2行", "第3行"}));
-    f.t.session().bColHidden[1] = true;
-    w->doListFill();
+    f.t.session().columnHidden[1] = true;
+    w->fillList();
     EXPECT_EQ(w->Lvw->columnCount(), 0);
     EXPECT_EQ(w->Lvw->rowCount(), 0);
 
     w = f.fill(3);
     EXPECT_EQ(w->Lvw->columnNames(), QStringList({"号", "名"}));
-    EXPECT_EQ(f.t.session().bColHidden, std::vector<bool>(3, false));
+    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(3, false));
 }
 
 TEST(ListWindow, HeaderClicksSwitchTheOrderWhicheverColumnIsClicked)
 {
     test::ListWindowFixture f;
-    fPView* w = f.fill(12);
+    ListWindow* w = f.fill(12);
     clickHeader(w->Lvw, 0);
     // The cells' texts are compared: numbers sort as text.
     EXPECT_EQ(column(w->Lvw, 0),
@@ -176,9 +176,9 @@ TEST(ListWindow, DoubleClickShowsTheRowsFieldsUnderItsText)
     f.db().execute(QStringLiteral("INSERT INTO log VALUES (?, ?, ?, ?)"),
                    {QStringLiteral("管理员"), QStringLiteral("交接班"), true,
                     QDateTime(QDate(2024, 5, 6), QTime(8, 30))});
-    fPView* w = fPView::instance();
+    ListWindow* w = ListWindow::instance();
     w->setStitle(QStringLiteral("上机日志"));
-    w->doFill(true, Recordset::open(f.db(), QStringLiteral("log"), Recordset::Type::Snapshot));
+    w->fill(true, Recordset::open(f.db(), QStringLiteral("log"), Recordset::Type::Snapshot));
 
     // No row chosen yet.
     w->showRecordDetails();
@@ -196,24 +196,24 @@ TEST(ListWindow, DoubleClickShowsTheRowsFieldsUnderItsText)
 TEST(ListWindow, ActivationAndTheRightButtonMakeItTheCurrentListWithItsTitle)
 {
     test::ListWindowFixture f;
-    fPView* w = f.fill(3, QStringLiteral("档案列表"));
-    EXPECT_EQ(f.t.session().lvwCurrent.data(), w->Lvw);
+    ListWindow* w = f.fill(3, QStringLiteral("档案列表"));
+    EXPECT_EQ(f.t.session().currentList.data(), w->Lvw);
     EXPECT_EQ(listTag(w->Lvw), QStringLiteral("档案列表"));
 
     // Another window comes to the front, then the list window again.
     auto* other = f.frame.workspace()->addSubWindow(new QWidget);
     other->show();
     f.frame.workspace()->setActiveSubWindow(other);
-    f.t.session().lvwCurrent.clear();
+    f.t.session().currentList.clear();
     w->setStitle(QStringLiteral("新标题"));
     f.frame.workspace()->setActiveSubWindow(w->subWindow());
-    EXPECT_EQ(f.t.session().lvwCurrent.data(), w->Lvw);
+    EXPECT_EQ(f.t.session().currentList.data(), w->Lvw);
     EXPECT_EQ(listTag(w->Lvw), QStringLiteral("新标题"));
 
-    f.t.session().lvwCurrent.clear();
+    f.t.session().currentList.clear();
     setListTag(w->Lvw, QString());
     QTest::mousePress(w->Lvw->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(f.t.session().lvwCurrent.data(), w->Lvw);
+    EXPECT_EQ(f.t.session().currentList.data(), w->Lvw);
     EXPECT_EQ(listTag(w->Lvw), QStringLiteral("新标题"));
     QTest::mouseRelease(w->Lvw->viewport(), Qt::RightButton, {}, QPoint(5, 5));
 
@@ -227,11 +227,11 @@ TEST(ListWindow, ActivationAndTheRightButtonMakeItTheCurrentListWithItsTitle)
 TEST(ListWindow, ListLookCommandsReachTheList)
 {
     test::ListWindowFixture f;
-    fPView* w = f.fill(3);
+    ListWindow* w = f.fill(3);
     w->Lvw->setListViewMode(0);
     EXPECT_TRUE(w->Lvw->header()->isHidden());
     EXPECT_TRUE(w->Lvw->isColumnHidden(1));
-    w->doListFill();  // a refill keeps the chosen view
+    w->fillList();  // a refill keeps the chosen view
     EXPECT_TRUE(w->Lvw->isColumnHidden(1));
     w->Lvw->setListViewMode(3);
     EXPECT_FALSE(w->Lvw->header()->isHidden());
@@ -242,17 +242,17 @@ TEST(ListWindow, ListLookCommandsReachTheList)
     w->Lvw->render(&shot);  // drawing the lines must not fail
 }
 
-TEST(ShowRecordList, ShowsTheLogUnderItsTitleWithEveryColumn)
+TEST(showRecordList, ShowsTheLogUnderItsTitleWithEveryColumn)
 {
     test::ListWindowFixture f;
     f.t.session().setClock([] { return QDateTime(QDate(2024, 1, 2), QTime(10, 11, 12)); });
-    bWriteLog(QStringLiteral("交接班"), true);
-    bWriteLog(QStringLiteral("备份"), false);
+    writeLog(QStringLiteral("交接班"), true);
+    writeLog(QStringLiteral("备份"), false);
     f.t.session().resetColumnFlags(4);
-    f.t.session().bColHidden[1] = true;
+    f.t.session().columnHidden[1] = true;
 
-    ShowRecordList(QStringLiteral("上机日志"), QStringLiteral("上机日志"));
-    fPView* w = fPView::openInstance();
+    showRecordList(QStringLiteral("上机日志"), QStringLiteral("上机日志"));
+    ListWindow* w = ListWindow::openInstance();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
     EXPECT_TRUE(w->isVisible());
@@ -265,14 +265,14 @@ TEST(ShowRecordList, ShowsTheLogUnderItsTitleWithEveryColumn)
     EXPECT_EQ(column(w->Lvw, 3), QStringList({"2024-01-02", "2024-01-02"}));
     EXPECT_TRUE(w->cursor().shape() != Qt::WaitCursor);
 
-    ShowRecordList(QStringLiteral("上机日志"), QStringLiteral("上机日志"));
+    showRecordList(QStringLiteral("上机日志"), QStringLiteral("上机日志"));
     EXPECT_EQ(listWindows(f.frame).size(), 1);
 }
 
-TEST(ShowRecordList, FailuresGoToTheErrorReporter)
+TEST(showRecordList, FailuresGoToTheErrorReporter)
 {
     test::ListWindowFixture f;
-    ShowRecordList(QStringLiteral("没有这个表"), QStringLiteral("x"));
+    showRecordList(QStringLiteral("没有这个表"), QStringLiteral("x"));
     ASSERT_EQ(f.t.dialogs().shown().size(), 1);
     EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Warning);
 
@@ -280,10 +280,10 @@ TEST(ShowRecordList, FailuresGoToTheErrorReporter)
     // window fails like any other step.
     f.t.dialogs().clear();
     f.makeTable(QStringLiteral("empty"), 0);
-    ShowRecordList(QStringLiteral("empty"), QStringLiteral("空"));
+    showRecordList(QStringLiteral("empty"), QStringLiteral("空"));
     EXPECT_EQ(f.t.dialogs().texts(),
               QStringList{QStringLiteral("无效的过程调用或参数。如有问题，请与程序开发商联系!")});
-    ASSERT_NE(fPView::openInstance(), nullptr);
-    EXPECT_FALSE(fPView::openInstance()->isVisible());
-    EXPECT_EQ(fPView::openInstance()->lblNUM[0]->text(), QStringLiteral("空  总数: 0 "));
+    ASSERT_NE(ListWindow::openInstance(), nullptr);
+    EXPECT_FALSE(ListWindow::openInstance()->isVisible());
+    EXPECT_EQ(ListWindow::openInstance()->lblNUM[0]->text(), QStringLiteral("空  总数: 0 "));
 }

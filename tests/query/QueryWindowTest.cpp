@@ -5,8 +5,8 @@
 #include "TestData.h"
 #include "Typing.h"
 #include "query/ListView.h"
-#include "query/fFind.h"
-#include "query/fPView.h"
+#include "query/QueryWindow.h"
+#include "query/ListWindow.h"
 #include "storage/Recordset.h"
 #include "storage/Schema.h"
 #include "ui/Twips.h"
@@ -30,19 +30,19 @@ namespace {
 
 const QDate kToday(2026, 3, 15);
 
-struct QueryWindow {
+struct QueryWindowSetUp {
     test::TestSession t;
     test::FakeMainFrame frame;
-    fFind* w = nullptr;
+    QueryWindow* w = nullptr;
 
-    explicit QueryWindow(qint64 rows = 0) : t(rows)
+    explicit QueryWindowSetUp(qint64 rows = 0) : t(rows)
     {
         t.session().setClock([] { return QDateTime(kToday, QTime(10, 30)); });
         frame.show();
-        w = new fFind;
+        w = new QueryWindow;
         frame.showChild(w)->showMaximized();
     }
-    Database& db() { return *t.session().dbData; }
+    Database& db() { return *t.session().database; }
 
     // One person; more maps further columns to their values.
     void addPerson(qint64 number, const QString& name, const QVariantMap& more = {})
@@ -69,7 +69,7 @@ struct QueryWindow {
 };
 
 // A few people whose fields tell the searches apart.
-void addPeople(QueryWindow& q)
+void addPeople(QueryWindowSetUp& q)
 {
     q.addPerson(0, QStringLiteral("无号"), {{"性别", "女"}});
     q.addPerson(3, QStringLiteral("张三"),
@@ -101,8 +101,8 @@ void addPeople(QueryWindow& q)
 
 TEST(QueryWindow, OpensWithItsControlsTextsAndInitialValues)
 {
-    QueryWindow q;
-    fFind* w = q.w;
+    QueryWindowSetUp q;
+    QueryWindow* w = q.w;
     EXPECT_EQ(w->windowTitle(), QStringLiteral("失业人员档案查询"));
     EXPECT_TRUE(w->parentWidget()->isMaximized());
     ASSERT_EQ(w->tbsOptions->count(), 1);
@@ -188,9 +188,9 @@ TEST(QueryWindow, OpensWithItsControlsTextsAndInitialValues)
 
 TEST(QueryWindow, BothSearchesFindWhatTheirCriteriaMean)
 {
-    QueryWindow q;
+    QueryWindowSetUp q;
     addPeople(q);
-    fFind* w = q.w;
+    QueryWindow* w = q.w;
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -257,7 +257,7 @@ TEST(QueryWindow, BothSearchesFindWhatTheirCriteriaMean)
          {"3", "120"}},
     };
     for (const Case& c : cases) {
-        w->cmdKong_Click();
+        w->clearCriteria();
         w->txtsfz->clear();
         for (QDateEdit* p : {w->dtpChuSheng1, w->dtpGZ1, w->dtp1}) p->setDate({2000, 1, 1});
         q.t.dialogs().clear();
@@ -272,7 +272,7 @@ TEST(QueryWindow, BothSearchesFindWhatTheirCriteriaMean)
 
 TEST(QueryWindow, ListsTheExactAndFuzzyColumnsWithTheChosenOptionalOnes)
 {
-    QueryWindow q;
+    QueryWindowSetUp q;
     addPeople(q);
     for (const QString& flag : schema::displayFlagColumns())
         q.db().execute(QStringLiteral("UPDATE dangansetup SET %1 = ?").arg(quoteIdentifier(flag)),
@@ -292,7 +292,7 @@ TEST(QueryWindow, ListsTheExactAndFuzzyColumnsWithTheChosenOptionalOnes)
 
 TEST(QueryWindow, NoMatchEmptiesTheListAndSaysSo)
 {
-    QueryWindow q;
+    QueryWindowSetUp q;
     addPeople(q);
     q.w->cmdBeginFind->click();
     const QStringList columns = q.w->LV->columnNames();
@@ -304,12 +304,12 @@ TEST(QueryWindow, NoMatchEmptiesTheListAndSaysSo)
     EXPECT_EQ(q.t.dialogs().last().text, QStringLiteral("没有找到资料!"));
     EXPECT_EQ(q.t.dialogs().last().icon, Dialogs::Icon::Information);
     EXPECT_TRUE(q.w->cmdView->isEnabled());
-    EXPECT_FALSE(fPView::openInstance());
+    EXPECT_FALSE(ListWindow::openInstance());
 }
 
 TEST(QueryWindow, AnEngineFailureIsShownAndKeepsTheListAndTheCurrentResult)
 {
-    QueryWindow q;
+    QueryWindowSetUp q;
     addPeople(q);
     q.w->txtBanHao->setText("12");
     q.w->cmdFind->click();
@@ -331,8 +331,8 @@ TEST(QueryWindow, AnEngineFailureIsShownAndKeepsTheListAndTheCurrentResult)
 
 TEST(QueryWindow, AThousandHitsAreListedHereAndMoreGoToTheListWindow)
 {
-    QueryWindow q(1001);
-    fFind* w = q.w;
+    QueryWindowSetUp q(1001);
+    QueryWindow* w = q.w;
     w->txtBanHao->setText("1001");
     w->cmdFind->click();
     ASSERT_EQ(q.hits(), QStringList{"1001"});
@@ -345,10 +345,10 @@ TEST(QueryWindow, AThousandHitsAreListedHereAndMoreGoToTheListWindow)
     w->cmdFind->click();
     EXPECT_EQ(w->LV->rowCount(), 1000);
     EXPECT_EQ(q.hits().constLast(), QStringLiteral("1000"));
-    EXPECT_FALSE(fPView::openInstance());
+    EXPECT_FALSE(ListWindow::openInstance());
 
     // 1001 hits: the list window, filled before it is titled; this list stays.
-    fPView* list = fPView::instance();
+    ListWindow* list = ListWindow::instance();
     list->setStitle(QStringLiteral("档案列表"));
     w->cboSex->setCurrentIndex(-1);
     w->cmdBeginFind->click();
@@ -364,9 +364,9 @@ TEST(QueryWindow, AThousandHitsAreListedHereAndMoreGoToTheListWindow)
 
 TEST(QueryWindow, EnterInTheNumberOrNameBoxEmptiesTheOtherAndFindsExactly)
 {
-    QueryWindow q;
+    QueryWindowSetUp q;
     addPeople(q);
-    fFind* w = q.w;
+    QueryWindow* w = q.w;
     w->txtName->setText("张三");
     w->txtBanHao->setText("12");
     w->txtBanHao->setFocus();
@@ -396,9 +396,9 @@ TEST(QueryWindow, EnterInTheNumberOrNameBoxEmptiesTheOtherAndFindsExactly)
 
 TEST(QueryWindow, ClearEmptiesTheCriteriaButKeepsTheIdentityNumberAndThePickers)
 {
-    QueryWindow q;
+    QueryWindowSetUp q;
     addPeople(q);
-    fFind* w = q.w;
+    QueryWindow* w = q.w;
     w->cmdBeginFind->click();
     ASSERT_EQ(w->LV->rowCount(), 5);
     for (QLineEdit* e : {w->txtBanHao, w->txtName, w->txtDanWei, w->txtDiaoDangYuanYing,
@@ -435,21 +435,21 @@ TEST(QueryWindow, ClearEmptiesTheCriteriaButKeepsTheIdentityNumberAndThePickers)
 
 TEST(QueryWindow, ViewShowsTheCurrentResultInTheListWindowWithEveryColumn)
 {
-    QueryWindow q;
+    QueryWindowSetUp q;
     addPeople(q);
-    fFind* w = q.w;
+    QueryWindow* w = q.w;
     // Before any search: nothing to show, nothing fails.
     w->cmdView->setEnabled(true);
     w->cmdView->click();
     EXPECT_FALSE(w->cmdView->isEnabled());
-    EXPECT_FALSE(fPView::openInstance());
+    EXPECT_FALSE(ListWindow::openInstance());
     EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
 
     w->txtName->setText("张");
     w->cmdBeginFind->click();
     ASSERT_EQ(q.hits(), QStringList({"3", "120"}));
     EXPECT_TRUE(w->cmdView->isEnabled());
-    q.t.session().bColHidden = {false, true, true};
+    q.t.session().columnHidden = {false, true, true};
     // A later failing search leaves the current result as it was.
     w->txtBanHao->setText("x");
     q.db().execute(QStringLiteral("ALTER TABLE dangan RENAME TO d2"));
@@ -459,7 +459,7 @@ TEST(QueryWindow, ViewShowsTheCurrentResultInTheListWindowWithEveryColumn)
 
     QTest::mouseClick(w->cmdView, Qt::LeftButton);
     EXPECT_FALSE(w->cmdView->isEnabled());
-    fPView* list = fPView::openInstance();
+    ListWindow* list = ListWindow::openInstance();
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->isVisible());
     EXPECT_TRUE(list->subWindow()->isMaximized());
@@ -469,16 +469,16 @@ TEST(QueryWindow, ViewShowsTheCurrentResultInTheListWindowWithEveryColumn)
     EXPECT_EQ(list->Lvw->columnNames().mid(0, 4),
               QStringList({"编号", "姓名", "性别", "身份证号"}));
     EXPECT_EQ(list->Lvw->rowCount(), 2);
-    EXPECT_EQ(q.t.session().bColHidden, std::vector<bool>(list->rFill()->fieldCount() + 1, false));
+    EXPECT_EQ(q.t.session().columnHidden, std::vector<bool>(list->rFill()->fieldCount() + 1, false));
     EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
 }
 
 TEST(QueryWindow, ADoubleClickAsksForTheSelectedHitAndAnEmptyListAsksNothing)
 {
-    QueryWindow q;
+    QueryWindowSetUp q;
     addPeople(q);
-    fFind* w = q.w;
-    QSignalSpy asked(w, &fFind::archiveLocateRequested);
+    QueryWindow* w = q.w;
+    QSignalSpy asked(w, &QueryWindow::archiveLocateRequested);
     QTest::mouseDClick(w->LV->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_TRUE(asked.isEmpty());
 
@@ -494,8 +494,8 @@ TEST(QueryWindow, ADoubleClickAsksForTheSelectedHitAndAnEmptyListAsksNothing)
 
 TEST(QueryWindow, TheListFollowsTheWindowsSizeAndEscapeCloses)
 {
-    QueryWindow q;
-    fFind* w = q.w;
+    QueryWindowSetUp q;
+    QueryWindow* w = q.w;
     w->parentWidget()->showNormal();
     w->parentWidget()->resize(900, 700);
     QCoreApplication::processEvents();
@@ -510,6 +510,6 @@ TEST(QueryWindow, TheListFollowsTheWindowsSizeAndEscapeCloses)
     QSignalSpy gone(w, &QObject::destroyed);
     w->txtDianHua->setFocus();
     QTest::keyClick(w->txtDianHua, Qt::Key_Escape);
-    EXPECT_FALSE(fFind::openInstance());
+    EXPECT_FALSE(QueryWindow::openInstance());
     EXPECT_TRUE(gone.wait(1000) || !gone.isEmpty());
 }

@@ -1,8 +1,8 @@
-// Change of operator and lock (sCngCZY) and the operator's own password change.
+// Change of operator and lock (ChangeOperatorDialog) and the operator's own password change.
 #include "TestData.h"
 #include "session/OperatorCommands.h"
 #include "session/Rights.h"
-#include "session/sCngCZY.h"
+#include "session/ChangeOperatorDialog.h"
 #include "storage/PasswordHash.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ struct Shift : test::TestSession {
     QString logRows()
     {
         return session()
-            .dbData
+            .database
             ->scalar(
                 QStringLiteral("SELECT group_concat(操作员 || '|' || 操作 || '|' || 是否完成, ';') "
                                "FROM 上机日志"))
@@ -40,7 +40,7 @@ struct Shift : test::TestSession {
     }
     void setStoredPassword(const QString& name, const QVariant& value)
     {
-        Recordset& rs = *session().rsSysUser;
+        Recordset& rs = *session().operators;
         ASSERT_TRUE(rs.findFirst(Criteria::equals(QStringLiteral("Name"), name)));
         rs.edit();
         rs.setValue(QStringLiteral("PWD"), value);
@@ -58,7 +58,7 @@ T* child(QWidget& w, const QString& name)
 }
 
 struct Window {
-    sCngCZY w;
+    ChangeOperatorDialog w;
     QComboBox* list = child<QComboBox>(w, QStringLiteral("CboCaoYuoYuan"));
     QLineEdit* password = child<QLineEdit>(w, QStringLiteral("TxtId"));
     QCheckBox* lock = child<QCheckBox>(w, QStringLiteral("cekLock"));
@@ -104,11 +104,11 @@ TEST(ChangeOperator, ACorrectPasswordHandsOverAndLogsUnderTheNewName)
     x.tryPassword(QStringLiteral("b'2"));
     EXPECT_FALSE(x.w.isVisible());
     EXPECT_TRUE(x.w.changed());
-    EXPECT_EQ(t.session().sOperator, QStringLiteral("O'Brien"));
+    EXPECT_EQ(t.session().operatorName, QStringLiteral("O'Brien"));
     EXPECT_EQ(t.logRows(), QStringLiteral("O'Brien|交接班|1"));
     // The rights in force are now O'Brien's.
-    EXPECT_TRUE(bHasRight(QStringLiteral("tag2"), QString(), false));
-    EXPECT_FALSE(bHasRight(QStringLiteral("tag3"), QString(), false));
+    EXPECT_TRUE(hasRight(QStringLiteral("tag2"), QString(), false));
+    EXPECT_FALSE(hasRight(QStringLiteral("tag3"), QString(), false));
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 }
 
@@ -119,7 +119,7 @@ TEST(ChangeOperator, ChoosingTheSameOperatorAgainStillWritesAHandOver)
     x.choose(QStringLiteral("A"));
     x.tryPassword(QStringLiteral("a1"));
     EXPECT_TRUE(x.w.changed());
-    EXPECT_EQ(t.session().sOperator, QStringLiteral("A"));
+    EXPECT_EQ(t.session().operatorName, QStringLiteral("A"));
     EXPECT_EQ(t.logRows(), QStringLiteral("A|交接班|1"));
 }
 
@@ -138,7 +138,7 @@ TEST(ChangeOperator, AWrongPasswordKeepsTheWindowAndSelectsTheEntry)
         EXPECT_EQ(x.w.focusWidget(), x.password);
         EXPECT_EQ(x.password->selectedText(), typed);
     }
-    EXPECT_EQ(t.session().sOperator, QStringLiteral("A"));
+    EXPECT_EQ(t.session().operatorName, QStringLiteral("A"));
     EXPECT_TRUE(t.logRows().isEmpty());
 }
 
@@ -150,9 +150,9 @@ TEST(ChangeOperator, CancelAfterChoosingAnotherKeepsThePreviousRights)
     QTest::mouseClick(x.cancel, Qt::LeftButton);
     EXPECT_FALSE(x.w.isVisible());
     EXPECT_FALSE(x.w.changed());
-    EXPECT_EQ(t.session().sOperator, QStringLiteral("A"));
-    EXPECT_TRUE(bHasRight(QStringLiteral("tag3"), QString(), false));
-    EXPECT_FALSE(bHasRight(QStringLiteral("tag2"), QString(), false));
+    EXPECT_EQ(t.session().operatorName, QStringLiteral("A"));
+    EXPECT_TRUE(hasRight(QStringLiteral("tag3"), QString(), false));
+    EXPECT_FALSE(hasRight(QStringLiteral("tag2"), QString(), false));
     EXPECT_TRUE(t.logRows().isEmpty());
 }
 
@@ -179,7 +179,7 @@ TEST(ChangeOperator, LockModeCanOnlyBeLeftWithACorrectPassword)
     x.choose(kAdmin);
     x.tryPassword(test::kTestAdminPassword);
     EXPECT_FALSE(x.w.isVisible());
-    EXPECT_EQ(t.session().sOperator, kAdmin);
+    EXPECT_EQ(t.session().operatorName, kAdmin);
     EXPECT_EQ(t.logRows(), QStringLiteral("管理员|交接班|1"));
 }
 
@@ -200,14 +200,14 @@ TEST(ChangeOperator, AnEmptyStoredPasswordMatchesAnEmptyEntryAndANullOneNothing)
         x.tryPassword(QString());
         EXPECT_FALSE(x.w.isVisible());
     }
-    EXPECT_EQ(t.session().sOperator, QStringLiteral("O'Brien"));
+    EXPECT_EQ(t.session().operatorName, QStringLiteral("O'Brien"));
 }
 
 TEST(ChangeOperator, AnOperatorDeletedElsewhereCannotBeChosen)
 {
     Shift t;
     Window x;
-    t.session().dbData->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
+    t.session().database->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
                                 {QStringLiteral("O'Brien")});
     x.choose(QStringLiteral("O'Brien"));
     ASSERT_EQ(t.dialogs().shown().size(), 1);
@@ -219,14 +219,14 @@ TEST(ChangeOperator, AnOperatorDeletedElsewhereCannotBeChosen)
 TEST(ChangeOperator, TheCommandIsRefusedWhileAMaintenanceWindowIsOpen)
 {
     Shift t;
-    t.session().nOpenForms = 1;
+    t.session().openWindowCount = 1;
     EXPECT_FALSE(runChangeOperator(nullptr));
     EXPECT_EQ(t.dialogs().texts(), QStringList{QStringLiteral("必须关闭所有窗口才能更换操作员!")});
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
 
-    t.session().nOpenForms = 0;
+    t.session().openWindowCount = 0;
     QTimer::singleShot(0, [] {
-        auto* w = qobject_cast<sCngCZY*>(QApplication::activeModalWidget());
+        auto* w = qobject_cast<ChangeOperatorDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isLocked());
         child<QComboBox>(*w, QStringLiteral("CboCaoYuoYuan"))->setCurrentIndex(0);
@@ -234,18 +234,18 @@ TEST(ChangeOperator, TheCommandIsRefusedWhileAMaintenanceWindowIsOpen)
         QTest::mouseClick(child<QPushButton>(*w, QStringLiteral("CmdOk")), Qt::LeftButton);
     });
     EXPECT_TRUE(runChangeOperator(nullptr, true));
-    EXPECT_EQ(t.session().sOperator, kAdmin);
+    EXPECT_EQ(t.session().operatorName, kAdmin);
 }
 
 TEST(ChangeOperator, AFailingLogWriteStillChangesTheOperator)
 {
     Shift t;
-    t.session().rsLog.reset();
+    t.session().logRows.reset();
     Window x;
     x.choose(QStringLiteral("O'Brien"));
     x.tryPassword(QStringLiteral("b'2"));
     EXPECT_FALSE(x.w.isVisible());
-    EXPECT_EQ(t.session().sOperator, QStringLiteral("O'Brien"));
+    EXPECT_EQ(t.session().operatorName, QStringLiteral("O'Brien"));
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("不能更新日志文件!"));
 }
 
@@ -289,7 +289,7 @@ TEST(PasswordChange, StoresTheNewPasswordAsAHash)
                 EXPECT_TRUE(s.initial.isEmpty());
             }
         }
-        const QVariant stored = t.session().dbData->scalar(
+        const QVariant stored = t.session().database->scalar(
             QStringLiteral("SELECT PWD FROM SysUser WHERE Name = ?"), {QStringLiteral("A")});
         EXPECT_TRUE(
             verifyPassword(stored, c.stored ? QString::fromUtf8(c.stored) : QStringLiteral("a1")));
@@ -297,9 +297,9 @@ TEST(PasswordChange, StoresTheNewPasswordAsAHash)
             EXPECT_NE(stored.toString(), QString::fromUtf8(c.stored));
         }
         // Only the operator's own row changed; the rights still read it.
-        EXPECT_TRUE(bHasRight(QStringLiteral("tag3"), QString(), false));
+        EXPECT_TRUE(hasRight(QStringLiteral("tag3"), QString(), false));
         EXPECT_TRUE(
-            verifyPassword(t.session().dbData->scalar(
+            verifyPassword(t.session().database->scalar(
                                QStringLiteral("SELECT PWD FROM SysUser WHERE Name = ?"), {kAdmin}),
                            test::kTestAdminPassword));
         EXPECT_TRUE(t.logRows().isEmpty());
@@ -309,7 +309,7 @@ TEST(PasswordChange, StoresTheNewPasswordAsAHash)
 TEST(PasswordChange, WithoutARowOfItsOwnTheOperatorIsToldNothingWasStored)
 {
     Shift t;
-    t.session().rsSysUser->remove();
+    t.session().operators->remove();
     t.dialogs().answerText(QStringLiteral("n")).answerText(QStringLiteral("n"));
     EXPECT_FALSE(changeOwnPassword(nullptr));
     EXPECT_EQ(t.dialogs().texts(), QStringList{QStringLiteral("没有当前记录!")});

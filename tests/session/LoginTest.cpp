@@ -1,6 +1,6 @@
 #include "TestData.h"
 #include "session/DataFileOpening.h"
-#include "session/fEnter.h"
+#include "session/LoginWindow.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/PasswordHash.h"
@@ -23,13 +23,13 @@ namespace {
 // The login window over a fresh data file whose path is already stored.
 struct Login {
     test::TestSession t;
-    fEnter w;
+    LoginWindow w;
     Login()
     {
         setting::setDataPath(t.session().settings(), t.file().path());
-        t.session().bEnter = false;
-        t.session().sOperator.clear();
-        w.doLoadDATA();
+        t.session().loggedIn = false;
+        t.session().operatorName.clear();
+        w.locateAndOpenDataFile();
         w.show();
         w.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -74,11 +74,11 @@ TEST(Login, RefusesWrongCaseDifferingAndNullPasswords)
 {
     Login l;
     l.t.addOperator(QStringLiteral("Anna"), QStringLiteral("Secret"));
-    Recordset& users = *l.t.session().rsSysUser;
+    Recordset& users = *l.t.session().operators;
     users.addNew();
     users.setValue(QStringLiteral("Name"), QStringLiteral("无口令"));
     users.update();
-    l.w.doLoadDATA();
+    l.w.locateAndOpenDataFile();
 
     const struct {
         QString name;
@@ -99,7 +99,7 @@ TEST(Login, RefusesWrongCaseDifferingAndNullPasswords)
         EXPECT_EQ(l.password()->selectedText(), c.typed);
         EXPECT_TRUE(l.password()->hasFocus());
         EXPECT_TRUE(l.w.isVisible());
-        EXPECT_FALSE(l.t.session().bEnter);
+        EXPECT_FALSE(l.t.session().loggedIn);
     }
 }
 
@@ -117,19 +117,19 @@ TEST(Login, EntersWithTheRightPasswordByEnterKeyEvenForANameWithAnApostrophe)
 {
     Login l;
     l.t.addOperator(QStringLiteral("O'Hara"), QStringLiteral("pa'ss"));
-    l.w.doLoadDATA();
+    l.w.locateAndOpenDataFile();
     l.choose(QStringLiteral("O'Hara"));
     l.password()->setText(QStringLiteral("pa'ss"));
     l.password()->setFocus();
     QTest::keyClick(l.password(), Qt::Key_Return);
     EXPECT_TRUE(l.t.dialogs().shown().isEmpty());
     EXPECT_EQ(l.w.result(), QDialog::Accepted);
-    EXPECT_TRUE(l.t.session().bEnter);
-    EXPECT_FALSE(l.t.session().bUnload);
-    EXPECT_EQ(l.t.session().sOperator, QStringLiteral("O'Hara"));
-    EXPECT_EQ(l.t.session().rsSysUser->value(QStringLiteral("Name")).toString(),
+    EXPECT_TRUE(l.t.session().loggedIn);
+    EXPECT_FALSE(l.t.session().unloading);
+    EXPECT_EQ(l.t.session().operatorName, QStringLiteral("O'Hara"));
+    EXPECT_EQ(l.t.session().operators->value(QStringLiteral("Name")).toString(),
               QStringLiteral("O'Hara"));
-    EXPECT_TRUE(l.t.session().rsLog->isOpen());
+    EXPECT_TRUE(l.t.session().logRows->isOpen());
 }
 
 TEST(Login, EscapeCancelsTheLogin)
@@ -137,16 +137,16 @@ TEST(Login, EscapeCancelsTheLogin)
     Login l;
     QTest::keyClick(&l.w, Qt::Key_Escape);
     EXPECT_FALSE(l.w.isVisible());
-    EXPECT_TRUE(l.t.session().bUnload);
-    EXPECT_FALSE(l.t.session().bEnter);
+    EXPECT_TRUE(l.t.session().unloading);
+    EXPECT_FALSE(l.t.session().loggedIn);
 }
 
 TEST(Login, AnOperatorDeletedSinceTheListWasFilledIsNotFound)
 {
     Login l;
     l.t.addOperator(QStringLiteral("Ben"), QStringLiteral("1"));
-    l.w.doLoadDATA();
-    l.t.session().dbData->execute("DELETE FROM SysUser WHERE Name = 'Ben'");
+    l.w.locateAndOpenDataFile();
+    l.t.session().database->execute("DELETE FROM SysUser WHERE Name = 'Ben'");
     l.choose(QStringLiteral("Ben"));
     EXPECT_EQ(l.t.dialogs().texts(), QStringList{QStringLiteral("没有找到操作员!")});
     EXPECT_FALSE(l.ok()->isEnabled());
@@ -165,7 +165,7 @@ TEST(Login, WithTheDataFileClosedEveryStepIsRefusedAsAnEngineError)
     ASSERT_EQ(l.t.dialogs().texts().size(), 2);
     for (const QString& text : l.t.dialogs().texts())
         EXPECT_TRUE(text.startsWith(objectInvalid().description())) << text.toStdString();
-    EXPECT_FALSE(l.t.session().bEnter);
+    EXPECT_FALSE(l.t.session().loggedIn);
 }
 
 TEST(Login, OptionsButtonExpandsAndCollapsesTheWindow)
@@ -200,7 +200,7 @@ TEST(Login, DoubleClickLocatesTheDataFileAnewAndReplacesTheOpenOne)
         l.t.dialogs().shown()[0].text,
         QStringLiteral("本机中未确定收费系统的数据库'dangan.dat',请在本机或在网络上定位数据库！"));
     EXPECT_EQ(l.t.dialogs().shown()[1].kind, Kind::OpenFile);
-    EXPECT_EQ(l.t.session().dbData->path(), other.path());
+    EXPECT_EQ(l.t.session().database->path(), other.path());
     EXPECT_EQ(setting::dataPath(l.t.session().settings()), other.path());
     EXPECT_EQ(l.operators()->itemText(0), QStringLiteral("第二"));
     EXPECT_EQ(l.w.windowTitle(), QStringLiteral("系统登录--初始密码为888"));
@@ -210,8 +210,8 @@ TEST(DataFileOpening, UpgradesAnOldFileOnceAndOpensItSilentlyAfterwards)
 {
     test::TestSession t;
     test::TempDataFile old(0, true);
-    t.session().sDataPath = old.path();
-    ASSERT_TRUE(OpenDataFile());
+    t.session().dataPath = old.path();
+    ASSERT_TRUE(openSessionFile());
     EXPECT_EQ(t.dialogs().texts(),
               QStringList({"检测到您的数据库非2.3以上版本,"
                            "系统稍候升级您的数据库。请在此时关闭所有打开数据的程序。 "
@@ -219,13 +219,13 @@ TEST(DataFileOpening, UpgradesAnOldFileOnceAndOpensItSilentlyAfterwards)
                            "成功升级数据！"}));
     EXPECT_EQ(t.dialogs().shown()[0].icon, Dialogs::Icon::Warning);
     EXPECT_EQ(t.dialogs().shown()[1].icon, Dialogs::Icon::Information);
-    Database& db = *t.session().dbData;
+    Database& db = *t.session().database;
     EXPECT_EQ(db.scalar("SELECT Ver FROM System").toString(), QStringLiteral("2.3"));
     EXPECT_EQ(db.columns(QStringLiteral("工程申请")).size(), 3);
-    EXPECT_EQ(t.session().rsSystem->fieldCount(), 7);
+    EXPECT_EQ(t.session().systemRow->fieldCount(), 7);
 
     t.dialogs().clear();
-    ASSERT_TRUE(OpenDataFile());
+    ASSERT_TRUE(openSessionFile());
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 }
 
@@ -242,8 +242,8 @@ TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWh
             "CREATE TRIGGER refuse BEFORE UPDATE ON System BEGIN SELECT RAISE(ABORT, 'locked'); "
             "END");
     }
-    t.session().sDataPath = old.path();
-    EXPECT_FALSE(OpenDataFile());
+    t.session().dataPath = old.path();
+    EXPECT_FALSE(openSessionFile());
     EXPECT_EQ(t.dialogs().texts().size(), 2);  // the warning, then the reported failure
     {
         auto db = old.open();
@@ -251,18 +251,18 @@ TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWh
         db->execute("DROP TRIGGER refuse");
     }
     t.dialogs().clear();
-    ASSERT_TRUE(OpenDataFile());
+    ASSERT_TRUE(openSessionFile());
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("成功升级数据！"));
-    EXPECT_EQ(t.session().dbData->columns(QStringLiteral("工程申请")).size(), 3);
+    EXPECT_EQ(t.session().database->columns(QStringLiteral("工程申请")).size(), 3);
 }
 
 TEST(DataFileOpening, AFileThatCannotBeOpenedKeepsTheOpenOne)
 {
     test::TestSession t;
-    const QString before = t.session().dbData->path();
-    t.session().sDataPath = t.file().folder() + QStringLiteral("/none.dat");
-    EXPECT_THROW(OpenDataFile(), EngineError);
-    ASSERT_TRUE(t.session().dbData);
-    EXPECT_EQ(t.session().dbData->path(), before);
-    EXPECT_TRUE(t.session().rsSysUser);
+    const QString before = t.session().database->path();
+    t.session().dataPath = t.file().folder() + QStringLiteral("/none.dat");
+    EXPECT_THROW(openSessionFile(), EngineError);
+    ASSERT_TRUE(t.session().database);
+    EXPECT_EQ(t.session().database->path(), before);
+    EXPECT_TRUE(t.session().operators);
 }

@@ -1,9 +1,9 @@
-// The rights window fSysUser and the add-operator window sAddUser.
+// The rights window OperatorRightsWindow and the add-operator window AddOperatorDialog.
 #include "TestData.h"
 #include "session/OperatorCommands.h"
 #include "session/Rights.h"
-#include "session/fSysUser.h"
-#include "session/sAddUser.h"
+#include "session/OperatorRightsWindow.h"
+#include "session/AddOperatorDialog.h"
 #include "storage/PasswordHash.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +38,13 @@ QStringList items(QComboBox* combo)
 
 QVariant column(test::TestSession& t, const QString& col, const QString& name)
 {
-    return t.session().dbData->scalar(
+    return t.session().database->scalar(
         QStringLiteral("SELECT \"%1\" FROM SysUser WHERE Name = ?").arg(col), {name});
 }
 
 int operatorCount(test::TestSession& t)
 {
-    return t.session().dbData->scalar(QStringLiteral("SELECT count(*) FROM SysUser")).toInt();
+    return t.session().database->scalar(QStringLiteral("SELECT count(*) FROM SysUser")).toInt();
 }
 
 void choose(QComboBox* combo, const QString& name)
@@ -59,10 +59,10 @@ TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen)
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"), {2, 5});
     {
-        fSysUser w;
+        OperatorRightsWindow w;
         w.show();
         EXPECT_EQ(w.windowTitle(), QStringLiteral("系统操作员权限"));
-        EXPECT_EQ(t.session().nOpenForms, 1);
+        EXPECT_EQ(t.session().openWindowCount, 1);
         auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
         EXPECT_EQ(items(cbo), (QStringList{QStringLiteral("管理员"), QStringLiteral("O'Neil")}));
         EXPECT_EQ(cbo->currentIndex(), -1);
@@ -96,17 +96,17 @@ TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen)
         EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("cekTag4"))->isChecked());
         w.close();
     }
-    EXPECT_EQ(t.session().nOpenForms, 0);
+    EXPECT_EQ(t.session().openWindowCount, 0);
     // Back on the administrator's row: the rights in force are his again.
-    EXPECT_TRUE(bHasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), false));
+    EXPECT_TRUE(hasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), false));
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 }
 
 TEST(OperatorRights, AnEmptyOperatorTableGivesAnEmptyListAndNoDelete)
 {
     test::TestSession t;
-    t.session().rsSysUser->remove();
-    fSysUser w;
+    t.session().operators->remove();
+    OperatorRightsWindow w;
     EXPECT_EQ(child<QComboBox>(w, QStringLiteral("cboSysUser"))->count(), 0);
     EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
 }
@@ -116,7 +116,7 @@ TEST(OperatorRights, TickedRightsAreStoredWhenAnotherIsChosenOrTheWindowCloses)
     test::TestSession t;
     t.addOperator(QStringLiteral("甲"), QStringLiteral("1"));
     t.addOperator(QStringLiteral("乙"), QStringLiteral("1"), {3});
-    fSysUser w;
+    OperatorRightsWindow w;
     w.show();
     auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
     choose(cbo, QStringLiteral("甲"));
@@ -138,7 +138,7 @@ TEST(OperatorRights, TheAdministratorCannotBeDeletedAndOthersOnlyAfterYes)
 {
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
-    fSysUser w;
+    OperatorRightsWindow w;
     auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
     auto* del = child<QPushButton>(w, QStringLiteral("cmdDel"));
 
@@ -172,7 +172,7 @@ TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused)
     t.addOperator(QStringLiteral("乙"), QStringLiteral("1"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     t.logIn(QStringLiteral("乙"));
     {
-        fSysUser w;
+        OperatorRightsWindow w;
         w.show();
         auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
         choose(cbo, QStringLiteral("乙"));
@@ -183,17 +183,17 @@ TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused)
         w.close();
     }
     for (int tag = 1; tag <= 11; ++tag)
-        EXPECT_FALSE(bHasRight(QStringLiteral("tag%1").arg(tag), QString(), false)) << tag;
+        EXPECT_FALSE(hasRight(QStringLiteral("tag%1").arg(tag), QString(), false)) << tag;
 }
 
 TEST(OperatorRights, AChosenOperatorDeletedElsewhereIsReported)
 {
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
-    fSysUser w;
+    OperatorRightsWindow w;
     auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
     choose(cbo, QStringLiteral("管理员"));
-    t.session().dbData->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
+    t.session().database->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
                                 {QStringLiteral("O'Neil")});
     choose(cbo, QStringLiteral("O'Neil"));
     ASSERT_EQ(t.dialogs().shown().size(), 2);
@@ -226,7 +226,7 @@ TEST(AddOperator, RefusesBadEntriesWithTheirMessageAndFocus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         t.dialogs().clear();
-        sAddUser w;
+        AddOperatorDialog w;
         w.show();
         child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(QString::fromUtf8(c.name));
         child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QString::fromUtf8(c.password));
@@ -248,19 +248,19 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights)
 {
     test::TestSession t;
     t.addOperator(QStringLiteral("张三"), QStringLiteral("1"));
-    fSysUser rights;
+    OperatorRightsWindow rights;
     auto* cbo = child<QComboBox>(rights, QStringLiteral("cboSysUser"));
     choose(cbo, QStringLiteral("张三"));
 
     const QString names[] = {QStringLiteral("O'Neil"), QStringLiteral("张三 ")};
     for (const QString& name : names) {
-        sAddUser w(&rights);
+        AddOperatorDialog w(&rights);
         w.show();
         child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(name);
         child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QStringLiteral("pa'ss"));
         child<QLineEdit>(w, QStringLiteral("txtPWD2"))->setText(QStringLiteral("pa'ss"));
         // The list is told through the same signal the rights window uses.
-        QObject::connect(&w, &sAddUser::operatorAdded, cbo,
+        QObject::connect(&w, &AddOperatorDialog::operatorAdded, cbo,
                          [cbo](const QString& n) { cbo->addItem(n); });
         QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtPWD2")), Qt::Key_Return);
         EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("txtPWD"))->displayText(),
@@ -274,7 +274,7 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights)
         EXPECT_TRUE(verifyPassword(stored, QStringLiteral("pa'ss")));
         EXPECT_EQ(
             t.session()
-                .dbData
+                .database
                 ->scalar(QStringLiteral(
                              "SELECT tag1+tag2+tag3+tag4+tag5+tag6+tag7+tag8+tag9+tag10+tag11 "
                              "FROM SysUser WHERE Name = ?"),
@@ -290,10 +290,10 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights)
 TEST(AddOperator, AddsThroughTheRightsWindowKeepingTheChosenEntry)
 {
     test::TestSession t;
-    fSysUser rights;
+    OperatorRightsWindow rights;
     auto* cbo = child<QComboBox>(rights, QStringLiteral("cboSysUser"));
     QTimer::singleShot(0, [] {
-        auto* w = qobject_cast<sAddUser*>(QApplication::activeModalWidget());
+        auto* w = qobject_cast<AddOperatorDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员"));
         child<QLineEdit>(*w, QStringLiteral("TxtUser"))->setText(QStringLiteral("李四"));
@@ -312,9 +312,9 @@ TEST(AddOperator, ADuplicateIsRefusedAndTheWindowCloses)
     test::TestSession t;
     for (const QString& name : {QStringLiteral("管理员"), QStringLiteral("管理员")}) {
         t.dialogs().clear();
-        sAddUser w;
+        AddOperatorDialog w;
         bool told = false;
-        QObject::connect(&w, &sAddUser::operatorAdded, [&] { told = true; });
+        QObject::connect(&w, &AddOperatorDialog::operatorAdded, [&] { told = true; });
         w.show();
         child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(name);
         child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QStringLiteral("9"));
@@ -328,14 +328,14 @@ TEST(AddOperator, ADuplicateIsRefusedAndTheWindowCloses)
         EXPECT_FALSE(told);
         EXPECT_EQ(operatorCount(t), 1);
         // The refused row is gone, so the next change of the set is clean.
-        EXPECT_FALSE(t.session().rsSysUser->isChangePending());
+        EXPECT_FALSE(t.session().operators->isChangePending());
     }
 }
 
 TEST(AddOperator, EscapeLeavesWithoutStoring)
 {
     test::TestSession t;
-    sAddUser w;
+    AddOperatorDialog w;
     w.show();
     child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(QStringLiteral("王五"));
     child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QStringLiteral("1"));
@@ -350,17 +350,17 @@ TEST(OperatorRightsCommand, ChecksTag4ThenOpensTheWindowThenLogs)
     test::TestSession t;
     auto logRows = [&] {
         return t.session()
-            .dbData
+            .database
             ->scalar(QStringLiteral(
                 "SELECT group_concat(操作员 || '|' || 操作 || '|' || 是否完成) FROM 上机日志"))
             .toString();
     };
     int opened = 0;
     QTimer::singleShot(0, [&] {
-        auto* w = qobject_cast<fSysUser*>(QApplication::activeModalWidget());
+        auto* w = qobject_cast<OperatorRightsWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         ++opened;
-        EXPECT_EQ(t.session().nOpenForms, 1);
+        EXPECT_EQ(t.session().openWindowCount, 1);
         EXPECT_TRUE(logRows().isEmpty());  // written only after the window
         w->close();
     });
@@ -369,7 +369,7 @@ TEST(OperatorRightsCommand, ChecksTag4ThenOpensTheWindowThenLogs)
     EXPECT_EQ(logRows(), QStringLiteral("管理员|操作员授权|1"));
 
     // The administrator has no override: without his own tag4 he is refused.
-    Recordset& rs = *t.session().rsSysUser;
+    Recordset& rs = *t.session().operators;
     rs.edit();
     rs.setValue(QStringLiteral("tag4"), false);
     rs.update();

@@ -57,17 +57,17 @@ TEST(PrintOut, PageTextsAreBuiltOnceWithTheDateOfTheFirstPrint)
 
     {
         PreviewSeen seen;
-        PrintList(true, list.get(), QStringLiteral("档案列表"));
+        printList(true, list.get(), QStringLiteral("档案列表"));
         EXPECT_EQ(seen.pages, 1);
     }
-    EXPECT_EQ(t.session().colPageHead, QVariantList({QVariant(), QDate(2026, 3, 1), QString()}));
-    EXPECT_EQ(t.session().colPageFoot, QVariantList({QVariant()}));
+    EXPECT_EQ(t.session().pageHeader, QVariantList({QVariant(), QDate(2026, 3, 1), QString()}));
+    EXPECT_EQ(t.session().pageFooter, QVariantList({QVariant()}));
 
     today = QDate(2026, 3, 2);
-    InitPrintTexts();
+    buildPrintTexts();
     {
         PreviewSeen seen;
-        PrintList(true, list.get(), QStringLiteral("档案列表"));
+        printList(true, list.get(), QStringLiteral("档案列表"));
     }
     EXPECT_EQ(listPrintEngine().document().pageHead, QStringList({"", "2026-03-01", ""}));
     EXPECT_EQ(listPrintEngine().document().title, QStringLiteral("档案列表"));
@@ -78,9 +78,9 @@ TEST(PrintOut, SelectionPrintWithoutSelectedRowsHandsHeadersAndNoCells)
 {
     test::TestSession t;
     auto list = makeList();
-    const SelectedTexts texts = SelectedRowsTexts(list.get());
+    const SelectedTexts texts = selectedRowsTexts(list.get());
     PreviewSeen seen;
-    PrintCells(true, texts.headers, texts.cells, QStringLiteral("查询结果"), 1);
+    printCells(true, texts.headers, texts.cells, QStringLiteral("查询结果"), 1);
     EXPECT_EQ(seen.pages, 1);
     const ListDocument& doc = listPrintEngine().document();
     EXPECT_EQ(doc.table.headers, QStringList({"编号", "姓名", "性别"}));
@@ -89,36 +89,36 @@ TEST(PrintOut, SelectionPrintWithoutSelectedRowsHandsHeadersAndNoCells)
 
     // With rows selected, their texts; an unset cell is empty.
     list->topLevelItem(1)->setSelected(true);
-    const SelectedTexts one = SelectedRowsTexts(list.get());
+    const SelectedTexts one = selectedRowsTexts(list.get());
     PreviewSeen again;
-    PrintCells(true, one.headers, one.cells, QStringLiteral("查询结果"), 0);
+    printCells(true, one.headers, one.cells, QStringLiteral("查询结果"), 0);
     EXPECT_EQ(listPrintEngine().document().table.rows, QList<QStringList>({{"2", "李四", ""}}));
 }
 
 TEST(PrintOut, PrintsOnTheGivenPrinterWithTheStoredPageSettings)
 {
     test::TestSession t;
-    t.session().bPrintSetupFlag = true;
+    t.session().usePrintSetup = true;
     QTemporaryDir dir;
     QPrinter printer;
     printer.setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
     listPrintEngine().setPrinter(&printer);
     auto list = makeList();
 
-    Recordset& setup = *t.session().rsPrintSetup;
+    Recordset& setup = *t.session().printSetupRow;
     setup.moveFirst();
     setup.edit();
     setup.setValue(QStringLiteral("横向"), true);
     setup.update();
-    PrintList(false, list.get(), QStringLiteral("档案列表"));
+    printList(false, list.get(), QStringLiteral("档案列表"));
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
     EXPECT_TRUE(QFile::exists(printer.outputFileName()));
     EXPECT_EQ(listPrintEngine().pageLayoutFor(printer).orientation(), QPageLayout::Landscape);
 
     // Without the flag the stored settings are left alone: a narrow list
     // prints upright.
-    t.session().bPrintSetupFlag = false;
-    PrintList(false, list.get(), QStringLiteral("档案列表"));
+    t.session().usePrintSetup = false;
+    printList(false, list.get(), QStringLiteral("档案列表"));
     EXPECT_EQ(listPrintEngine().pageLayoutFor(printer).orientation(), QPageLayout::Portrait);
 }
 
@@ -130,7 +130,7 @@ TEST(PrintOut, FailuresAreReportedAndANoEndsSilently)
     listPrintEngine().setPrinter(&noPrinter);
     auto list = makeList();
 
-    PrintList(false, list.get(), QStringLiteral("档案列表"));
+    printList(false, list.get(), QStringLiteral("档案列表"));
     ASSERT_EQ(t.dialogs().shown().size(), 1);
     EXPECT_EQ(t.dialogs().last().text,
               QStringLiteral("没有可用的打印机，请先安装打印机!如有问题，请与程序开发商联系!"));
@@ -140,16 +140,16 @@ TEST(PrintOut, FailuresAreReportedAndANoEndsSilently)
     t.dialogs().clear();
     QTreeWidget empty;
     empty.setColumnCount(0);
-    PrintList(false, nullptr, QStringLiteral("档案列表"));
-    PrintList(true, &empty, QStringLiteral("档案列表"));
-    PrintCells(false, {}, {}, QStringLiteral("档案列表"), 1);
+    printList(false, nullptr, QStringLiteral("档案列表"));
+    printList(true, &empty, QStringLiteral("档案列表"));
+    printCells(false, {}, {}, QStringLiteral("档案列表"), 1);
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 }
 
 TEST(PrintOut, PageSetupInThePreviewIsStoredAndShownAtOnce)
 {
     test::TestSession t;
-    t.session().bPrintSetupFlag = true;
+    t.session().usePrintSetup = true;
     auto list = makeList();
 
     struct Seen {
@@ -175,11 +175,11 @@ TEST(PrintOut, PageSetupInThePreviewIsStoredAndShownAtOnce)
             seen.orientation = preview->preview()->orientation();
             preview->cmdClose->click();
         });
-        PrintList(true, list.get(), QStringLiteral("档案列表"));
+        printList(true, list.get(), QStringLiteral("档案列表"));
         return seen;
     };
 
-    Recordset& setup = *t.session().rsPrintSetup;
+    Recordset& setup = *t.session().printSetupRow;
     Seen cancelled = previewAndSetUp(false);
     EXPECT_TRUE(cancelled.enabled);
     EXPECT_EQ(cancelled.paper, QStringLiteral("A4"));
@@ -198,7 +198,7 @@ TEST(PrintOut, PageSetupInThePreviewIsStoredAndShownAtOnce)
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 
     // Without stored settings in use there is nothing to change.
-    t.session().bPrintSetupFlag = false;
+    t.session().usePrintSetup = false;
     bool enabled = true;
     auto watch = test::watchModal([&](QWidget* w) {
         if (auto* preview = qobject_cast<ListPreview*>(w)) {
@@ -206,6 +206,6 @@ TEST(PrintOut, PageSetupInThePreviewIsStoredAndShownAtOnce)
             preview->cmdClose->click();
         }
     });
-    PrintList(true, list.get(), QStringLiteral("档案列表"));
+    printList(true, list.get(), QStringLiteral("档案列表"));
     EXPECT_FALSE(enabled);
 }

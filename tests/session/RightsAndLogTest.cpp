@@ -11,20 +11,20 @@ TEST(Rights, ReadsTheCurrentOperatorsFlagAndNamesTheRefusedRight)
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"), {2});
     t.logIn(QStringLiteral("O'Neil"));
-    EXPECT_TRUE(bHasRight(QStringLiteral("tag2"), QStringLiteral("修改"), true));
-    EXPECT_FALSE(bHasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), false));
+    EXPECT_TRUE(hasRight(QStringLiteral("tag2"), QStringLiteral("修改"), true));
+    EXPECT_FALSE(hasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), false));
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 
     QString title;
-    EXPECT_FALSE(bHasRight(QStringLiteral("tag4"), title, true));
+    EXPECT_FALSE(hasRight(QStringLiteral("tag4"), title, true));
     EXPECT_EQ(title, QStringLiteral("tag4"));
     EXPECT_EQ(t.dialogs().last().text,
               QStringLiteral("对不起，您无'tag4'权限!请通过管理员为您设置该权限!"));
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
-    EXPECT_FALSE(bHasRight(QStringLiteral("tag99"), QStringLiteral("x"), false));
+    EXPECT_FALSE(hasRight(QStringLiteral("tag99"), QStringLiteral("x"), false));
 
-    t.session().rsSysUser->remove();  // own row gone: nothing is granted
-    EXPECT_FALSE(bHasRight(QStringLiteral("tag2"), QStringLiteral("修改"), false));
+    t.session().operators->remove();  // own row gone: nothing is granted
+    EXPECT_FALSE(hasRight(QStringLiteral("tag2"), QStringLiteral("修改"), false));
 }
 
 TEST(Rights, EachGuardedCommandIsRefusedWithItsTitle)
@@ -46,9 +46,9 @@ TEST(Rights, EachGuardedCommandIsRefusedWithItsTitle)
     for (const Case& c : cases) {
         t.dialogs().clear();
         QString title = QString::fromUtf8(c.title);
-        EXPECT_FALSE(bHasRight(QString::fromLatin1(c.field), title, false));
+        EXPECT_FALSE(hasRight(QString::fromLatin1(c.field), title, false));
         EXPECT_TRUE(t.dialogs().shown().isEmpty());
-        EXPECT_FALSE(bHasRight(QString::fromLatin1(c.field), title, true));
+        EXPECT_FALSE(hasRight(QString::fromLatin1(c.field), title, true));
         ASSERT_EQ(t.dialogs().shown().size(), 1) << c.field;
         EXPECT_EQ(t.dialogs().last().text, QStringLiteral("对不起，您无'") +
                                                QString::fromUtf8(c.named) +
@@ -62,8 +62,8 @@ TEST(OperationLog, AFailedWriteIsStoredOnceByTheNextCall)
 {
     test::TestSession t;
     t.session().setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
-    ASSERT_TRUE(bWriteLog(QStringLiteral("删除档案"), true));
-    Database& db = *t.session().dbData;
+    ASSERT_TRUE(writeLog(QStringLiteral("删除档案"), true));
+    Database& db = *t.session().database;
     EXPECT_EQ(
         db.scalar("SELECT 操作员 || '|' || 操作 || '|' || 是否完成 || '|' || 时间 FROM 上机日志")
             .toString(),
@@ -75,10 +75,10 @@ TEST(OperationLog, AFailedWriteIsStoredOnceByTheNextCall)
     db.execute(
         "CREATE TRIGGER refuse BEFORE INSERT ON 上机日志 WHEN (SELECT n FROM fail_once) = 1 "
         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    EXPECT_FALSE(bWriteLog(QStringLiteral("交接班"), true));
+    EXPECT_FALSE(writeLog(QStringLiteral("交接班"), true));
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("不能更新日志文件!"));
     db.execute("UPDATE fail_once SET n = 0");
-    EXPECT_TRUE(bWriteLog(QStringLiteral("交接班"), true));
+    EXPECT_TRUE(writeLog(QStringLiteral("交接班"), true));
     EXPECT_EQ(db.scalar("SELECT count(*) FROM 上机日志").toInt(), 2);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM 上机日志 WHERE 操作 = '交接班'").toInt(), 1);
 }

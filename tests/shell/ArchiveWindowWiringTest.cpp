@@ -2,10 +2,10 @@
 #include "archive/ArchiveEditors.h"
 #include "archive/PhotoBox.h"
 #include "archive/RecordNavigator.h"
-#include "archive/fDangan.h"
-#include "archive/fImg.h"
-#include "archive/fprint.h"
-#include "shell/fMain.h"
+#include "archive/ArchiveWindow.h"
+#include "archive/PhotoWindow.h"
+#include "archive/RecordCardWindow.h"
+#include "shell/MainWindow.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -18,11 +18,11 @@ using namespace tolvane;
 
 namespace {
 
-QList<fDangan*> archiveWindows(fMain& w)
+QList<ArchiveWindow*> archiveWindows(MainWindow& w)
 {
-    QList<fDangan*> found;
+    QList<ArchiveWindow*> found;
     for (QMdiSubWindow* sub : w.workspace()->subWindowList())
-        if (auto* a = qobject_cast<fDangan*>(sub->widget())) found << a;
+        if (auto* a = qobject_cast<ArchiveWindow*>(sub->widget())) found << a;
     return found;
 }
 
@@ -31,14 +31,14 @@ QList<fDangan*> archiveWindows(fMain& w)
 TEST(MainWindowArchive, OpensOneArchiveWindowAndBringsItBackToTheFront)
 {
     test::TestSession t(2);
-    fMain w;
+    MainWindow w;
     w.setUpMenus();
     w.show();
     w.showArchiveWindow();
     ASSERT_EQ(archiveWindows(w).size(), 1);
-    fDangan* archive = archiveWindows(w).front();
+    ArchiveWindow* archive = archiveWindows(w).front();
     auto* sub = qobject_cast<QMdiSubWindow*>(archive->parentWidget());
-    EXPECT_EQ(sub->pos(), fDangan::windowPosition());
+    EXPECT_EQ(sub->pos(), ArchiveWindow::windowPosition());
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(archive->editors().dta->caption(), QStringLiteral("共:2 个档案；第 2个"));
 
@@ -61,10 +61,10 @@ TEST(MainWindowArchive, OpensOneArchiveWindowAndBringsItBackToTheFront)
 TEST(MainWindowArchive, AMissingDataFileClosesTheMainWindow)
 {
     test::TestSession t;
-    fMain w;
+    MainWindow w;
     w.setUpMenus();
     w.show();
-    t.session().sDataPath = t.file().folder() + QStringLiteral("/gone.dat");
+    t.session().dataPath = t.file().folder() + QStringLiteral("/gone.dat");
     t.dialogs().answer(Dialogs::Answer::Yes);  // to "退出系统吗?"
     w.showArchiveWindow();
     EXPECT_TRUE(archiveWindows(w).isEmpty());
@@ -76,7 +76,7 @@ TEST(MainWindowArchive, AMissingDataFileClosesTheMainWindow)
 TEST(MainWindowArchive, PrintAndPhotoClicksOpenTheirWindowsOwnedByTheMainWindow)
 {
     test::TestSession t(2);
-    fMain w;
+    MainWindow w;
     w.setUpMenus();
     w.show();
     w.showArchiveWindow();
@@ -84,16 +84,16 @@ TEST(MainWindowArchive, PrintAndPhotoClicksOpenTheirWindowsOwnedByTheMainWindow)
     ArchiveEditors& ui = archiveWindows(w).front()->editors();
 
     QTest::mouseClick(ui.cmdPrint, Qt::LeftButton);
-    QList<fprint*> cards = w.findChildren<fprint*>();
+    QList<RecordCardWindow*> cards = w.findChildren<RecordCardWindow*>();
     ASSERT_EQ(cards.size(), 1);
     EXPECT_TRUE(cards.front()->isVisible());
     EXPECT_TRUE(cards.front()->isWindow());
     EXPECT_EQ(cards.front()->card().number, ui.txtBanHao->text());
     QTest::mouseClick(ui.cmdPrint, Qt::LeftButton);
-    EXPECT_EQ(w.findChildren<fprint*>().size(), 1);
+    EXPECT_EQ(w.findChildren<RecordCardWindow*>().size(), 1);
 
     QTest::mouseClick(ui.Img[1], Qt::LeftButton);
-    QList<fImg*> photos = w.findChildren<fImg*>();
+    QList<PhotoWindow*> photos = w.findChildren<PhotoWindow*>();
     ASSERT_EQ(photos.size(), 1);
     EXPECT_TRUE(photos.front()->isVisible());
     EXPECT_TRUE(photos.front()->isWindow());

@@ -1,7 +1,7 @@
 #include "Modal.h"
 #include "TestData.h"
 #include "session/PrintOut.h"
-#include "shell/fMain.h"
+#include "shell/MainWindow.h"
 #include "ui/ListPreview.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ListTable.h"
@@ -22,7 +22,7 @@ namespace {
 
 struct ListOnMainWindow {
     test::TestSession t;
-    fMain w;
+    MainWindow w;
     QTreeWidget* list = new QTreeWidget;
     ListOnMainWindow()
     {
@@ -33,7 +33,7 @@ struct ListOnMainWindow {
         new QTreeWidgetItem(list, QStringList({"2", "李四"}));
         w.showChild(list);
         setListTag(list, QStringLiteral("档案列表"));
-        t.session().lvwCurrent = list;
+        t.session().currentList = list;
     }
     void trigger(const char* name) { w.menuItem(QString::fromUtf8(name))->trigger(); }
 };
@@ -90,7 +90,7 @@ TEST(ListOutputMenu, OutputExportsTheCurrentListFromTheProgramFolder)
                                  QStringLiteral("编号,姓名\r\n1,张三\r\n2,李四\r\n").toUtf8());
 
     // Without a current list the commands do nothing.
-    m.t.session().lvwCurrent = nullptr;
+    m.t.session().currentList = nullptr;
     m.t.dialogs().clear();
     m.trigger("mnuPopOutput");
     m.trigger("mnuPrint");

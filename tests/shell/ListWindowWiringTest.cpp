@@ -2,11 +2,11 @@
 // window's 列表 open the list window; its right-click opens the list menu.
 #include "TestData.h"
 #include "archive/ArchiveEditors.h"
-#include "archive/fDangan.h"
+#include "archive/ArchiveWindow.h"
 #include "query/ListView.h"
-#include "query/fPView.h"
+#include "query/ListWindow.h"
 #include "session/OperationLog.h"
-#include "shell/fMain.h"
+#include "shell/MainWindow.h"
 #include "storage/Schema.h"
 #include "ui/ListTable.h"
 
@@ -23,25 +23,25 @@ using namespace tolvane;
 
 namespace {
 
-struct MainWindow {
+struct MainWindowSetUp {
     test::TestSession t;
-    fMain w;
-    explicit MainWindow(qint64 rows) : t(rows)
+    MainWindow w;
+    explicit MainWindowSetUp(qint64 rows) : t(rows)
     {
         w.setUpMenus();
         w.show();
     }
-    ~MainWindow()
+    ~MainWindowSetUp()
     {
         t.dialogs().answer(Dialogs::Answer::Yes);
         w.close();
     }
-    Database& db() { return *t.session().dbData; }
-    QList<fPView*> listWindows()
+    Database& db() { return *t.session().database; }
+    QList<ListWindow*> listWindows()
     {
-        QList<fPView*> found;
+        QList<ListWindow*> found;
         for (QMdiSubWindow* sub : w.workspace()->subWindowList())
-            if (auto* v = qobject_cast<fPView*>(sub->widget())) found << v;
+            if (auto* v = qobject_cast<ListWindow*>(sub->widget())) found << v;
         return found;
     }
     void setFlags(const QStringList& shown)
@@ -63,13 +63,13 @@ QStringList firstColumn(const ListView* list)
 
 TEST(MainWindowList, TheArchiveListShowsTheFixedAndChosenColumnsInNumberOrder)
 {
-    MainWindow m(150);
+    MainWindowSetUp m(150);
     m.setFlags({QStringLiteral("学历"), QStringLiteral("Item2")});
     m.db().execute(QStringLiteral("UPDATE Item SET 项目名称 = '档案 类别' WHERE Item = 'Item2'"));
     m.w.findChild<QAction*>(QStringLiteral("tbrJiLu"))->trigger();
 
     ASSERT_EQ(m.listWindows().size(), 1);
-    fPView* list = m.listWindows().front();
+    ListWindow* list = m.listWindows().front();
     EXPECT_TRUE(list->isVisible());
     EXPECT_TRUE(list->subWindow()->isMaximized());
     EXPECT_EQ(list->Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "身份证号", "出生年月",
@@ -83,7 +83,7 @@ TEST(MainWindowList, TheArchiveListShowsTheFixedAndChosenColumnsInNumberOrder)
         EXPECT_LT(numbers[i - 1].toLongLong(), numbers[i].toLongLong());
     EXPECT_EQ(numbers.constFirst(),
               m.db().scalar(QStringLiteral("SELECT min(编号) FROM dangan")).toString());
-    EXPECT_EQ(m.t.session().lvwCurrent.data(), list->Lvw);
+    EXPECT_EQ(m.t.session().currentList.data(), list->Lvw);
 
     // A second time: the same window, now with its title in the count line.
     m.w.showArchiveList();
@@ -94,11 +94,11 @@ TEST(MainWindowList, TheArchiveListShowsTheFixedAndChosenColumnsInNumberOrder)
 
 TEST(MainWindowList, TheLogViewListsTheLogForTheAdministrator)
 {
-    MainWindow m(0);
-    bWriteLog(QStringLiteral("交接班"), true);
+    MainWindowSetUp m(0);
+    writeLog(QStringLiteral("交接班"), true);
     m.w.menuItem(QStringLiteral("mnuLogView"))->trigger();
     ASSERT_EQ(m.listWindows().size(), 1);
-    fPView* list = m.listWindows().front();
+    ListWindow* list = m.listWindows().front();
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->Lvw->columnNames(), QStringList({"操作员", "操作", "是否完成", "时间"}));
     EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("上机日志  总数: 1"));
@@ -108,13 +108,13 @@ TEST(MainWindowList, TheLogViewListsTheLogForTheAdministrator)
 
 TEST(MainWindowList, TheArchiveWindowsListButtonTitlesFirst)
 {
-    MainWindow m(2);
+    MainWindowSetUp m(2);
     m.w.showArchiveWindow();
-    fDangan* archive = m.w.findChild<fDangan*>();
+    ArchiveWindow* archive = m.w.findChild<ArchiveWindow*>();
     ASSERT_NE(archive, nullptr);
     QTest::mouseClick(archive->editors().cmdList, Qt::LeftButton);
     ASSERT_EQ(m.listWindows().size(), 1);
-    fPView* list = m.listWindows().front();
+    ListWindow* list = m.listWindows().front();
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("失业人员档案列表  总数: 2"));
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), list->subWindow());
@@ -122,9 +122,9 @@ TEST(MainWindowList, TheArchiveWindowsListButtonTitlesFirst)
 
 TEST(MainWindowList, TheListMenuOpensOverTheListAndActsOnIt)
 {
-    MainWindow m(3);
+    MainWindowSetUp m(3);
     m.w.showArchiveList();
-    fPView* list = m.listWindows().front();
+    ListWindow* list = m.listWindows().front();
     QWidget* viewport = list->Lvw->viewport();
     QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(10, 10));
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10),

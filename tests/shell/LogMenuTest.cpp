@@ -2,7 +2,7 @@
 // operator named exactly 管理员.
 #include "TestData.h"
 #include "session/OperationLog.h"
-#include "shell/fMain.h"
+#include "shell/MainWindow.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -11,15 +11,15 @@ using namespace tolvane;
 
 namespace {
 
-struct MainWindow {
+struct MainWindowSetUp {
     test::TestSession t;
-    fMain w;
-    MainWindow()
+    MainWindow w;
+    MainWindowSetUp()
     {
         w.setUpMenus();
         w.show();
     }
-    ~MainWindow()
+    ~MainWindowSetUp()
     {
         t.dialogs().answer(Dialogs::Answer::Yes);
         w.close();
@@ -28,14 +28,14 @@ struct MainWindow {
     QString logRows()
     {
         return t.session()
-            .dbData
+            .database
             ->scalar(QStringLiteral(
                 "SELECT group_concat(操作员 || '|' || 操作 || '|' || 是否完成, ';') FROM 上机日志"))
             .toString();
     }
     void writeRows(int n)
     {
-        for (int i = 0; i < n; ++i) bWriteLog(QStringLiteral("交接班"), true);
+        for (int i = 0; i < n; ++i) writeLog(QStringLiteral("交接班"), true);
     }
 };
 
@@ -45,7 +45,7 @@ TEST(LogMenu, OnlyTheOperatorNamedExactlyAdministratorMayViewOrClear)
 {
     // Names that look like it, and one with every right.
     for (const char* name : {"管理员 ", " 管理员", "O'Brien"}) {
-        MainWindow m;
+        MainWindowSetUp m;
         m.t.addOperator(QString::fromUtf8(name), QStringLiteral("x"),
                         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
         m.writeRows(2);
@@ -60,7 +60,7 @@ TEST(LogMenu, OnlyTheOperatorNamedExactlyAdministratorMayViewOrClear)
 
 TEST(LogMenu, ClearingLeavesOnlyItsOwnRowWithoutAQuestion)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.t.addOperator(QStringLiteral("O'Brien"), QStringLiteral("x"));
     m.t.logIn(QStringLiteral("O'Brien"));
     m.writeRows(3);
@@ -70,26 +70,26 @@ TEST(LogMenu, ClearingLeavesOnlyItsOwnRowWithoutAQuestion)
     EXPECT_EQ(m.logRows(), QStringLiteral("管理员|删除上机日志|1"));
 
     // The next log row follows it, written through the session's log set.
-    bWriteLog(QStringLiteral("操作员授权"), true);
+    writeLog(QStringLiteral("操作员授权"), true);
     EXPECT_EQ(m.logRows(), QStringLiteral("管理员|删除上机日志|1;管理员|操作员授权|1"));
 }
 
 TEST(LogMenu, ClearingAnEmptyLogWritesAndShowsNothing)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.trigger("mnuDelet");
     EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
-    EXPECT_EQ(m.t.session().dbData->scalar(QStringLiteral("SELECT count(*) FROM 上机日志")).toInt(),
+    EXPECT_EQ(m.t.session().database->scalar(QStringLiteral("SELECT count(*) FROM 上机日志")).toInt(),
               0);
 }
 
 TEST(LogMenu, AClearingThatCannotLogItselfDeletesNothing)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.writeRows(3);
-    m.t.session().rsLog.reset();  // the log writer has nothing to write through
+    m.t.session().logRows.reset();  // the log writer has nothing to write through
     // Its messages wait for the operator: no write may be held open meanwhile.
-    Database& db = *m.t.session().dbData;
+    Database& db = *m.t.session().database;
     m.t.dialogs().onShown = [&db](const auto&) { EXPECT_FALSE(db.inTransaction()); };
     m.trigger("mnuDelet");
     m.t.dialogs().onShown = nullptr;

@@ -3,7 +3,7 @@
 #include "session/OperationLog.h"
 #include "shell/MainStatusStrip.h"
 #include "shell/WindowMenu.h"
-#include "shell/fMain.h"
+#include "shell/MainWindow.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -26,10 +26,10 @@ using Kind = test::ScriptedDialogs::Kind;
 
 namespace {
 
-struct MainWindow {
+struct MainWindowSetUp {
     test::TestSession t;
-    fMain w;
-    MainWindow()
+    MainWindow w;
+    MainWindowSetUp()
     {
         w.setUpMenus();
         w.show();
@@ -55,7 +55,7 @@ void hover(QMenu* menu, QAction* item)
 
 TEST(MainWindow, CarriesEveryMenuItemAndToolbarButton)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     QStringList top;
     for (QAction* a : m.w.menuBar()->actions())
         if (a->isVisible()) top << a->text();
@@ -87,7 +87,7 @@ TEST(MainWindow, CarriesEveryMenuItemAndToolbarButton)
 
 TEST(MainWindow, ShowsMenuHelpWhileAnItemIsHighlightedAndReadyWhenTheMenuCloses)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     auto* sys = m.w.findChild<QMenu*>(QStringLiteral("mnuSys"));
     m.item("mnuChangeCZY")->setEnabled(false);
     sys->popup(m.w.mapToGlobal(QPoint(10, 10)));
@@ -116,7 +116,7 @@ TEST(MainWindow, ShowsMenuHelpWhileAnItemIsHighlightedAndReadyWhenTheMenuCloses)
 
 TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     WindowMenu* menu = m.w.windowMenu();
     menu->popup(m.w.mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
@@ -142,7 +142,7 @@ TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow)
 
 TEST(MainWindow, StatusBarToggleHidesStatusAndProgressBarsAndToolbarToggleTheToolbar)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.w.progressBar()->show();
     m.item("mnuStatusBar")->trigger();
     EXPECT_FALSE(m.item("mnuStatusBar")->isChecked());
@@ -159,7 +159,7 @@ TEST(MainWindow, StatusBarToggleHidesStatusAndProgressBarsAndToolbarToggleTheToo
 
 TEST(MainWindow, GuardedCommandsAskForTheirRightsAndTheLogForTheAdministrator)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.t.addOperator(QStringLiteral("O'Brien"), QStringLiteral("x"));
     m.t.logIn(QStringLiteral("O'Brien"));
     m.item("mnuCZY")->setEnabled(false);  // as after a change of operator
@@ -174,7 +174,7 @@ TEST(MainWindow, GuardedCommandsAskForTheirRightsAndTheLogForTheAdministrator)
 
     m.t.dialogs().clear();
     m.t.logIn(QStringLiteral("管理员"));
-    bWriteLog(QStringLiteral("交接班"), true);  // a log with a row shows without a word
+    writeLog(QStringLiteral("交接班"), true);  // a log with a row shows without a word
     m.item("mnuLogView")->trigger();
     m.item("mnuCZY")->setEnabled(true);
     test::whenModal([](QWidget* rights) { rights->close(); });
@@ -184,27 +184,27 @@ TEST(MainWindow, GuardedCommandsAskForTheirRightsAndTheLogForTheAdministrator)
 
 TEST(MainWindow, ExitQuestionNoKeepsEverythingOpenAndYesClosesTheDataFile)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.t.dialogs().answer(Dialogs::Answer::No).answer(Dialogs::Answer::Yes);
     m.item("mnuExit")->trigger();
     EXPECT_EQ(m.t.dialogs().last().text, QStringLiteral("退出系统吗?"));
     EXPECT_EQ(m.t.dialogs().last().icon, Dialogs::Icon::Question);
     EXPECT_TRUE(m.w.isVisible());
-    ASSERT_TRUE(m.t.session().dbData);
-    EXPECT_EQ(m.t.session().dbData->scalar("SELECT count(*) FROM SysUser").toInt(), 1);
+    ASSERT_TRUE(m.t.session().database);
+    EXPECT_EQ(m.t.session().database->scalar("SELECT count(*) FROM SysUser").toInt(), 1);
 
     auto* child = new QWidget;
     m.w.showChild(child);
     EXPECT_TRUE(m.w.close());
     EXPECT_FALSE(m.w.isVisible());
-    EXPECT_FALSE(m.t.session().dbData);
+    EXPECT_FALSE(m.t.session().database);
     EXPECT_TRUE(m.w.workspace()->subWindowList().isEmpty());
 }
 
 TEST(MainWindow, ClosingBeforeALoginAsksNothing)
 {
-    MainWindow m;
-    m.t.session().bEnter = false;
+    MainWindowSetUp m;
+    m.t.session().loggedIn = false;
     m.w.close();
     EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
     EXPECT_FALSE(m.w.isVisible());
@@ -212,7 +212,7 @@ TEST(MainWindow, ClosingBeforeALoginAsksNothing)
 
 TEST(MainWindow, ShowingAnOpenChildWindowBringsItToTheFront)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     auto* first = new QWidget;
     auto* second = new QWidget;
     m.w.showChild(first);
@@ -230,13 +230,13 @@ TEST(MainWindow, ShowingAnOpenChildWindowBringsItToTheFront)
 
 TEST(MainWindow, ListPopupCommandsChangeTheCurrentList)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     QStandardItemModel model(3, 2);
     auto* view = new QTreeView;
     view->setModel(&model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m.w.showChild(view);
-    m.t.session().lvwCurrent = view;
+    m.t.session().currentList = view;
 
     m.t.dialogs().answerColor(QColor(Qt::red)).answerColor(std::nullopt);
     m.item("mnuPopForeColor")->trigger();
@@ -279,7 +279,7 @@ TEST(MainWindow, ListPopupCommandsChangeTheCurrentList)
 
 TEST(MainWindow, PrinterSetupShowsThePrinterDialogAndTheClockFollowsTheSession)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.item("mnuPrintSetup")->trigger();
     ASSERT_FALSE(m.t.dialogs().shown().isEmpty());
     EXPECT_EQ(m.t.dialogs().last().kind, Kind::Printer);

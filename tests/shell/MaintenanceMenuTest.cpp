@@ -1,8 +1,8 @@
 #include "Modal.h"
 #include "TestData.h"
 #include "maintenance/MaintenancePaths.h"
-#include "maintenance/sBeiFen.h"
-#include "shell/fMain.h"
+#include "maintenance/BackupWindow.h"
+#include "shell/MainWindow.h"
 #include "storage/DataFile.h"
 
 #include <gtest/gtest.h>
@@ -17,38 +17,38 @@ using namespace tolvane;
 
 namespace {
 
-struct MainWindow {
+struct MainWindowSetUp {
     test::TestSession t;
     QTemporaryDir program;
-    fMain w;
-    MainWindow()
+    MainWindow w;
+    MainWindowSetUp()
     {
         setProgramFolder(program.path());
         w.setUpMenus();
         w.show();
     }
-    ~MainWindow() { setProgramFolder({}); }
+    ~MainWindowSetUp() { setProgramFolder({}); }
 };
 
 }  // namespace
 
 TEST(MaintenanceMenu, BackupItemAndButtonOpenTheBackupWindowModally)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     QTemporaryDir backups;
     for (const char* name : {"mnuCopyFile", "tbrBeiFen"}) {
         m.t.dialogs().clear();
-        m.t.session().bBackupMode = false;
+        m.t.session().backupMode = false;
         QString caption;
         int openForms = -1;
         test::whenModal([&](QWidget* modal) {
-            auto* window = qobject_cast<sBeiFen*>(modal);
+            auto* window = qobject_cast<BackupWindow*>(modal);
             if (!window) {
                 modal->close();
                 return;
             }
             caption = window->windowTitle();
-            openForms = session().nOpenForms;
+            openForms = session().openWindowCount;
             window->chooseFolder(backups.path());
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdAdd")),
                               Qt::LeftButton);
@@ -56,7 +56,7 @@ TEST(MaintenanceMenu, BackupItemAndButtonOpenTheBackupWindowModally)
         m.w.findChild<QAction*>(QString::fromUtf8(name))->trigger();
         EXPECT_EQ(caption, QStringLiteral("数据备份")) << name;
         EXPECT_EQ(openForms, 1) << name;
-        EXPECT_EQ(m.t.session().nOpenForms, 0) << name;
+        EXPECT_EQ(m.t.session().openWindowCount, 0) << name;
         QStringList expected{QStringLiteral("备份数据：") + backups.path() +
                              QStringLiteral("/danganbackup.dat成功!")};
         // The second time the first backup is there and is replaced.
@@ -67,12 +67,12 @@ TEST(MaintenanceMenu, BackupItemAndButtonOpenTheBackupWindowModally)
         m.t.dialogs().answer(Dialogs::Answer::Yes);
     }
     EXPECT_TRUE(QFile::exists(backups.filePath(QStringLiteral("danganbackup.dat"))));
-    EXPECT_TRUE(m.t.session().dbData);
+    EXPECT_TRUE(m.t.session().database);
 }
 
 TEST(MaintenanceMenu, ClosingAfterALoginBacksUpAsTheSettingAsks)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     QTemporaryDir backups;
     SettingsStore& settings = m.t.session().settings();
     setting::setAutoBackUp(settings, true);
@@ -84,7 +84,7 @@ TEST(MaintenanceMenu, ClosingAfterALoginBacksUpAsTheSettingAsks)
               QStringList({QStringLiteral("退出系统吗?"), QStringLiteral("备份数据吗？"),
                            QStringLiteral("备份数据至：") + target +
                                QStringLiteral("完成。按确定后您可以退出了。")}));
-    EXPECT_FALSE(m.t.session().dbData);
+    EXPECT_FALSE(m.t.session().database);
     EXPECT_EQ(openDataFile(target, test::kTestKey)
                   ->scalar(QStringLiteral("SELECT count(*) FROM SysUser"))
                   .toInt(),
@@ -93,9 +93,9 @@ TEST(MaintenanceMenu, ClosingAfterALoginBacksUpAsTheSettingAsks)
 
 TEST(MaintenanceMenu, ClosingWithoutALoginMakesNoBackup)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     setting::setAutoBackUp(m.t.session().settings(), true);
-    m.t.session().bEnter = false;
+    m.t.session().loggedIn = false;
     EXPECT_TRUE(m.w.close());
     EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
 }

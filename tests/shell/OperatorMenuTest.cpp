@@ -2,9 +2,9 @@
 // change of operator, with the menu entry and status panel they update.
 #include "Modal.h"
 #include "TestData.h"
-#include "session/fSysUser.h"
-#include "session/sCngCZY.h"
-#include "shell/fMain.h"
+#include "session/OperatorRightsWindow.h"
+#include "session/ChangeOperatorDialog.h"
+#include "shell/MainWindow.h"
 #include "storage/PasswordHash.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@ using namespace tolvane;
 
 namespace {
 
-struct MainWindow {
+struct MainWindowSetUp {
     test::TestSession t;
-    fMain w;
-    MainWindow()
+    MainWindow w;
+    MainWindowSetUp()
     {
         w.setUpMenus();
         w.show();
@@ -31,7 +31,7 @@ struct MainWindow {
     QString logRows()
     {
         return t.session()
-            .dbData
+            .database
             ->scalar(QStringLiteral(
                 "SELECT group_concat(操作员 || '|' || 操作 || '|' || 是否完成, ';') FROM 上机日志"))
             .toString();
@@ -40,7 +40,7 @@ struct MainWindow {
     void handOver(QAction* command, const QString& name, const QString& password)
     {
         test::whenModal([name, password](QWidget* modal) {
-            auto* w = qobject_cast<sCngCZY*>(modal);
+            auto* w = qobject_cast<ChangeOperatorDialog*>(modal);
             ASSERT_NE(w, nullptr);
             auto* list = w->findChild<QComboBox*>(QStringLiteral("CboCaoYuoYuan"));
             list->setCurrentIndex(list->findText(name));
@@ -55,10 +55,10 @@ struct MainWindow {
 
 TEST(OperatorMenu, ChangeOfOperatorSetsTheMenuEntryStatusPanelAndLog)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     QAction* menuEntry = m.action("mnuCZY");
     m.handOver(m.action("tbrJiaoJieBan"), QStringLiteral("O'Brien"), QStringLiteral("b"));
-    EXPECT_EQ(m.t.session().sOperator, QStringLiteral("O'Brien"));
+    EXPECT_EQ(m.t.session().operatorName, QStringLiteral("O'Brien"));
     EXPECT_FALSE(menuEntry->isEnabled());
     EXPECT_EQ(m.w.statusText(3), QStringLiteral("O'Brien"));
     EXPECT_EQ(m.logRows(), QStringLiteral("O'Brien|交接班|1"));
@@ -66,7 +66,7 @@ TEST(OperatorMenu, ChangeOfOperatorSetsTheMenuEntryStatusPanelAndLog)
     // The toolbar button still runs the command, guarded by O'Brien's own tag4.
     int opened = 0;
     test::whenModal([&](QWidget* modal) {
-        opened += qobject_cast<fSysUser*>(modal) != nullptr;
+        opened += qobject_cast<OperatorRightsWindow*>(modal) != nullptr;
         modal->close();
     });
     m.action("tbrShouQuan")->trigger();
@@ -81,8 +81,8 @@ TEST(OperatorMenu, ChangeOfOperatorSetsTheMenuEntryStatusPanelAndLog)
 
 TEST(OperatorMenu, ChangeOfOperatorIsRefusedWhileTheRightsWindowCounts)
 {
-    MainWindow m;
-    m.t.session().nOpenForms = 1;
+    MainWindowSetUp m;
+    m.t.session().openWindowCount = 1;
     m.action("mnuChangeCZY")->trigger();
     EXPECT_EQ(m.t.dialogs().texts(),
               QStringList{QStringLiteral("必须关闭所有窗口才能更换操作员!")});
@@ -91,11 +91,11 @@ TEST(OperatorMenu, ChangeOfOperatorIsRefusedWhileTheRightsWindowCounts)
 
 TEST(OperatorMenu, PasswordChangeStoresTheCurrentOperatorsNewHash)
 {
-    MainWindow m;
+    MainWindowSetUp m;
     m.t.dialogs().answerText(QStringLiteral("新口令")).answerText(QStringLiteral("新口令"));
     m.action("mnuChangId")->trigger();
     EXPECT_EQ(m.t.dialogs().texts(), QStringList{QStringLiteral("成功改变口令!")});
-    EXPECT_TRUE(verifyPassword(m.t.session().dbData->scalar(
+    EXPECT_TRUE(verifyPassword(m.t.session().database->scalar(
                                    QStringLiteral("SELECT PWD FROM SysUser WHERE Name = '管理员'")),
                                QStringLiteral("新口令")));
 }

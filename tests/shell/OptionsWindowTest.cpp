@@ -4,9 +4,9 @@
 #include "TestData.h"
 #include "Typing.h"
 #include "archive/ItemColumns.h"
-#include "archive/fDangan.h"
-#include "shell/fMain.h"
-#include "shell/fOptions.h"
+#include "archive/ArchiveWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/OptionsWindow.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -23,13 +23,13 @@ using Kind = test::ScriptedDialogs::Kind;
 
 namespace {
 
-struct OptionsWindow {
+struct OptionsWindowSetUp {
     test::TestSession t;
-    std::unique_ptr<fOptions> w;
+    std::unique_ptr<OptionsWindow> w;
 
     void open()
     {
-        w = std::make_unique<fOptions>();
+        w = std::make_unique<OptionsWindow>();
         w->show();
         QApplication::setActiveWindow(w.get());
         QCoreApplication::processEvents();
@@ -79,14 +79,14 @@ struct OptionsWindow {
     QString storedName(int item)
     {
         return t.session()
-            .dbData
+            .database
             ->scalar(QStringLiteral("SELECT 项目名称 FROM Item WHERE Item = ?"),
                      {QStringLiteral("Item%1").arg(item)})
             .toString();
     }
     QVariant storedFlag(const QString& column)
     {
-        return t.session().dbData->scalar(
+        return t.session().database->scalar(
             QStringLiteral("SELECT \"%1\" FROM dangansetup").arg(column));
     }
 };
@@ -95,7 +95,7 @@ struct OptionsWindow {
 
 TEST(OptionsWindow, ShowsItsTabsAndTheFirstPage)
 {
-    OptionsWindow o;
+    OptionsWindowSetUp o;
     o.open();
     EXPECT_EQ(o.w->windowTitle(), QStringLiteral("选项"));
     auto* tabs = o.find<QTabBar>(QStringLiteral("tbsOptions"));
@@ -112,7 +112,7 @@ TEST(OptionsWindow, ShowsItsTabsAndTheFirstPage)
     EXPECT_EQ(QApplication::focusWidget(), o.find<QLineEdit>(QStringLiteral("txtTitle")));
     EXPECT_FALSE(o.find<QLineEdit>(QStringLiteral("txtPath"))->isEnabled());
     EXPECT_TRUE(o.find<QPushButton>(QStringLiteral("cmdOk"))->isDefault());
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(o.cek(i)->text(), fOptions::flagCaption(i));
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(o.cek(i)->text(), OptionsWindow::flagCaption(i));
 }
 
 TEST(OptionsWindow, OpensWithTheStoredSettingsOrTheirDefaults)
@@ -131,7 +131,7 @@ TEST(OptionsWindow, OpensWithTheStoredSettingsOrTheirDefaults)
         {"T", "abc", "", QStringLiteral("T"), false},  // unreadable: the default stays
     };
     for (const Case& c : cases) {
-        OptionsWindow o;
+        OptionsWindowSetUp o;
         if (c.title) o.writeSetting("Title", QString::fromUtf8(c.title));
         if (c.autoBackUp) o.writeSetting("autobackup", QString::fromUtf8(c.autoBackUp));
         if (c.path) o.writeSetting("BackUpPath", QString::fromUtf8(c.path));
@@ -146,7 +146,7 @@ TEST(OptionsWindow, OpensWithTheStoredSettingsOrTheirDefaults)
 TEST(OptionsWindow, OkStoresTheSettingsAndCancelLeavesThem)
 {
     for (const char* button : {"cmdOk", "cmdCancel"}) {
-        OptionsWindow o;
+        OptionsWindowSetUp o;
         const bool ok = QByteArray(button) == "cmdOk";
         o.open();
         auto* title = o.find<QLineEdit>(QStringLiteral("txtTitle"));
@@ -172,7 +172,7 @@ TEST(OptionsWindow, OkStoresTheSettingsAndCancelLeavesThem)
 
 TEST(OptionsWindow, CancellingTheFolderBrowserEmptiesTheBackupFolder)
 {
-    OptionsWindow o;
+    OptionsWindowSetUp o;
     o.writeSetting("BackUpPath", QStringLiteral("/srv/备份"));
     o.writeSetting("AutoBackUp", QStringLiteral("1"));
     o.open();
@@ -187,7 +187,7 @@ TEST(OptionsWindow, CancellingTheFolderBrowserEmptiesTheBackupFolder)
 
 TEST(OptionsWindow, CtrlTabWalksTheTabsAndWrapsToTheFirst)
 {
-    OptionsWindow o;
+    OptionsWindowSetUp o;
     o.open();
     auto* tabs = o.find<QTabBar>(QStringLiteral("tbsOptions"));
     for (int expected : {1, 2, 0}) {
@@ -202,11 +202,11 @@ TEST(OptionsWindow, CtrlTabWalksTheTabsAndWrapsToTheFirst)
 
 TEST(OptionsWindow, ItemNamesFillTheListAndTheirDisplayBoxes)
 {
-    OptionsWindow o;
+    OptionsWindowSetUp o;
     // Items 4 and 5 have their boxes in swapped places: cek(15) is Item4.
-    o.t.session().dbData->execute(
+    o.t.session().database->execute(
         QStringLiteral("UPDATE Item SET 项目名称 = '档案类别' WHERE Item = 'Item4'"));
-    o.t.session().dbData->execute(
+    o.t.session().database->execute(
         QStringLiteral("UPDATE Item SET 项目名称 = 'R&D 编号' WHERE Item = 'Item5'"));
     o.open();
     QStringList names;
@@ -222,7 +222,7 @@ TEST(OptionsWindow, ItemNamesFillTheListAndTheirDisplayBoxes)
 
 TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce)
 {
-    OptionsWindow o;
+    OptionsWindowSetUp o;
     o.open();
     ASSERT_TRUE(o.w->selectPage(1));
     o.clickEntry(4);  // Item5
@@ -238,7 +238,7 @@ TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce)
     EXPECT_EQ(o.rename()->text(), QStringLiteral("自定义项目四"));
 
     // The list statement sees the name at once, whatever it holds.
-    EXPECT_TRUE(BuildItemColumns().contains(QStringLiteral("Item5 AS \"O'Neil \"\"甲\"\"\",")));
+    EXPECT_TRUE(buildItemColumns().contains(QStringLiteral("Item5 AS \"O'Neil \"\"甲\"\"\",")));
 
     // Cancel keeps a stored rename.
     o.click("cmdCancel");
@@ -248,7 +248,7 @@ TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce)
 
 TEST(OptionsWindow, AnEmptyNameIsRefusedAndTheOldNameStays)
 {
-    OptionsWindow o;
+    OptionsWindowSetUp o;
     o.open();
     o.w->selectPage(1);
     o.clickEntry(1);
@@ -275,7 +275,7 @@ TEST(OptionsWindow, AnEmptyNameIsRefusedAndTheOldNameStays)
 
 TEST(OptionsWindow, ANameGivenAfterARefusalIsStored)
 {
-    OptionsWindow o;
+    OptionsWindowSetUp o;
     o.open();
     o.w->selectPage(1);
     o.clickEntry(2);
@@ -292,7 +292,7 @@ TEST(OptionsWindow, ANameGivenAfterARefusalIsStored)
 
 TEST(OptionsWindow, ANameConfirmedWithEnterIsStoredAndSameNamesStayApart)
 {
-    OptionsWindow o;
+    OptionsWindowSetUp o;
     o.open();
     o.w->selectPage(1);
     // Item2 takes Item1's name; renaming the second entry still renames Item2.
@@ -309,7 +309,7 @@ TEST(OptionsWindow, ANameConfirmedWithEnterIsStoredAndSameNamesStayApart)
 TEST(OptionsWindow, DisplayFlagsAreStoredWhenTheWindowCloses)
 {
     for (const char* button : {"cmdOk", "cmdCancel"}) {
-        OptionsWindow o;
+        OptionsWindowSetUp o;
         o.open();
         o.w->selectPage(2);
         EXPECT_TRUE(o.cek(0)->isChecked());
@@ -318,33 +318,33 @@ TEST(OptionsWindow, DisplayFlagsAreStoredWhenTheWindowCloses)
         EXPECT_TRUE(o.storedFlag(QStringLiteral("学历")).toBool());
         // Changed elsewhere meanwhile: a box the user did not touch does not
         // write its old value back.
-        o.t.session().dbData->execute(QStringLiteral("UPDATE dangansetup SET 照片 = 0"));
+        o.t.session().database->execute(QStringLiteral("UPDATE dangansetup SET 照片 = 0"));
         o.click(button);
         EXPECT_FALSE(o.storedFlag(QStringLiteral("学历")).toBool()) << button;
         EXPECT_FALSE(o.storedFlag(QStringLiteral("Item4")).toBool()) << button;
         EXPECT_TRUE(o.storedFlag(QStringLiteral("Item5")).toBool()) << button;
         EXPECT_FALSE(o.storedFlag(QStringLiteral("照片")).toBool()) << button;
-        EXPECT_FALSE(BuildItemColumns().contains(QStringLiteral("Item4")));
+        EXPECT_FALSE(buildItemColumns().contains(QStringLiteral("Item4")));
     }
 }
 
 TEST(OptionsWindow, EveryBoxIsBoundToItsOwnColumn)
 {
-    OptionsWindow o;
-    o.t.session().dbData->execute(QStringLiteral(
+    OptionsWindowSetUp o;
+    o.t.session().database->execute(QStringLiteral(
         "UPDATE dangansetup SET 学历=0, 工作时间=0, 失业原因=0, 原单位=0, 退休日期=0, 调档原因=0, "
         "调档时间=0, 接档人=0, 家庭住址=0, 联系电话=0, 照片=0, Item1=0, Item2=0, Item3=0, Item4=0, "
         "Item5=0"));
     o.open();
     o.w->selectPage(2);
-    for (int i = 0; i < fOptions::kFlagCount; ++i) EXPECT_FALSE(o.cek(i)->isChecked()) << i;
-    for (int i = 0; i < fOptions::kFlagCount; ++i) QTest::keyClick(o.cek(i), Qt::Key_Space);
+    for (int i = 0; i < OptionsWindow::kFlagCount; ++i) EXPECT_FALSE(o.cek(i)->isChecked()) << i;
+    for (int i = 0; i < OptionsWindow::kFlagCount; ++i) QTest::keyClick(o.cek(i), Qt::Key_Space);
     o.click("cmdCancel");
     const QStringList columns{
         "学历",     "工作时间", "失业原因", "原单位", "退休日期", "调档原因", "调档时间", "接档人",
         "家庭住址", "联系电话", "照片",     "Item1",  "Item2",    "Item3",    "Item5",    "Item4"};
-    for (int i = 0; i < fOptions::kFlagCount; ++i) {
-        EXPECT_EQ(fOptions::flagColumn(i), columns[i]);
+    for (int i = 0; i < OptionsWindow::kFlagCount; ++i) {
+        EXPECT_EQ(OptionsWindow::flagColumn(i), columns[i]);
         EXPECT_TRUE(o.storedFlag(columns[i]).toBool()) << columns[i].toStdString();
     }
 }
@@ -354,18 +354,18 @@ TEST(OptionsWindow, EveryBoxIsBoundToItsOwnColumn)
 TEST(OptionsWindow, MainWindowCommandAppliesTheTitleAndShowsTheArchiveWindow)
 {
     test::TestSession t;
-    fMain w;
+    MainWindow w;
     w.setUpMenus();
     w.show();
     auto archiveOpen = [&w] {
         for (QMdiSubWindow* sub : w.workspace()->subWindowList())
-            if (qobject_cast<fDangan*>(sub->widget())) return true;
+            if (qobject_cast<ArchiveWindow*>(sub->widget())) return true;
         return false;
     };
     auto run = [&](const char* command, const QString& title, const char* button) {
         int opened = 0;
         test::whenModal([&](QWidget* modal) {
-            auto* options = qobject_cast<fOptions*>(modal);
+            auto* options = qobject_cast<OptionsWindow*>(modal);
             ASSERT_NE(options, nullptr);
             ++opened;
             options->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(title);

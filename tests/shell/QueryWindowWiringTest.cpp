@@ -3,10 +3,10 @@
 // entry window.
 #include "TestData.h"
 #include "archive/ArchiveEditors.h"
-#include "archive/fDangan.h"
+#include "archive/ArchiveWindow.h"
 #include "query/ListView.h"
-#include "query/fFind.h"
-#include "shell/fMain.h"
+#include "query/QueryWindow.h"
+#include "shell/MainWindow.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -20,15 +20,15 @@ using namespace tolvane;
 
 namespace {
 
-struct MainWindow {
+struct MainWindowSetUp {
     test::TestSession t;
-    fMain w;
-    explicit MainWindow(qint64 rows) : t(rows)
+    MainWindow w;
+    explicit MainWindowSetUp(qint64 rows) : t(rows)
     {
         w.setUpMenus();
         w.show();
     }
-    ~MainWindow()
+    ~MainWindowSetUp()
     {
         t.dialogs().answer(Dialogs::Answer::Yes);
         w.close();
@@ -42,7 +42,7 @@ struct MainWindow {
         return found;
     }
     // Double-clicks the first cell of the query window's row.
-    void doubleClick(fFind* query, int row)
+    void doubleClick(QueryWindow* query, int row)
     {
         query->LV->scrollToItem(query->LV->row(row));
         const QPoint at(20, query->LV->visualItemRect(query->LV->row(row)).center().y());
@@ -55,48 +55,48 @@ struct MainWindow {
 
 TEST(MainWindowQuery, MenuToolbarAndArchiveWindowShowOneMaximisedQueryWindow)
 {
-    MainWindow m(3);
+    MainWindowSetUp m(3);
     m.w.menuItem(QStringLiteral("mnuQuery"))->trigger();
-    ASSERT_EQ(m.windows<fFind>().size(), 1);
-    fFind* query = m.windows<fFind>().front();
+    ASSERT_EQ(m.windows<QueryWindow>().size(), 1);
+    QueryWindow* query = m.windows<QueryWindow>().front();
     auto* sub = qobject_cast<QMdiSubWindow*>(query->parentWidget());
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), sub);
 
     m.w.showArchiveWindow();
-    ASSERT_EQ(m.windows<fDangan>().size(), 1);
-    QTest::mouseClick(m.windows<fDangan>().front()->editors().cmdQuery, Qt::LeftButton);
-    EXPECT_EQ(m.windows<fFind>(), QList<fFind*>{query});
+    ASSERT_EQ(m.windows<ArchiveWindow>().size(), 1);
+    QTest::mouseClick(m.windows<ArchiveWindow>().front()->editors().cmdQuery, Qt::LeftButton);
+    EXPECT_EQ(m.windows<QueryWindow>(), QList<QueryWindow*>{query});
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), sub);
 
     m.w.showArchiveWindow();
     m.w.findChild<QAction*>(QStringLiteral("tbrChaXun"))->trigger();
-    EXPECT_EQ(m.windows<fFind>(), QList<fFind*>{query});
+    EXPECT_EQ(m.windows<QueryWindow>(), QList<QueryWindow*>{query});
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), sub);
 
     // Closed, it is made afresh with fresh values.
     query->txtName->setText(QStringLiteral("张"));
     QTest::mouseClick(query->Command1, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(m.windows<fFind>().isEmpty());
+    EXPECT_TRUE(m.windows<QueryWindow>().isEmpty());
     m.w.showQueryWindow();
-    ASSERT_EQ(m.windows<fFind>().size(), 1);
-    EXPECT_TRUE(m.windows<fFind>().front()->txtName->text().isEmpty());
+    ASSERT_EQ(m.windows<QueryWindow>().size(), 1);
+    EXPECT_TRUE(m.windows<QueryWindow>().front()->txtName->text().isEmpty());
 }
 
 TEST(MainWindowQuery, ADoubleClickedHitIsLocatedInTheArchiveWindowOpenedWhenNeeded)
 {
-    MainWindow m(5);
+    MainWindowSetUp m(5);
     m.w.showQueryWindow();
-    fFind* query = m.windows<fFind>().front();
+    QueryWindow* query = m.windows<QueryWindow>().front();
     query->cmdFind->click();
     ASSERT_EQ(query->LV->rowCount(), 5);
 
     // No archive window yet: it is opened, moved to the hit and brought forward.
-    ASSERT_TRUE(m.windows<fDangan>().isEmpty());
+    ASSERT_TRUE(m.windows<ArchiveWindow>().isEmpty());
     m.doubleClick(query, 1);
-    ASSERT_EQ(m.windows<fDangan>().size(), 1);
-    fDangan* archive = m.windows<fDangan>().front();
+    ASSERT_EQ(m.windows<ArchiveWindow>().size(), 1);
+    ArchiveWindow* archive = m.windows<ArchiveWindow>().front();
     EXPECT_EQ(archive->editors().txtBanHao->text(), QStringLiteral("2"));
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), archive->parentWidget());
 
@@ -104,13 +104,13 @@ TEST(MainWindowQuery, ADoubleClickedHitIsLocatedInTheArchiveWindowOpenedWhenNeed
     m.w.showQueryWindow();
     m.doubleClick(query, 3);
 
-    EXPECT_EQ(m.windows<fDangan>(), QList<fDangan*>{archive});
+    EXPECT_EQ(m.windows<ArchiveWindow>(), QList<ArchiveWindow*>{archive});
     EXPECT_EQ(archive->editors().txtBanHao->text(), QStringLiteral("4"));
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), archive->parentWidget());
 
     // A hit deleted meanwhile is not found: the archive window stays where it
     // was and behind the query window.
-    m.t.session().dbData->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 = 5"));
+    m.t.session().database->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 = 5"));
     m.w.showQueryWindow();
     m.doubleClick(query, 4);
     EXPECT_EQ(archive->editors().txtBanHao->text(), QStringLiteral("4"));

@@ -28,12 +28,12 @@ TestSession::TestSession(qint64 rows, const QString& operatorName)
 {
     Session::install(session_.get());
     Session& s = *session_;
-    s.sDataPath = file_.path();
-    s.dbData = file_.open();
-    s.rsSysUser = Recordset::open(*s.dbData, QStringLiteral("SysUser"));
-    s.rsLog = Recordset::open(*s.dbData, QStringLiteral("上机日志"));
-    s.rsPrintSetup = Recordset::open(*s.dbData, QStringLiteral("PrintSetup"));
-    s.rsSystem = Recordset::open(*s.dbData, QStringLiteral("System"), Recordset::Type::Table);
+    s.dataPath = file_.path();
+    s.database = file_.open();
+    s.operators = Recordset::open(*s.database, QStringLiteral("SysUser"));
+    s.logRows = Recordset::open(*s.database, QStringLiteral("上机日志"));
+    s.printSetupRow = Recordset::open(*s.database, QStringLiteral("PrintSetup"));
+    s.systemRow = Recordset::open(*s.database, QStringLiteral("System"), Recordset::Type::Table);
     logIn(operatorName);
 }
 
@@ -45,7 +45,7 @@ TestSession::~TestSession()
 
 void TestSession::addOperator(const QString& name, const QString& password, QList<int> rights)
 {
-    Recordset& rs = *session_->rsSysUser;
+    Recordset& rs = *session_->operators;
     rs.addNew();
     rs.setValue(QStringLiteral("Name"), name);
     rs.setValue(QStringLiteral("PWD"), hashPassword(password));
@@ -56,8 +56,8 @@ void TestSession::addOperator(const QString& name, const QString& password, QLis
 
 void TestSession::logIn(const QString& name)
 {
-    session_->sOperator = name;
-    session_->bEnter = true;
+    session_->operatorName = name;
+    session_->loggedIn = true;
     if (!session_->moveToOperator()) throw std::runtime_error("no such operator");
 }
 

@@ -36,7 +36,7 @@ public:
     TempDataFile& file() { return file_; }
     // Adds an operator with the given rights (tag numbers) and password.
     void addOperator(const QString& name, const QString& password, QList<int> rights = {});
-    // Makes name the current operator (sOperator and rsSysUser's row).
+    // Makes name the current operator (operatorName and operators's row).
     void logIn(const QString& name);
 
 private:

@@ -26,7 +26,7 @@ TEST(Icons, EveryMenuKeyAndToolbarPositionRendersAt16Pixels)
                                  "记录 退出 帮助 开户 缴费 派工 设置")
                                  .split(u' ');
     for (int i = 0; i < keys.size(); ++i) {
-        EXPECT_EQ(IconIndex(keys[i]), i) << keys[i].toStdString();
+        EXPECT_EQ(iconIndex(keys[i]), i) << keys[i].toStdString();
         const QIcon icon = menuIcon(keys[i]);
         ASSERT_FALSE(icon.isNull()) << keys[i].toStdString();
         EXPECT_GT(visiblePixels(icon), 30) << keys[i].toStdString();
@@ -40,10 +40,10 @@ TEST(Icons, EveryMenuKeyAndToolbarPositionRendersAt16Pixels)
 
 TEST(Icons, UnknownKeysAndPositionsGiveNothing)
 {
-    EXPECT_EQ(IconIndex(QStringLiteral("备份")), 0);
-    EXPECT_EQ(IconIndex(QStringLiteral("设置")), 19);
-    EXPECT_EQ(IconIndex(QStringLiteral("不存在")), -1);
-    EXPECT_EQ(IconIndex(QString()), -1);
+    EXPECT_EQ(iconIndex(QStringLiteral("备份")), 0);
+    EXPECT_EQ(iconIndex(QStringLiteral("设置")), 19);
+    EXPECT_EQ(iconIndex(QStringLiteral("不存在")), -1);
+    EXPECT_EQ(iconIndex(QString()), -1);
     EXPECT_TRUE(menuIcon(QStringLiteral("不存在")).isNull());
     EXPECT_TRUE(toolbarIcon(0).isNull());
     EXPECT_TRUE(toolbarIcon(8).isNull());

@@ -125,12 +125,12 @@ TEST(ListTable, SelectedRowsGiveHeadersAndTheirCellsInListOrder)
     tree->topLevelItem(0)->setSelected(true);
     tree->topLevelItem(2)->setText(2, QString());  // a cell without a value
 
-    SelectedTexts texts = SelectedRowsTexts(tree.get());
+    SelectedTexts texts = selectedRowsTexts(tree.get());
     EXPECT_EQ(texts.headers, QStringList({"列0", "列1", "列2"}));
     EXPECT_EQ(texts.cells, QStringList({"行0格0", "行0格1", "行0格2", "行2格0", "行2格1", ""}));
 
     tree->clearSelection();
-    texts = SelectedRowsTexts(tree.get());
+    texts = selectedRowsTexts(tree.get());
     EXPECT_EQ(texts.headers, QStringList({"列0", "列1", "列2"}));
     EXPECT_TRUE(texts.cells.isEmpty());
 
@@ -277,7 +277,7 @@ TEST(ListLayout, LongCellTextWrapsIntoATallerRow)
 TEST(PageSetup, ReadsThePrintSetupRow)
 {
     test::TestSession t;
-    Recordset& rs = *t.session().rsPrintSetup;
+    Recordset& rs = *t.session().printSetupRow;
     PageSetup page = PageSetup::fromRecord(rs);
     EXPECT_EQ(page.paper.id(), QPageSize::A4);
     EXPECT_FALSE(page.landscape);

@@ -10,7 +10,7 @@
 using namespace tolvane;
 using tolvane::test::ScriptedDialogs;
 
-TEST(ReportError, ShowsTheFixedTextForEachNumber)
+TEST(reportError, ShowsTheFixedTextForEachNumber)
 {
     const QString desc = QStringLiteral("引擎的描述。");
     struct Case {
@@ -31,18 +31,18 @@ TEST(ReportError, ShowsTheFixedTextForEachNumber)
         try {
             throw EngineError(c.number, desc);
         } catch (...) {
-            ReportError();
+            reportError();
         }
         ASSERT_EQ(d.shown().size(), 1) << c.number;
         EXPECT_EQ(d.last().text, c.text) << c.number;
         EXPECT_EQ(d.last().icon, Dialogs::Icon::Warning) << c.number;
     }
     ScriptedDialogs silent;
-    ReportError(EngineError(364, desc));
+    reportError(EngineError(364, desc));
     EXPECT_TRUE(silent.shown().isEmpty());
 }
 
-TEST(ReportError, FallsBackToAnErrorBoxWhenShowingFails)
+TEST(reportError, FallsBackToAnErrorBoxWhenShowingFails)
 {
     ScriptedDialogs d;
     bool failed = false;
@@ -52,13 +52,13 @@ TEST(ReportError, FallsBackToAnErrorBoxWhenShowingFails)
             throw std::runtime_error("显示失败");
         }
     };
-    ReportError(EngineError(3022, QStringLiteral("x")));
+    reportError(EngineError(3022, QStringLiteral("x")));
     ASSERT_EQ(d.shown().size(), 2);
     EXPECT_EQ(d.last().text, QStringLiteral("显示失败如有问题，请与程序开发商联系!"));
     EXPECT_EQ(d.last().icon, Dialogs::Icon::Critical);
 }
 
-TEST(FillComboFromField, SkipsNullsKeepsOrderAndLeavesTheSetPastItsEnd)
+TEST(fillComboFromField, SkipsNullsKeepsOrderAndLeavesTheSetPastItsEnd)
 {
     test::TempDataFile file;
     auto db = file.open();
@@ -71,11 +71,11 @@ TEST(FillComboFromField, SkipsNullsKeepsOrderAndLeavesTheSetPastItsEnd)
     }
     QComboBox combo;
     combo.addItem(QStringLiteral("旧"));
-    FillComboFromField(*users, &combo, QStringLiteral("Name"));
+    fillComboFromField(*users, &combo, QStringLiteral("Name"));
     QStringList items;
     for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
     EXPECT_EQ(items, (QStringList{"管理员", "乙", "甲"}));
     EXPECT_EQ(combo.currentIndex(), -1);
     EXPECT_TRUE(users->eof());
-    EXPECT_THROW(FillComboFromField(*users, &combo, QStringLiteral("无此列")), EngineError);
+    EXPECT_THROW(fillComboFromField(*users, &combo, QStringLiteral("无此列")), EngineError);
 }

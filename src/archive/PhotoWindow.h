@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+
+namespace tolvane {
+
+class PhotoBox;
+
+// "照片全图": one photo shown large, stretched to the window. Modeless and
+// owned by the main window; a click on the picture closes it.
+class PhotoWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PhotoWindow(QWidget* owner = nullptr);
+
+    // Shows picture (an empty one too) in the one open window, opening it
+    // when there is none, and brings it to the front.
+    static PhotoWindow* showPicture(const QByteArray& picture);
+    void setPicture(const QByteArray& picture);
+
+    PhotoBox* Image1;
+};
+
+}  // namespace tolvane

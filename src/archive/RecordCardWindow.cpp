@@ -1,0 +1,151 @@
+#include "RecordCardWindow.h"
+
+#include "ArchiveWindow.h"
+#include "session/MainFrame.h"
+#include "session/Session.h"
+#include "ui/Dialogs.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace tolvane {
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, int left,
+                        int top)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(twipsRect(left, top, 1150, 375));
+    return b;
+}
+
+// Qt falls back to writing a PDF file when the system has no printer at all;
+// without a file name that is no printer.
+bool hasPrinter(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+    return printer.isValid();
+}
+
+}  // namespace
+
+RecordCardWindow::RecordCardWindow(ArchiveWindow* archive, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      archive_(archive)
+{
+    setObjectName(QStringLiteral("fprint"));
+    setWindowTitle(QStringLiteral("打印单据"));
+    setModal(false);
+    setFixedSize(twipsSize(9720, 5925));
+
+    pic = new QWidget(this);
+    pic->setObjectName(QStringLiteral("pic"));
+    pic->setGeometry(twipsRect(0, 0, 10035, 5175));
+    pic->setBackgroundRole(QPalette::Window);
+    pic->setAutoFillBackground(true);
+    pic->installEventFilter(this);
+
+    cekTaoDa = new QCheckBox(QStringLiteral("只打印内容"), this);
+    cekTaoDa->setObjectName(QStringLiteral("cekTaoDa"));
+    cekTaoDa->setGeometry(twipsRect(480, 5280, 1800, 375));
+    cmdPrint = makeButton(this, QStringLiteral("cmdPrint"), QStringLiteral("打印 &P"), 4140, 5340);
+    cmdCancel =
+        makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("取消 &C"), 7260, 5340);
+    cmdPrint->setDefault(true);
+
+    connect(cekTaoDa, &QCheckBox::clicked, pic, qOverload<>(&QWidget::update));
+    connect(cmdPrint, &QPushButton::clicked, this, &RecordCardWindow::printOut);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    if (archive_) last_ = RecordCard::fromEditors(archive_->editors());
+}
+
+RecordCardWindow::~RecordCardWindow() = default;
+
+RecordCardWindow* RecordCardWindow::showFor(ArchiveWindow* archive)
+{
+    RecordCardWindow* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // A closed window may still wait for its deletion: it does not count.
+        if (auto* open = qobject_cast<RecordCardWindow*>(w); open && open->isVisible()) window = open;
+    }
+    if (!window) {
+        QWidget* owner = session().mainFrame ? session().mainFrame->frameWidget() : nullptr;
+        window = new RecordCardWindow(archive, owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    } else if (archive) {
+        window->archive_ = archive;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->pic->update();
+    return window;
+}
+
+RecordCard RecordCardWindow::card()
+{
+    if (archive_) last_ = RecordCard::fromEditors(archive_->editors());
+    return last_;
+}
+
+void RecordCardWindow::drawCard(QPainter& painter, const QRect& page)
+{
+    drawRecordCard(painter, page, card(), cekTaoDa->isChecked());
+}
+
+QPrinter& RecordCardWindow::printer()
+{
+    if (printer_) return *printer_;
+    if (session().mainFrame) return session().mainFrame->printer();
+    if (!ownPrinter_) ownPrinter_ = std::make_unique<QPrinter>();
+    return *ownPrinter_;
+}
+
+void RecordCardWindow::printOut()
+{
+    QPrinter& target = printer();
+    if (!hasPrinter(target)) {
+        dialogs().message(QStringLiteral("没有可用的打印机，请先安装打印机!"),
+                          Dialogs::Icon::Warning, {}, this);
+        return;
+    }
+    // The card is laid out in pixels; printed at the printer's own dots it
+    // would shrink to a corner while its texts, sized in points, would not.
+    const int resolution = target.resolution();
+    target.setResolution(kCardResolution);
+    QPainter painter;
+    bool printed = painter.begin(&target);
+    if (printed) {
+        drawCard(painter, QRect(0, 0, target.width(), target.height()));
+        printed = painter.end();
+    }
+    target.setResolution(resolution);
+    if (!printed) dialogs().message(QStringLiteral("打印失败!"), Dialogs::Icon::Warning, {}, this);
+}
+
+bool RecordCardWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pic && event->type() == QEvent::Paint) {
+        QPainter painter(pic);
+        drawCard(painter, pic->rect());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RecordCardWindow::changeEvent(QEvent* event)
+{
+    // Back from the archive window, the preview shows the row it shows now.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) pic->update();
+    QDialog::changeEvent(event);
+}
+
+}  // namespace tolvane

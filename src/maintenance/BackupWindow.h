@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+namespace tolvane {
+
+// The backup and restore window. Backup mode writes a compacted copy of the
+// data file as danganbackup.dat into the chosen folder; restore mode puts a
+// danganbackup.dat found in the chosen folder in place of the data file,
+// after which the program ends. The mode is the session's backupMode when
+// the window opens.
+class BackupWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit BackupWindow(QWidget* parent = nullptr);
+    ~BackupWindow() override;
+
+    bool isBackupMode() const { return backupMode_; }
+    // The folder list's folder.
+    QString folderPath() const { return folder_; }
+    // Choosing a drive root or a folder, as a click in the lists does.
+    void chooseDrive(const QString& root);
+    void chooseFolder(const QString& path);
+    // The window's refresh after the folder changed.
+    void refreshFolder();
+
+    void reject() override;
+
+private:
+    void buildControls();
+    void layOut();
+    void fillDrives();
+    void confirm();
+    void backUp();
+    void restore();
+    void reportFailure();
+    // Every window here owns its boxes, so they show over it.
+    QWidget* owner() { return this; }
+
+    bool backupMode_ = true;
+    bool working_ = false;  // a backup or restore is under way
+    QString folder_;
+    QComboBox* Drive1_;
+    QTreeView* Dir1_;
+    QFileSystemModel* dirs_;
+    QLabel* Lbl_;
+    QLabel* Label3_;
+    QLabel* LblPath_;
+    QLabel* LblTip_;
+    QLabel* ImgTip_;
+    QPushButton* CmdAdd_;
+    QPushButton* CmdCanCel_;
+};
+
+}  // namespace tolvane

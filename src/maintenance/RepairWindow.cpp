@@ -1,0 +1,125 @@
+#include "RepairWindow.h"
+
+#include "session/Session.h"
+#include "storage/DataFile.h"
+#include "ui/Dialogs.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace tolvane {
+
+RepairWindow::RepairWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("sRepair"));
+    // No close box: the window closes itself when the check is done.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QString::fromUtf8(kProductTitle));
+    setFixedSize(twipsSize(4800, 1500));
+    LblTip_ = new QLabel(QStringLiteral("正在核实数据结构:"), this);
+    LblTip_->setObjectName(QStringLiteral("LblTip"));
+    LblTip_->setGeometry(twipsRect(240, 180, 4320, 300));
+    LblDbObj_ = new QLabel(this);
+    LblDbObj_->setObjectName(QStringLiteral("LblDbObj"));
+    LblDbObj_->setGeometry(twipsRect(240, 540, 4320, 300));
+    Prb_ = new QProgressBar(this);
+    Prb_->setObjectName(QStringLiteral("Prb"));
+    Prb_->setGeometry(twipsRect(240, 960, 4320, 300));
+    Prb_->setRange(0, 100);
+    Prb_->setTextVisible(false);
+    Prb_->hide();
+}
+
+RepairWindow::~RepairWindow() = default;
+
+void RepairWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (started_) return;
+    started_ = true;
+    // Once the window is on the screen, so its progress shows.
+    QTimer::singleShot(0, this, &RepairWindow::run);
+}
+
+void RepairWindow::run()
+{
+    Session& s = session();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        LblTip_->setText(QStringLiteral("正在核实当前数据结构:..."));
+        repairDataFile(s.dataPath);
+    } catch (...) {
+    }
+    QApplication::restoreOverrideCursor();
+    dialogs().message(QStringLiteral("数据 '") + s.dataPath + QStringLiteral(" '已修复完毕!"),
+                      Dialogs::Icon::Information, {}, this);
+    finished_ = true;
+    accept();
+}
+
+void RepairWindow::showObject(const QString& text)
+{
+    LblDbObj_->setText(text);
+    emit objectShown(text);
+    QApplication::processEvents();
+}
+
+void RepairWindow::repairDataFile(const QString& path)
+{
+    const QString key = setting::dataKey(session().settings());
+    // An engine that cannot mend the file leaves it to the walk.
+    try {
+        openDataFile(path, key)->repair();
+    } catch (...) {
+    }
+    Prb_->setValue(0);
+    Prb_->show();
+    QApplication::processEvents();
+
+    StructureDefinition structure;
+    try {
+        structure = openDataFile(path, key)->structure();
+    } catch (...) {
+        return;
+    }
+    const int count = static_cast<int>(structure.tables.size());
+    const double step = count > 0 ? static_cast<double>(Prb_->maximum()) / count : 0.0;
+    for (int k = 1; k <= count; ++k) {
+        const TableDefinition& table = structure.tables[k - 1];
+        for (const FieldDefinition& field : table.fields) {
+            showObject(field.name);
+            for (const FieldProperty& property : field.properties) {
+                showObject(property.name);
+                showObject(QString::number(property.type));
+                showObject(property.inherited ? QStringLiteral("True") : QStringLiteral("False"));
+            }
+        }
+        for (const IndexDefinition& index : table.indexes)
+            for (const QString& field : index.fields) showObject(field);
+        Prb_->setValue(static_cast<int>(step * k + 0.5));
+    }
+    for (const QString& relation : structure.relations) showObject(relation);
+    for (const QString& query : structure.queries) showObject(query);
+}
+
+void RepairWindow::closeEvent(QCloseEvent* event)
+{
+    if (finished_)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void RepairWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does not end the check half way.
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace tolvane

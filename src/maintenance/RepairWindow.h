@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+namespace tolvane {
+
+// The small window of the repair and structure check: when first shown it
+// asks the engine to repair the data file, walks every table, field, field
+// property, index, relation and stored query with progress, reports that the
+// file has been repaired and closes. Opened while the data file is closed.
+class RepairWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit RepairWindow(QWidget* parent = nullptr);
+    ~RepairWindow() override;
+
+    // Repairs the file at path and walks its structure, showing each name.
+    // Nothing that fails on the way is reported.
+    void repairDataFile(const QString& path);
+
+signals:
+    // Each name or property text as it is shown in LblDbObj.
+    void objectShown(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void run();
+    void showObject(const QString& text);
+
+    QLabel* LblTip_;
+    QLabel* LblDbObj_;
+    QProgressBar* Prb_;
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace tolvane

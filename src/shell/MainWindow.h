@@ -1,0 +1,115 @@
+#pragma once
+
+#include "session/MainFrame.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+class QMenu;
+class QPrinter;
+class QToolBar;
+
+namespace tolvane {
+
+class MainStatusStrip;
+class MenuHelp;
+class WindowMenu;
+enum class ListViewMode;
+
+// The frame of the program: menus, toolbar, the workspace that holds the
+// child windows, and the status strip. Closing it is the program's shutdown.
+class MainWindow : public QMainWindow, public MainFrame {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up's first part: the window menu, menu help and menu icons.
+    void setUpMenus();
+    void decorateMenus();
+    // The NT family of Windows; never this system.
+    static bool IsWinNT() { return false; }
+
+    // MainFrame
+    QWidget* frameWidget() override { return this; }
+    QMdiArea* workspace() override { return mdi_; }
+    QMdiSubWindow* showChild(QWidget* window) override;
+    void setStatusText(int panel, const QString& text) override;
+    QString statusText(int panel) const override;
+    QProgressBar* progressBar() override;
+    QAction* menuItem(const QString& name) const override;
+    void popupListMenu(const QPoint& globalPos) override;
+    QPrinter& printer() override;
+
+    MainStatusStrip* statusStrip() const { return strip_; }
+    QToolBar* toolbar() const { return tbr_; }
+    QMenu* listMenu() const { return mnuPopMenu_; }
+    WindowMenu* windowMenu() const { return windowMenu_; }
+    // The window menu at a screen position.
+    void popupWindowMenu(const QPoint& globalPos);
+
+public slots:
+    // 系统(&S)
+    void runBackup();
+    void changePassword();
+    void runOperatorRights();
+    void changeOperator();
+    void showOptions();
+    void printerSetup();
+    void viewLog();
+    void clearLog();
+    void exitSystem();
+    // Compaction, started from the login window; it has no menu item.
+    void compactFromMenu();
+    // 资料(&Z), 工具(&T) and the toolbar's list of every archive
+    void showArchiveWindow();
+    void showQueryWindow();
+    // A query hit's number located in the archive entry window, which is
+    // opened first when needed and brought to the front when the row is found.
+    void locateInArchiveWindow(const QString& number);
+    void showArchiveList();
+    // A read-only list of statement in the list window under title (the
+    // archive entry window's 列表).
+    void showStatementList(const QString& title, const QString& statement);
+    // 帮助(&H)
+    void showHelpContents();
+    void showHelpSearch();
+    void showAbout();
+    // The list pop-up menu's print, preview and export of currentList, under
+    // the title kept in its tag.
+    void printCurrentList();
+    void previewCurrentList();
+    void exportCurrentList();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildListMenu();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
+                     void (MainWindow::*slot)() = nullptr);
+    QAction* addListItem(const QString& name, const QString& caption, std::function<void(bool)> run,
+                         bool checkable = false);
+    void setMenuHelp(const QString& name, const QString& help);
+    void setMenuIcon(const QString& name, const QString& key);
+    // The call point of the automatic backup at shutdown.
+    void autoBackupOnExit();
+
+    QMdiArea* mdi_;
+    QToolBar* tbr_;
+    MainStatusStrip* strip_;
+    QMenu* mnuPopMenu_ = nullptr;
+    WindowMenu* windowMenu_ = nullptr;
+    MenuHelp* menuHelp_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,325 @@
+#include "OptionsWindow.h"
+
+#include "archive/RecordNavigator.h"
+#include "session/Session.h"
+#include "storage/EngineError.h"
+#include "storage/Schema.h"
+#include "ui/Dialogs.h"
+#include "ui/ReportError.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QTabBar>
+
+namespace tolvane {
+
+namespace {
+
+const QString kItemKey = QStringLiteral("Item");
+const QString kItemName = QStringLiteral("项目名称");
+
+// Display box of each custom item, Item1 ... Item5.
+constexpr int kItemBox[5] = {11, 12, 13, 15, 14};
+
+Recordset* itemNames()
+{
+    return session().itemNames.get();
+}
+
+QString escapeMnemonic(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+}  // namespace
+
+OptionsWindow::~OptionsWindow()
+{
+    finish();
+}
+
+void OptionsWindow::done(int result)
+{
+    finish();
+    QDialog::done(result);
+}
+
+void OptionsWindow::finish()
+{
+    if (finished_) return;
+    finished_ = true;
+    // A name typed and confirmed with Enter or Esc has not left its box;
+    // the list already shows it, so it is kept as if the box had been left.
+    if (renameRow_ && txtReName_->isEnabled() && !txtReName_->text().isEmpty()) storeRename();
+    storeFlags();
+}
+
+// Opening. Every step stands alone: what cannot be read keeps its default.
+
+void OptionsWindow::loadSettings()
+{
+    try {
+        SettingsStore& st = session().settings();
+        txtTitle_->setText(setting::title(st));
+        bool isNumber = false;
+        const int autoBackUp = setting::autoBackUp(st).trimmed().toInt(&isNumber);
+        cekAutoBackUp_->setChecked(isNumber && autoBackUp == 1);
+        txtPath_->setText(setting::backUpPath(st));
+    } catch (...) {
+    }
+}
+
+void OptionsWindow::bindDisplayFlags()
+{
+    try {
+        Session& s = session();
+        if (!s.database) throw objectInvalid();
+        flags_ = Recordset::open(*s.database, QString::fromUtf8(schema::kDisplayFlagsTable));
+        if (!flags_->isEmpty()) flags_->moveFirst();
+        dta_->setRecordset(flags_.get());
+    } catch (...) {
+        flags_.reset();
+    }
+    showFlags();
+}
+
+void OptionsWindow::loadItemNames()
+{
+    try {
+        Session& s = session();
+        if (!s.database) return;
+        // The archive window opens the shared set; without it we open it.
+        if (!s.itemNames)
+            s.itemNames = Recordset::open(*s.database, QString::fromUtf8(schema::kItemTable));
+        Recordset& names = *s.itemNames;
+        if (names.isEmpty()) return;
+        for (names.moveFirst(); !names.eof(); names.moveNext()) {
+            auto* entry = new QListWidgetItem(names.value(kItemName).toString(), Lst_);
+            entry->setData(Qt::UserRole, names.bookmark());
+            showItemName();
+        }
+    } catch (...) {
+    }
+}
+
+void OptionsWindow::showItemName()
+{
+    try {
+        Recordset* names = itemNames();
+        if (!names || !names->hasCurrent()) return;
+        const QString key = names->value(kItemKey).toString();
+        for (int i = 1; i <= 5; ++i) {
+            if (key == QStringLiteral("Item%1").arg(i))
+                cek_[static_cast<size_t>(kItemBox[i - 1])]->setText(
+                    escapeMnemonic(names->value(kItemName).toString()));
+        }
+    } catch (...) {
+    }
+}
+
+// Pages.
+
+int OptionsWindow::currentPage() const
+{
+    return shownPage_;
+}
+
+bool OptionsWindow::selectPage(int index)
+{
+    tbsOptions_->setCurrentIndex(index);
+    return shownPage_ == index;
+}
+
+void OptionsWindow::nextTab()
+{
+    selectPage((tbsOptions_->currentIndex() + 1) % kPageCount);
+}
+
+void OptionsWindow::tabChanged(int index)
+{
+    if (index < 0 || index == shownPage_) return;
+    // Leaving the names page leaves the rename box.
+    if (shownPage_ == 1 && !leaveRename()) {
+        const QSignalBlocker block(tbsOptions_);
+        tbsOptions_->setCurrentIndex(shownPage_);
+        return;
+    }
+    shownPage_ = index;
+    pages_->setCurrentIndex(index);
+    for (int i = 0; i < kPageCount; ++i)
+        PicOptions_[static_cast<size_t>(i)]->setEnabled(i == index);
+    QWidget* first[kPageCount] = {txtTitle_, Lst_, cek_[0]};
+    first[index]->setFocus(Qt::TabFocusReason);
+}
+
+// Page 1.
+
+void OptionsWindow::browseBackupFolder()
+{
+    std::optional<QString> folder;
+    try {
+        folder = dialogs().folder(QStringLiteral("请选择数据备份路径："), txtPath_->text(), this);
+    } catch (...) {
+    }
+    // No folder means the program's own folder.
+    txtPath_->setText(folder && !folder->isEmpty() ? QDir::toNativeSeparators(*folder) : QString());
+}
+
+void OptionsWindow::storeSettings()
+{
+    SettingsStore& st = session().settings();
+    setting::setAutoBackUp(st, cekAutoBackUp_->isChecked());
+    setting::setBackUpPath(st, txtPath_->text());
+    setting::setTitle(st, txtTitle_->text());
+}
+
+// Page 2. Each list entry carries its row of itemNames, so two items of
+// the same name are still told apart.
+
+void OptionsWindow::entryChosen()
+{
+    if (checkingRename_ || finished_) return;
+    const int chosen = Lst_->currentRow();
+    if (renameRow_ && txtReName_->isEnabled() && txtReName_->text().isEmpty()) {
+        // A refused empty name keeps its entry until it has a name again.
+        for (int i = 0; i < Lst_->count(); ++i) {
+            if (Lst_->item(i)->data(Qt::UserRole).toLongLong() != *renameRow_) continue;
+            if (i != chosen) {
+                const QSignalBlocker block(Lst_);
+                Lst_->setCurrentRow(i);
+            }
+        }
+        txtReName_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    renameRow_.reset();
+    QListWidgetItem* entry = Lst_->currentItem();
+    if (entry && entry->isSelected()) {
+        txtReName_->setText(entry->text());
+        try {
+            Recordset* names = itemNames();
+            if (!names) throw objectInvalid();
+            const Recordset::Bookmark row = entry->data(Qt::UserRole).toLongLong();
+            names->setBookmark(row);
+            if (names->hasCurrent()) renameRow_ = row;
+        } catch (...) {
+        }
+    }
+    txtReName_->setEnabled(renameRow_.has_value());
+    if (!renameRow_) txtReName_->clear();
+}
+
+void OptionsWindow::renameTyped(const QString& text)
+{
+    QListWidgetItem* entry = Lst_->currentItem();
+    if (entry && entry->isSelected()) entry->setText(text);
+}
+
+bool OptionsWindow::leaveRename()
+{
+    if (checkingRename_ || !renameRow_ || !txtReName_->isEnabled()) return true;
+    if (txtReName_->text().isEmpty()) {
+        checkingRename_ = true;
+        dialogs().message(QStringLiteral("必需输入名称！"), Dialogs::Icon::Warning, {}, this);
+        checkingRename_ = false;
+        txtReName_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return storeRename();
+}
+
+bool OptionsWindow::storeRename()
+{
+    Recordset* names = itemNames();
+    if (!names || !renameRow_) return true;
+    const QString name = txtReName_->text();
+    try {
+        names->setBookmark(*renameRow_);
+        if (names->value(kItemName).toString() != name) {
+            names->edit();
+            names->setValue(kItemName, name);
+            names->update();
+        }
+        showItemName();
+        return true;
+    } catch (...) {
+        try {
+            if (names->isChangePending()) names->cancelUpdate();
+        } catch (...) {
+        }
+        checkingRename_ = true;
+        reportError();
+        checkingRename_ = false;
+        return false;
+    }
+}
+
+bool OptionsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtReName_ && event->type() == QEvent::FocusOut && !finished_) {
+        // Only a move within this window leaves the box; another window
+        // (a message box, another program) taking the focus does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason && isVisible())
+            leaveRename();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Page 3: the boxes are bound to the current row of flags_; what the user
+// changes is stored when the navigator leaves the row and when the window
+// closes.
+
+void OptionsWindow::showFlags()
+{
+    flagChanged_.fill(false);
+    bool onRow = false;
+    try {
+        onRow = flags_ && flags_->hasCurrent();
+    } catch (...) {
+    }
+    for (int i = 0; i < kFlagCount; ++i) {
+        QCheckBox* box = cek_[static_cast<size_t>(i)];
+        bool bound = false;
+        bool value = false;
+        if (onRow) {
+            try {
+                const QVariant v = flags_->value(flagColumn(i));
+                value = !v.isNull() && v.toBool();
+                bound = true;
+            } catch (...) {
+            }
+        }
+        box->setChecked(value);
+        box->setEnabled(bound);
+    }
+}
+
+void OptionsWindow::storeFlags()
+{
+    if (!flags_ || std::find(flagChanged_.begin(), flagChanged_.end(), true) == flagChanged_.end())
+        return;
+    try {
+        flags_->edit();
+        for (int i = 0; i < kFlagCount; ++i) {
+            if (flagChanged_[static_cast<size_t>(i)])
+                flags_->setValue(flagColumn(i), cek_[static_cast<size_t>(i)]->isChecked());
+        }
+        flags_->update();
+        flagChanged_.fill(false);
+    } catch (...) {
+        try {
+            if (flags_->isChangePending()) flags_->cancelUpdate();
+        } catch (...) {
+        }
+        reportError();
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "storage/Recordset.h"
+
+#include <QDialog>
+#include <array>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedLayout;
+class QTabBar;
+
+namespace tolvane {
+
+class RecordNavigator;
+
+// The options window: the main window's title and the automatic backup
+// (settings, stored by "确定 &O"), the names of the five custom items (stored
+// as soon as the rename box is left) and the sixteen display flags (stored
+// when the window closes, whichever button closes it).
+class OptionsWindow : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kPageCount = 3;
+    static constexpr int kFlagCount = 16;
+    // The dangansetup column that display box cek(index) is bound to.
+    static QString flagColumn(int index);
+    // The caption of display box cek(index) before the custom item names are
+    // put on it.
+    static QString flagCaption(int index);
+
+    explicit OptionsWindow(QWidget* parent = nullptr);
+    ~OptionsWindow() override;
+
+    void done(int result) override;
+
+    // Shows page index and selects its tab; false when a refused rename
+    // keeps the window on the names page.
+    bool selectPage(int index);
+    int currentPage() const;
+
+    // Puts the name of itemNames' current row on that item's display box.
+    void showItemName();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildSystemPage(QWidget* page);
+    void buildItemPage(QWidget* page);
+    void buildDisplayPage(QWidget* page);
+    void loadSettings();
+    void loadItemNames();
+    void bindDisplayFlags();
+
+    void tabChanged(int index);
+    void nextTab();
+    void browseBackupFolder();
+    void storeSettings();
+
+    void entryChosen();
+    void renameTyped(const QString& text);
+    // Leaving the rename box: refuses an empty name (false), otherwise stores
+    // a changed name.
+    bool leaveRename();
+    bool storeRename();
+
+    void showFlags();
+    void storeFlags();
+    void finish();
+
+    QTabBar* tbsOptions_ = nullptr;
+    QStackedLayout* pages_ = nullptr;
+    std::array<QWidget*, kPageCount> PicOptions_{};
+    QLineEdit* txtTitle_ = nullptr;
+    QCheckBox* cekAutoBackUp_ = nullptr;
+    QLineEdit* txtPath_ = nullptr;
+    QPushButton* cmdPath_ = nullptr;
+    QListWidget* Lst_ = nullptr;
+    QLineEdit* txtReName_ = nullptr;
+    std::array<QCheckBox*, kFlagCount> cek_{};
+    RecordNavigator* dta_ = nullptr;
+    QPushButton* cmdOk_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+
+    // The name row the rename box edits (a row of itemNames).
+    std::optional<Recordset::Bookmark> renameRow_;
+    // The display flags: the bound set and which boxes the user changed.
+    std::unique_ptr<Recordset> flags_;
+    std::array<bool, kFlagCount> flagChanged_{};
+    int shownPage_ = 0;
+    bool checkingRename_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace tolvane
