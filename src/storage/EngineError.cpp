@@ -1,6 +1,9 @@
 #include "EngineError.h"
+#include "Silently.h"
 
 namespace tolvane {
+
+Q_LOGGING_CATEGORY(lcIgnored, "tolvane.ignored", QtWarningMsg)
 
 using namespace engine_error;
 

@@ -55,6 +55,11 @@ EngineError currentEngineError()
     }
 }
 
+void showEngineError(const EngineError& error, QWidget* owner, Dialogs::Icon icon)
+{
+    dialogs().message(error.description(), icon, {}, owner);
+}
+
 void reportError()
 {
     reportError(currentEngineError());
