@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 namespace tolvane {
 
 // Sizes given in twips: 15 twips a pixel at 96 dpi, scaled by the screen's
@@ -21,5 +23,11 @@ inline QRect twipsRect(int left, int top, int w, int h)
 {
     return {twipsPoint(left, top), twipsSize(w, h)};
 }
+
+// The one pass after setupUi: geometry in the .ui files is pixels at 96 dpi,
+// as twips / 15. Scales the window's size and every child's place, size and
+// size limits by the screen's logical dpi; at 96 dpi nothing changes. Children
+// in layouts get their places from the layout afterwards as usual.
+void scaleDesignedGeometry(QWidget* window);
 
 }  // namespace tolvane
