@@ -2,7 +2,6 @@
 
 #include "EngineError.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -11,8 +10,9 @@ namespace tolvane {
 
 namespace {
 
-constexpr int kBatch = 100;        // rows fetched at once around the current row
-constexpr int kInitialKeys = 256;  // keys read on opening
+// Rows fetched at once around the current row; the key list reads this many
+// keys beyond a position asked for, so the whole batch is keyed.
+constexpr int kBatch = KeyList::kReadAhead;
 constexpr int kCacheLimit = 8 * kBatch;
 
 const QRegularExpression& plainSelect()
@@ -56,7 +56,7 @@ EngineError recordDeleted()
 
 }  // namespace
 
-Recordset::Recordset(Database& db, Type type) : db_(&db), type_(type) {}
+Recordset::Recordset(Database& db, Type type) : db_(&db), type_(type), keys_(db) {}
 
 Recordset::~Recordset() = default;
 
@@ -64,29 +64,28 @@ std::unique_ptr<Recordset> Recordset::open(Database& db, const QString& source, 
                                            const QVariantList& params)
 {
     if (!db.isOpen()) throw objectInvalid();
-    std::unique_ptr<Recordset> rs(new Recordset(db, type));
+    std::unique_ptr<Recordset> set(new Recordset(db, type));
     const QString trimmed = source.trimmed();
     if (!trimmed.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive)) {
-        rs->openTable(trimmed);
+        set->openTable(trimmed);
     } else {
         const auto m = plainSelect().match(trimmed);
         const bool plain = m.hasMatch() && !notPlain().match(trimmed).hasMatch();
         if (plain && m.captured(u"list").trimmed() == u"*" && m.captured(u"where").isEmpty() &&
             m.captured(u"order").isEmpty()) {
-            rs->openTable(unquoteTable(m.captured(u"table")));
+            set->openTable(unquoteTable(m.captured(u"table")));
         } else if (plain) {
-            rs->table_ = unquoteTable(m.captured(u"table"));
-            rs->selectList_ = m.captured(u"list").trimmed();
-            rs->where_ = m.captured(u"where").trimmed();
-            rs->orderBy_ = m.captured(u"order").trimmed();
-            rs->openStatement(trimmed, params);
+            set->table_ = unquoteTable(m.captured(u"table"));
+            set->selectList_ = m.captured(u"list").trimmed();
+            set->openStatement(m.captured(u"where").trimmed(), m.captured(u"order").trimmed(),
+                               params);
         } else {
-            rs->openMaterialized(trimmed, params);
+            set->openMaterialized(trimmed, params);
         }
     }
-    if (!rs->materialized_) rs->loadInitialKeys();
-    rs->goToIndex(0);
-    return rs;
+    if (!set->materialized_) set->keys_.readFirst();
+    set->goToIndex(0);
+    return set;
 }
 
 void Recordset::openTable(const QString& table)
@@ -102,12 +101,13 @@ void Recordset::openTable(const QString& table)
         fieldIndexByLowerName_.insert(fields_[i].name.toLower(), static_cast<int>(i));
     selectList_ = eager.join(u',');
     if (selectList_.isEmpty()) selectList_ = QStringLiteral("NULL");
+    keys_.setSource(table_, {}, {}, {});
 }
 
-void Recordset::openStatement(const QString& sql, const QVariantList& params)
+void Recordset::openStatement(const QString& where, const QString& orderBy,
+                              const QVariantList& params)
 {
-    Q_UNUSED(sql);
-    params_ = params;
+    keys_.setSource(table_, where, orderBy, params);
     auto st = db_->prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ?")
                                .arg(db_->keyColumn(), selectList_, quoteIdentifier(table_)));
     setFieldsFromStatement(*st, true);
@@ -130,114 +130,33 @@ void Recordset::openMaterialized(const QString& sql, const QVariantList& params)
     auto st = db_->prepare(sql);
     st->bindAll(params);
     setFieldsFromStatement(*st, false);
-    qint64 n = 0;
+    std::vector<qint64> keys;
     while (st->step()) {
         QVariantList row;
         row.reserve(st->columnCount());
         for (int i = 0; i < st->columnCount(); ++i) row << st->value(i);
-        cache_.insert(n, row);
-        keys_.push_back(n++);
+        const auto key = static_cast<qint64>(keys.size());
+        cache_.insert(key, row);
+        keys.push_back(key);
     }
     st->reset();
-    keysComplete_ = true;
+    keys_.setAll(std::move(keys));
 }
 
-QString Recordset::keysSql(const QString& extraWhere) const
+void Recordset::readKeysThrough(qint64 index)
 {
-    QStringList conds;
-    if (!where_.isEmpty()) conds << u'(' + where_ + u')';
-    if (!extraWhere.isEmpty()) conds << u'(' + extraWhere + u')';
-    QString sql =
-        QStringLiteral("SELECT %1 FROM %2").arg(db_->keyColumn(), quoteIdentifier(table_));
-    if (!conds.isEmpty()) sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ");
-    if (!orderBy_.isEmpty()) sql += orderBy_ + QStringLiteral(", ");
-    sql += db_->keyColumn();
-    return sql;
-}
-
-void Recordset::loadInitialKeys()
-{
-    auto st = db_->prepare(keysSql({}) + QStringLiteral(" LIMIT %1").arg(kInitialKeys + 1));
-    st->bindAll(params_);
-    keys_.clear();
-    while (st->step()) keys_.push_back(st->int64(0));
-    st->reset();
-    keysComplete_ = keys_.size() <= static_cast<size_t>(kInitialKeys);
-    if (!keysComplete_) keys_.pop_back();
-}
-
-void Recordset::loadAllKeys()
-{
-    loadKeysThrough(-1);
-}
-
-void Recordset::loadKeysThrough(qint64 through)
-{
-    const auto have = static_cast<qint64>(keys_.size());
-    if (keysComplete_ || (through >= 0 && through < have)) return;
-    if (through < 0 && orderBy_.isEmpty()) return loadAllKeysInNaturalOrder();
-    // Read on from the last key already known, which must come back first:
-    // if it does not, rows before it have changed since, and the list is read
-    // again from the start. Asking for at least as many keys again as are
-    // known keeps a walk through the whole set linear.
-    const qint64 from = have > 0 ? have - 1 : 0;
-    const qint64 wanted = through < 0 ? -1 : std::max(through + 1 + kBatch, 2 * have) - from;
-    auto read = [this](qint64 offset, qint64 limit) {
-        auto st = db_->prepare(keysSql({}) +
-                               QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset));
-        st->bindAll(params_);
-        std::vector<qint64> keys;
-        keys.reserve(limit > 0 ? static_cast<size_t>(limit) : 1024);
-        while (st->step()) keys.push_back(st->int64(0));
-        st->reset();
-        return keys;
-    };
-    std::vector<qint64> more = read(from, wanted);
-    bool complete = wanted < 0 || static_cast<qint64>(more.size()) < wanted;
-    if (have == 0) {
-        keys_ = std::move(more);
-    } else if (!more.empty() && more.front() == keys_.back()) {
-        keys_.insert(keys_.end(), more.begin() + 1, more.end());
-    } else {
-        const qint64 limit = wanted < 0 ? -1 : from + wanted;
-        keys_ = read(0, limit);
-        complete = limit < 0 || static_cast<qint64>(keys_.size()) < limit;
-        // The current row may have moved in the new list.
-        if (state_ == State::OnRow && pos_ >= 0 &&
-            (pos_ >= static_cast<qint64>(keys_.size()) || keys_[pos_] != currentKey_))
-            pos_ = kUnknown;
-    }
-    keysComplete_ = complete;
-}
-
-void Recordset::loadAllKeysInNaturalOrder()
-{
-    // The keys are sorted here rather than by the engine: without ORDER BY it
-    // may read them from the smallest index instead of walking every page of
-    // the table, about ten times faster on a large archive.
-    QString sql = keysSql({});
-    sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY ")));
-    auto st = db_->prepare(sql);
-    st->bindAll(params_);
-    std::vector<qint64> all;
-    all.reserve(std::max<size_t>(keys_.size() * 4, 1024));
-    while (st->step()) all.push_back(st->int64(0));
-    st->reset();
-    if (!std::is_sorted(all.begin(), all.end())) std::sort(all.begin(), all.end());
-    keys_ = std::move(all);
-    keysComplete_ = true;
-    // The current row may have moved in the new list.
-    if (state_ == State::OnRow && pos_ >= 0 &&
-        (pos_ >= static_cast<qint64>(keys_.size()) || keys_[pos_] != currentKey_))
+    if (!keys_.readThrough(index)) return;
+    // The list was read again from the start: the current row may stand
+    // elsewhere in it now.
+    if (state_ == State::OnRow && pos_ >= 0 && (pos_ >= keys_.size() || keys_[pos_] != currentKey_))
         pos_ = kUnknown;
 }
 
 bool Recordset::ensureIndex(qint64 index)
 {
     if (index < 0) return false;
-    loadKeysThrough(index);
-    return index < static_cast<qint64>(keys_.size());
+    readKeysThrough(index);
+    return index < keys_.size();
 }
 
 void Recordset::requireOpen() const
@@ -253,16 +172,16 @@ void Recordset::requireWritable() const
 qint64 Recordset::resolvePosition()
 {
     if (pos_ != kUnknown) return pos_;
-    auto it = std::find(keys_.begin(), keys_.end(), currentKey_);
-    if (it == keys_.end() && !keysComplete_) {
-        loadAllKeys();
-        it = std::find(keys_.begin(), keys_.end(), currentKey_);
+    qint64 index = keys_.indexOf(currentKey_);
+    if (index < 0 && !keys_.isComplete()) {
+        readAllKeys();
+        index = keys_.indexOf(currentKey_);
     }
-    if (it == keys_.end()) {
+    if (index < 0) {
         state_ = State::Deleted;
-        pos_ = static_cast<qint64>(keys_.size());
+        pos_ = keys_.size();
     } else {
-        pos_ = it - keys_.begin();
+        pos_ = index;
     }
     return pos_;
 }
@@ -274,7 +193,7 @@ void Recordset::goToIndex(qint64 index)
         pos_ = -1;
     } else if (!ensureIndex(index)) {
         state_ = State::AfterLast;
-        pos_ = static_cast<qint64>(keys_.size());
+        pos_ = keys_.size();
     } else {
         state_ = State::OnRow;
         pos_ = index;
@@ -285,20 +204,20 @@ void Recordset::goToIndex(qint64 index)
 int Recordset::count()
 {
     requireOpen();
-    loadAllKeys();
+    readAllKeys();
     return static_cast<int>(keys_.size());
 }
 
 bool Recordset::isEmpty()
 {
     requireOpen();
-    return keys_.empty();
+    return keys_.isEmpty();
 }
 
 void Recordset::moveFirst()
 {
     requireOpen();
-    if (keys_.empty()) throw noCurrentRecord();
+    if (keys_.isEmpty()) throw noCurrentRecord();
     movingBackward_ = false;
     goToIndex(0);
 }
@@ -306,16 +225,16 @@ void Recordset::moveFirst()
 void Recordset::moveLast()
 {
     requireOpen();
-    loadAllKeys();
-    if (keys_.empty()) throw noCurrentRecord();
+    readAllKeys();
+    if (keys_.isEmpty()) throw noCurrentRecord();
     movingBackward_ = true;
-    goToIndex(static_cast<qint64>(keys_.size()) - 1);
+    goToIndex(keys_.size() - 1);
 }
 
 void Recordset::moveNext()
 {
     requireOpen();
-    if (state_ == State::AfterLast || keys_.empty()) throw noCurrentRecord();
+    if (state_ == State::AfterLast || keys_.isEmpty()) throw noCurrentRecord();
     movingBackward_ = false;
     const qint64 p = resolvePosition();
     // A deleted current row leaves its index to the row that followed it.
@@ -325,7 +244,7 @@ void Recordset::moveNext()
 void Recordset::movePrevious()
 {
     requireOpen();
-    if (state_ == State::BeforeFirst || keys_.empty()) throw noCurrentRecord();
+    if (state_ == State::BeforeFirst || keys_.isEmpty()) throw noCurrentRecord();
     movingBackward_ = true;
     const qint64 p = resolvePosition();
     goToIndex(p - 1);
@@ -334,7 +253,7 @@ void Recordset::movePrevious()
 bool Recordset::eof()
 {
     requireOpen();
-    if (keys_.empty()) return true;
+    if (keys_.isEmpty()) return true;
     if (state_ == State::AfterLast) return true;
     if (state_ == State::Deleted && pos_ != kUnknown) return !ensureIndex(pos_);
     return false;
@@ -343,7 +262,7 @@ bool Recordset::eof()
 bool Recordset::bof()
 {
     requireOpen();
-    return keys_.empty() || state_ == State::BeforeFirst;
+    return keys_.isEmpty() || state_ == State::BeforeFirst;
 }
 
 bool Recordset::hasCurrent()
@@ -380,7 +299,7 @@ void Recordset::setBookmark(Bookmark b)
     currentKey_ = b;
     pos_ = kUnknown;
     if (materialized_) {
-        if (b < 0 || b >= static_cast<qint64>(keys_.size())) throw invalidArgument();
+        if (b < 0 || b >= keys_.size()) throw invalidArgument();
         pos_ = b;
         return;
     }
@@ -423,16 +342,16 @@ bool Recordset::findWhere(const Criteria& criteria, bool forward, bool fromEdge)
     if (materialized_)
         throw EngineError(engine_error::kNotSupported,
                           QStringLiteral("此类型的对象不支持该操作。"));
-    QVariantList params = params_;
+    QVariantList params = keys_.params();
     const QString cond = criteria.toSql(params);
     noMatch_ = true;
     // Rows added in the natural order join the end, as in the key list, and
     // edits cannot reorder it; so the engine's first match stays the set's.
-    const bool orderKept = !keyOrderDisturbed_ || (orderBy_.isEmpty() && where_.isEmpty());
+    const bool orderKept = !keyOrderDisturbed_ || keys_.coversTableInNaturalOrder();
     if (forward && fromEdge && orderKept) {
         // The set's own order decides which match is first, so the engine can
         // stop at the first one.
-        auto st = db_->prepare(keysSql(cond) + QStringLiteral(" LIMIT 1"));
+        auto st = db_->prepare(keys_.query(cond) + QStringLiteral(" LIMIT 1"));
         st->bindAll(params);
         const bool found = st->step();
         const qint64 key = found ? st->int64(0) : 0;
@@ -444,18 +363,17 @@ bool Recordset::findWhere(const Criteria& criteria, bool forward, bool fromEdge)
         pos_ = kUnknown;
         // Resolve now when the key is among those already read (cheap);
         // otherwise the position is worked out when first asked for.
-        auto it = std::find(keys_.begin(), keys_.end(), key);
-        if (it != keys_.end()) pos_ = it - keys_.begin();
+        if (const qint64 index = keys_.indexOf(key); index >= 0) pos_ = index;
         return true;
     }
-    auto st = db_->prepare(keysSql(cond));
+    auto st = db_->prepare(keys_.query(cond));
     st->bindAll(params);
     QSet<qint64> matches;
     while (st->step()) matches.insert(st->int64(0));
     st->reset();
     if (matches.isEmpty()) return false;
-    loadAllKeys();
-    const auto n = static_cast<qint64>(keys_.size());
+    readAllKeys();
+    const auto n = keys_.size();
     qint64 start;
     if (fromEdge) {
         start = forward ? 0 : n - 1;
@@ -549,7 +467,7 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
 void Recordset::fetchAround(qint64 index)
 {
     std::vector<qint64> keys;
-    const auto n = static_cast<qint64>(keys_.size());
+    const auto n = keys_.size();
     const qint64 from = movingBackward_ ? std::max<qint64>(0, index - kBatch + 1) : index;
     const qint64 to = std::min(n, from + kBatch);
     for (qint64 i = from; i < to; ++i)
@@ -599,57 +517,13 @@ QVariant Recordset::value(int index)
     return currentRow()[index];
 }
 
-QVariant Recordset::checkedValue(int index, const QVariant& v) const
-{
-    if (!v.isValid() || v.isNull()) return {};
-    const FieldKind kind = fields_[index].kind;
-    auto conversionError = [] {
-        return EngineError(engine_error::kTypeConversion, QStringLiteral("数据类型转换错误。"));
-    };
-    switch (kind) {
-    case FieldKind::Number: {
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString().trimmed();
-            if (s.isEmpty()) return {};
-            bool ok = false;
-            const qlonglong i = s.toLongLong(&ok);
-            if (ok) return i;
-            const double d = s.toDouble(&ok);
-            if (ok) return d;
-            throw conversionError();
-        }
-        bool ok = false;
-        v.toDouble(&ok);
-        if (!ok) throw conversionError();
-        return v;
-    }
-    case FieldKind::Date: {
-        if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
-        if (v.typeId() == QMetaType::QDateTime) return v;
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty()) return {};
-        QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid()) dt = QDate::fromString(s, Qt::ISODate).startOfDay();
-        if (!dt.isValid()) throw conversionError();
-        return dt;
-    }
-    case FieldKind::YesNo:
-        return v.toBool();
-    case FieldKind::Binary:
-        return v.toByteArray();
-    case FieldKind::Text:
-        return v.toString();
-    }
-    return v;
-}
-
 void Recordset::setValue(int index, const QVariant& v)
 {
     requireOpen();
     if (index < 0 || index >= fieldCount()) throw itemNotFound(QString::number(index));
     if (mode_ == EditMode::None) throw updateWithoutEdit();
     if (fields_[index].baseColumn.isEmpty()) throw readOnly();
-    buffer_[index] = checkedValue(index, v);
+    buffer_[index] = convertToFieldKind(fields_[index].kind, v);
     dirty_[index] = true;
 }
 
@@ -689,7 +563,7 @@ void Recordset::update()
     }
     const QString table = quoteIdentifier(table_);
     // A new row joins the end of the set, behind every row not yet read.
-    if (mode_ == EditMode::Add) loadAllKeys();
+    if (mode_ == EditMode::Add) readAllKeys();
     WriteTransaction t(*db_);
     qint64 key = currentKey_;
     if (mode_ == EditMode::Add) {
@@ -716,9 +590,8 @@ void Recordset::update()
     t.commit();
     if (mode_ == EditMode::Add) {
         // The current row stays where it was.
-        keys_.push_back(key);
-        if (state_ == State::AfterLast && pos_ != kUnknown)
-            pos_ = static_cast<qint64>(keys_.size());
+        keys_.append(key);
+        if (state_ == State::AfterLast && pos_ != kUnknown) pos_ = keys_.size();
         if (keys_.size() == 1) goToIndex(0);
     }
     keyOrderDisturbed_ = true;
@@ -752,7 +625,7 @@ void Recordset::remove()
                      .arg(quoteIdentifier(table_), db_->keyColumn()),
                  {key});
     t.commit();
-    keys_.erase(keys_.begin() + p);
+    keys_.removeAt(p);
     cache_.remove(key);
     state_ = State::Deleted;
     pos_ = p;
@@ -766,7 +639,7 @@ void Recordset::requery()
     cache_.clear();
     lazyKey_ = -1;
     keyOrderDisturbed_ = false;
-    loadInitialKeys();
+    keys_.readFirst();
     goToIndex(0);
 }
 
@@ -784,7 +657,6 @@ void Recordset::close()
     batchStatement_.reset();
     cache_.clear();
     keys_.clear();
-    keys_.shrink_to_fit();
 }
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include "Criteria.h"
 #include "Database.h"
 #include "FieldKind.h"
+#include "KeyList.h"
 
 #include <QHash>
 #include <QStringList>
@@ -15,10 +16,9 @@ namespace tolvane {
 // Rows of a table or of a single-table SELECT, walked with a current row.
 //
 // Opening reads only the keys of the first rows; more of the key list is read
-// when a caller goes beyond them (as far as the position asked for, all of it
-// for the last row or the count), and row values are fetched in small batches
-// around the current row. Binary
-// columns are read only when asked for. So a set over a million rows costs a
+// when a caller goes beyond them (see KeyList), and row values are fetched in
+// small batches around the current row. Binary columns are read only when
+// asked for. So a set over a million rows costs a
 // few milliseconds to open and about 8 bytes a row once fully keyed.
 //
 // Statements that are not a plain single-table SELECT (joins, grouping) are
@@ -113,14 +113,11 @@ private:
 
     Recordset(Database& db, Type type);
     void openTable(const QString& table);
-    void openStatement(const QString& sql, const QVariantList& params);
+    void openStatement(const QString& where, const QString& orderBy, const QVariantList& params);
     void openMaterialized(const QString& sql, const QVariantList& params);
-    void loadInitialKeys();
-    void loadAllKeys();
-    void loadKeysThrough(qint64 through);  // through < 0: every key
-    void loadAllKeysInNaturalOrder();
+    void readKeysThrough(qint64 index);  // index < 0: every key
+    void readAllKeys() { readKeysThrough(-1); }
     bool ensureIndex(qint64 index);
-    QString keysSql(const QString& extraWhere) const;
     void setFieldsFromStatement(Statement& st, bool keyInFirstColumn);
     qint64 resolvePosition();
     void goToIndex(qint64 index);
@@ -131,7 +128,6 @@ private:
     void fetchAround(qint64 index);
     void fetchKeys(const std::vector<qint64>& keys);
     QVariant lazyValue(int index);
-    QVariant checkedValue(int index, const QVariant& v) const;
     bool findWhere(const Criteria& criteria, bool forward, bool fromEdge);
 
     Database* db_;
@@ -140,14 +136,10 @@ private:
     bool materialized_ = false;
     QString table_;
     QString selectList_;
-    QString where_;
-    QString orderBy_;
-    QVariantList params_;
     std::vector<Field> fields_;
     QHash<QString, int> fieldIndexByLowerName_;
 
-    std::vector<qint64> keys_;
-    bool keysComplete_ = false;
+    KeyList keys_;
     bool keyOrderDisturbed_ = false;  // rows added or changed since the keys were read
 
     State state_ = State::BeforeFirst;

@@ -1,0 +1,172 @@
+#include "TestData.h"
+#include "storage/KeyList.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvane;
+using tolvane::test::TempDataFile;
+
+namespace {
+
+const QString kByNumberDescending = QStringLiteral("编号 DESC");
+
+// The keys the engine gives for sql, in its order.
+std::vector<qint64> keysOf(Database& db, const QString& sql, const QVariantList& params = {})
+{
+    auto st = db.prepare(sql);
+    st->bindAll(params);
+    std::vector<qint64> keys;
+    while (st->step()) keys.push_back(st->int64(0));
+    st->reset();
+    return keys;
+}
+
+std::vector<qint64> known(const KeyList& list)
+{
+    std::vector<qint64> keys;
+    for (qint64 i = 0; i < list.size(); ++i) keys.push_back(list[i]);
+    return keys;
+}
+
+std::vector<qint64> firstOf(const std::vector<qint64>& keys, qint64 n)
+{
+    return {keys.begin(), keys.begin() + std::min<qint64>(n, static_cast<qint64>(keys.size()))};
+}
+
+}  // namespace
+
+TEST(KeyList, TheFirstReadKeepsAtMostTheFirstKeysAndKnowsWhetherThatIsAll)
+{
+    for (const qint64 rows : {0, 1, KeyList::kFirstKeys, KeyList::kFirstKeys + 1}) {
+        TempDataFile file(rows);
+        auto db = file.open();
+        KeyList list(*db);
+        list.setSource(QStringLiteral("dangan"), {}, kByNumberDescending, {});
+        list.readFirst();
+        const auto all = keysOf(*db, QStringLiteral("SELECT rowid FROM dangan ORDER BY 编号 DESC"));
+        EXPECT_EQ(known(list), firstOf(all, KeyList::kFirstKeys)) << rows << " rows";
+        EXPECT_EQ(list.isComplete(), rows <= KeyList::kFirstKeys) << rows << " rows";
+        EXPECT_EQ(list.isEmpty(), rows == 0) << rows << " rows";
+    }
+}
+
+TEST(KeyList, ReadsOnAsFarAsAskedAndWholeInTheSetsOrder)
+{
+    TempDataFile file(2000);
+    auto db = file.open();
+    // Only numbers above 100, highest first: the condition's parameter and
+    // the order both have to reach every read.
+    KeyList list(*db);
+    list.setSource(QStringLiteral("dangan"), QStringLiteral("编号 > ?"), kByNumberDescending,
+                   {100});
+    const auto all =
+        keysOf(*db, QStringLiteral("SELECT rowid FROM dangan WHERE 编号 > 100 ORDER BY 编号 DESC"));
+    list.readFirst();
+
+    EXPECT_FALSE(list.readThrough(100));  // already known: nothing is read
+    EXPECT_EQ(list.size(), KeyList::kFirstKeys);
+
+    EXPECT_FALSE(list.readThrough(300));
+    // A batch of rows beyond the one asked for is keyed, and at least as many
+    // keys again as were known are read, so a walk stays linear.
+    EXPECT_GE(list.size(), 300 + KeyList::kReadAhead);
+    EXPECT_GE(list.size(), 2 * KeyList::kFirstKeys);
+    EXPECT_FALSE(list.isComplete());
+    EXPECT_EQ(known(list), firstOf(all, list.size()));
+
+    EXPECT_FALSE(list.readThrough(5000));  // past the end: the list is complete
+    EXPECT_TRUE(list.isComplete());
+    EXPECT_EQ(known(list), all);
+
+    KeyList whole(*db);
+    whole.setSource(QStringLiteral("dangan"), QStringLiteral("编号 > ?"), kByNumberDescending,
+                    {100});
+    whole.readFirst();
+    EXPECT_FALSE(whole.readAll());
+    EXPECT_TRUE(whole.isComplete());
+    EXPECT_EQ(known(whole), all);
+}
+
+TEST(KeyList, ReadsAgainFromTheStartOnlyWhenRowsBeforeTheLastKnownKeyChanged)
+{
+    struct Case {
+        const char* what;
+        const char* change;  // made by another workstation after the first keys were read
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"row added in front", "INSERT INTO dangan (编号, 姓名) VALUES (5000, '新人')", true},
+        {"known row deleted", "DELETE FROM dangan WHERE 编号 = 900", true},
+        {"row added behind", "INSERT INTO dangan (编号, 姓名) VALUES (0, '新人')", false},
+        {"later row deleted", "DELETE FROM dangan WHERE 编号 = 10", false},
+    };
+    for (const Case& c : cases) {
+        TempDataFile file(1000);
+        auto db = file.open();
+        KeyList list(*db);
+        list.setSource(QStringLiteral("dangan"), {}, kByNumberDescending, {});
+        list.readFirst();
+        file.open()->execute(QString::fromUtf8(c.change));
+
+        EXPECT_EQ(list.readThrough(600), c.readAgain) << c.what;
+        const auto all = keysOf(*db, QStringLiteral("SELECT rowid FROM dangan ORDER BY 编号 DESC"));
+        EXPECT_EQ(known(list), firstOf(all, list.size())) << c.what;
+        EXPECT_GT(list.size(), 600) << c.what;
+        list.readAll();
+        EXPECT_EQ(known(list), all) << c.what;
+    }
+}
+
+TEST(KeyList, TheWholeNaturalOrderFollowsTheKeysWhateverIndexTheEngineReads)
+{
+    // Numbers that fall as rows are added make the number index disagree with
+    // the natural order.
+    TempDataFile file;
+    auto db = file.open();
+    db->execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+        "INSERT INTO dangan (编号, 姓名) SELECT 1000 - i, 'p' || i FROM n");
+    KeyList list(*db);
+    list.setSource(QStringLiteral("dangan"), {}, {}, {});
+    list.readFirst();
+    const qint64 current = list[100];
+    // Read whole, the list is new: a caller has to look for its row again.
+    EXPECT_TRUE(list.readAll());
+    EXPECT_TRUE(list.isComplete());
+    EXPECT_EQ(known(list), keysOf(*db, QStringLiteral("SELECT rowid FROM dangan ORDER BY rowid")));
+    EXPECT_EQ(list.indexOf(current), 100);
+}
+
+TEST(KeyList, NarrowsItsQueryAndKeepsRowsAddedOrRemovedThroughTheSet)
+{
+    TempDataFile file(300);
+    auto db = file.open();
+    KeyList list(*db);
+    list.setSource(QStringLiteral("dangan"), QStringLiteral("编号 <= ?"), kByNumberDescending,
+                   {200});
+    list.readFirst();
+    ASSERT_TRUE(list.isComplete());
+    ASSERT_EQ(list.size(), 200);
+
+    QVariantList params = list.params();
+    params << 150;
+    EXPECT_EQ(keysOf(*db, list.query(QStringLiteral("编号 < ?")), params),
+              keysOf(*db, QStringLiteral("SELECT rowid FROM dangan WHERE 编号 < 150 "
+                                         "ORDER BY 编号 DESC")));
+    EXPECT_FALSE(list.coversTableInNaturalOrder());
+
+    const qint64 first = list[0];
+    const qint64 second = list[1];
+    list.removeAt(0);
+    EXPECT_EQ(list.indexOf(first), -1);
+    EXPECT_EQ(list.indexOf(second), 0);
+    list.append(first);
+    EXPECT_EQ(list.indexOf(first), 199);
+    EXPECT_EQ(list.size(), 200);
+
+    KeyList given(*db);
+    given.setAll({0, 1, 2});
+    EXPECT_TRUE(given.isComplete());
+    EXPECT_FALSE(given.readAll());
+    EXPECT_EQ(given.size(), 3);
+}
