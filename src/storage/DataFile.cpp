@@ -20,8 +20,7 @@ std::unique_ptr<Database> openDataFile(const QString& path, const QString& key)
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade)
 {
-    if (QFileInfo::exists(path))
-        throw EngineError(engine_error::kFileInUse, QStringLiteral("文件“%1”已存在。").arg(path));
+    if (QFileInfo::exists(path)) throw fileAlreadyExists(path);
     const QString temporary = path + QStringLiteral(".new");
     QFile::remove(temporary);
     try {

@@ -37,6 +37,11 @@ EngineError fileNotFound(const QString& path)
     return {kFileNotFound, QStringLiteral("找不到文件“%1”。").arg(path)};
 }
 
+EngineError fileAlreadyExists(const QString& path)
+{
+    return {kFileInUse, QStringLiteral("文件“%1”已存在。").arg(path)};
+}
+
 EngineError unrecognizedFormat(const QString& path)
 {
     return {kUnrecognizedFormat, QStringLiteral("无法识别的数据库格式“%1”。").arg(path)};

@@ -57,6 +57,7 @@ EngineError objectInvalid();
 EngineError readOnly();
 EngineError updateWithoutEdit();
 EngineError fileNotFound(const QString& path);
+EngineError fileAlreadyExists(const QString& path);
 EngineError unrecognizedFormat(const QString& path);
 EngineError invalidPassword();
 EngineError permissionDenied(const QString& path);

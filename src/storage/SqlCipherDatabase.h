@@ -12,6 +12,10 @@ namespace tolvane {
 // but PRAGMA key.
 class SqlCipherDatabase final : public Database {
 public:
+    // How long a statement, and a step of a page copy, waits for a file that
+    // another workstation holds.
+    static constexpr int kBusyTimeoutMs = 8000;
+
     // Opens an existing data file; missing file, wrong key, a file that is not
     // a data file each fail with their own engine error.
     static std::unique_ptr<SqlCipherDatabase> open(const QString& path, const QString& key);

@@ -1,0 +1,251 @@
+// The maintenance half of the SQLCipher data file: page copies in both
+// directions (backup and restore), compaction, repair and the structure read
+// for the structure check.
+#include "SqlCipherDatabase.h"
+
+#include "EngineError.h"
+#include "Silently.h"
+
+#include <sqlcipher/sqlite3.h>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+
+namespace tolvane {
+
+namespace {
+
+constexpr int kCopyPagesPerStep = 256;
+constexpr int kRestartsBeforeOneStep = 2;
+constexpr int kBusyRetryMs = 50;
+constexpr int kProgressEveryOps = 20000;
+
+// Field types and property kinds as the structure check numbers them.
+constexpr int kTypeBoolean = 1;
+constexpr int kTypeInteger = 3;
+constexpr int kTypeText = 10;
+
+void removeWithJournal(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// How a page copy ended.
+struct CopyEnd {
+    int rc = SQLITE_OK;    // the last step's code; SQLITE_DONE when every page was copied
+    bool stopped = false;  // afterStep asked to stop
+};
+
+// The one loop every page copy runs. A writer on another workstation may hold
+// either file for a moment: a busy step is tried again for as long as any
+// statement would wait. pagesPerStep gives each step's size (-1: all that is
+// left); afterStep runs after every step that got on, with its code, and
+// returns false to stop the copy.
+CopyEnd runPageCopy(sqlite3_backup* copy, const std::function<int()>& pagesPerStep,
+                    const std::function<bool(int rc)>& afterStep)
+{
+    CopyEnd end;
+    int waited = 0;
+    while (end.rc == SQLITE_OK) {
+        end.rc = sqlite3_backup_step(copy, pagesPerStep());
+        if (end.rc == SQLITE_BUSY || end.rc == SQLITE_LOCKED) {
+            if (waited >= SqlCipherDatabase::kBusyTimeoutMs) break;
+            sqlite3_sleep(kBusyRetryMs);
+            waited += kBusyRetryMs;
+            end.rc = SQLITE_OK;
+            continue;
+        }
+        if (end.rc != SQLITE_OK && end.rc != SQLITE_DONE) break;
+        waited = 0;
+        if (!afterStep(end.rc)) {
+            end.stopped = true;
+            break;
+        }
+    }
+    return end;
+}
+
+// While a compacted copy is written, the copy's size on disk against the
+// source's size is the only measure of how far it has come.
+struct CompactWatch {
+    QString target;
+    qint64 total = 0;
+    const EngineProgress* progress = nullptr;
+    static int tick(void* self)
+    {
+        auto* w = static_cast<CompactWatch*>(self);
+        const qint64 done = std::min(QFileInfo(w->target).size(), w->total);
+        return (*w->progress)(done, w->total) ? 0 : 1;
+    }
+};
+
+}  // namespace
+
+bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
+                               const EngineProgress& progress)
+{
+    if (QFileInfo::exists(target)) throw fileAlreadyExists(target);
+    sqlite3* dest = openHandle(target, key);
+    auto fail = [&](const EngineError& e) {
+        sqlite3_close_v2(dest);
+        removeWithJournal(target);
+        throw e;
+    };
+    sqlite3_backup* copy = sqlite3_backup_init(dest, "main", handle(), "main");
+    if (!copy) fail(sqliteError(dest, sqlite3_errcode(dest)));
+    // The engine starts the copy afresh whenever another workstation commits
+    // between two steps. A file that keeps changing is then copied in one
+    // step, holding off writers only for that long.
+    int restarts = 0;
+    qint64 lastDone = 0;
+    const CopyEnd end = runPageCopy(
+        copy, [&] { return restarts >= kRestartsBeforeOneStep ? -1 : kCopyPagesPerStep; },
+        [&](int) {
+            const qint64 total = sqlite3_backup_pagecount(copy);
+            const qint64 done = total - sqlite3_backup_remaining(copy);
+            if (done <= lastDone) ++restarts;  // started afresh
+            lastDone = done;
+            return !progress || progress(done, total);
+        });
+    const int finished = sqlite3_backup_finish(copy);
+    if (end.stopped) {
+        sqlite3_close_v2(dest);
+        removeWithJournal(target);
+        return false;
+    }
+    if (end.rc != SQLITE_DONE) {
+        // The source's error when the source failed, else the copy's.
+        const int code = finished != SQLITE_OK ? finished : end.rc;
+        fail(sqliteError(finished != SQLITE_OK ? dest : db_, code));
+    }
+    if (sqlite3_close(dest) != SQLITE_OK) fail(sqliteError(dest, sqlite3_errcode(dest)));
+    return true;
+}
+
+bool SqlCipherDatabase::copyFrom(Database& source, const EngineProgress& progress)
+{
+    auto* from = dynamic_cast<SqlCipherDatabase*>(&source);
+    if (!from)
+        throw EngineError(engine_error::kNotSupported,
+                          QStringLiteral("此数据库引擎不支持该操作。"));
+    if (depth_ > 0)
+        throw EngineError(engine_error::kLocked, QStringLiteral("数据文件正在写入，无法替换。"));
+    sqlite3_backup* copy = sqlite3_backup_init(handle(), "main", from->handle(), "main");
+    if (!copy) throw sqliteError(db_, sqlite3_errcode(db_));
+    // The destination stays locked from the first step to the last; until
+    // then every page written can still be rolled back.
+    const CopyEnd end = runPageCopy(
+        copy, [] { return kCopyPagesPerStep; },
+        [&](int rc) {
+            const qint64 total = sqlite3_backup_pagecount(copy);
+            return rc == SQLITE_DONE || !progress ||
+                   progress(total - sqlite3_backup_remaining(copy), total);
+        });
+    // Finishing an unfinished copy rolls the destination back.
+    const int finished = sqlite3_backup_finish(copy);
+    if (end.stopped) return false;
+    if (end.rc != SQLITE_DONE) throw sqliteError(db_, finished != SQLITE_OK ? finished : end.rc);
+    if (progress) progress(1, 1);
+    return true;
+}
+
+void SqlCipherDatabase::compactInto(const QString& target, const QString& key,
+                                    const EngineProgress& progress)
+{
+    if (QFileInfo::exists(target)) throw fileAlreadyExists(target);
+    const qint64 pages = scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    const qint64 pageSize = scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    execute(QStringLiteral("ATTACH DATABASE ? AS tolvane_copy KEY ?"), {target, key});
+    CompactWatch watch{target, pages * pageSize, &progress};
+    if (progress) sqlite3_progress_handler(db_, kProgressEveryOps, &CompactWatch::tick, &watch);
+    try {
+        // One read transaction: every table is copied from the same state,
+        // whatever other workstations commit meanwhile.
+        exec("BEGIN");
+        exec("SELECT sqlcipher_export('tolvane_copy')");
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "DETACH DATABASE tolvane_copy", nullptr, nullptr, nullptr);
+        removeWithJournal(target);
+        throw;
+    }
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    execute(QStringLiteral("DETACH DATABASE tolvane_copy"));
+}
+
+QStringList SqlCipherDatabase::repair()
+{
+    const QStringList found = integrityProblems();
+    if (found.isEmpty()) return found;
+    // Indexes are the part the engine can rebuild from the rows themselves.
+    try {
+        WriteTransaction rebuild(*this);
+        exec("REINDEX");
+        rebuild.commit();
+    } catch (const EngineError&) {
+        return found;
+    }
+    return integrityProblems();
+}
+
+StructureDefinition SqlCipherDatabase::structure()
+{
+    StructureDefinition def;
+    QStringList tables{QStringLiteral("sqlite_master")};
+    {
+        auto st = prepare(QStringLiteral(
+            "SELECT type, name FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid"));
+        while (st->step()) {
+            if (st->value(0).toString() == u"view")
+                def.queries << st->value(1).toString();
+            else
+                tables << st->value(1).toString();
+        }
+        st->reset();
+    }
+    for (const QString& name : tables) {
+        TableDefinition table;
+        table.name = name;
+        silently("a table that cannot be read shows what was read of it", [&] {
+            auto st = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(name)));
+            while (st->step()) {
+                FieldDefinition field;
+                field.name = st->value(1).toString();
+                field.properties = {{QStringLiteral("Name"), kTypeText, false},
+                                    {QStringLiteral("Type"), kTypeInteger, false},
+                                    {QStringLiteral("OrdinalPosition"), kTypeInteger, false},
+                                    {QStringLiteral("Required"), kTypeBoolean, false},
+                                    {QStringLiteral("DefaultValue"), kTypeText, false}};
+                table.fields << field;
+            }
+            st->reset();
+            auto indexes =
+                prepare(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(name)));
+            while (indexes->step())
+                table.indexes << IndexDefinition{indexes->value(1).toString(), {}};
+            indexes->reset();
+            for (IndexDefinition& index : table.indexes) {
+                auto cols = prepare(
+                    QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index.name)));
+                while (cols->step()) index.fields << cols->value(2).toString();
+                cols->reset();
+            }
+            auto keys =
+                prepare(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quoteIdentifier(name)));
+            while (keys->step()) {
+                const QString relation = keys->value(2).toString() + name;
+                if (!def.relations.contains(relation)) def.relations << relation;
+            }
+            keys->reset();
+        });
+        def.tables << table;
+    }
+    return def;
+}
+
+}  // namespace tolvane
