@@ -2,8 +2,8 @@
 
 #include "ArchiveGenerator.h"
 #include "storage/DataFile.h"
-#include "storage/EngineError.h"
 #include "storage/SettingsStore.h"
+#include "storage/Silently.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,10 +23,10 @@ qint64 archiveRows(const QString& file, const QString& key)
 void prepareSeededFile(const QString& file, const QString& key, qint64 rows, quint64 seed)
 {
     if (QFileInfo::exists(file)) {
-        try {
-            if (archiveRows(file, key) == rows) return;
-        } catch (const EngineError&) {
-        }
+        bool complete = false;
+        silently("a file that cannot be counted is seeded again",
+                 [&] { complete = archiveRows(file, key) == rows; });
+        if (complete) return;
         QFile::remove(file);
     }
     const QString partial = file + QStringLiteral(".seeding");

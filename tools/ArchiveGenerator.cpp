@@ -1,6 +1,7 @@
 #include "ArchiveGenerator.h"
 
 #include "storage/Database.h"
+#include "storage/Silently.h"
 
 #include <QDate>
 #include <QStringList>
@@ -85,10 +86,8 @@ qint64 seedArchive(Database& db, const SeedOptions& options,
         qint64 previous;
         ~CacheSize()
         {
-            try {
-                db.setPageCacheBytes(previous);
-            } catch (...) {
-            }
+            silently("the cache size only speeds up seeding; the connection works with any",
+                     [&] { db.setPageCacheBytes(previous); });
         }
     } cache{db, db.setPageCacheBytes(64LL * 1024 * 1024)};
     qint64 done = 0;

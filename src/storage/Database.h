@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldKind.h"
+#include "Silently.h"
 
 #include <QList>
 #include <QString>
@@ -145,12 +146,9 @@ public:
     explicit WriteTransaction(Database& db) : db_(db) { db_.beginWrite(); }
     ~WriteTransaction()
     {
-        if (!done_) {
-            try {
-                db_.rollback();
-            } catch (...) {
-            }
-        }
+        if (!done_)
+            silently("a failed rollback must not hide the failure that left the transaction",
+                     [&] { db_.rollback(); });
     }
     void commit()
     {
