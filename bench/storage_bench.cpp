@@ -68,13 +68,13 @@ ProcessResult runShell(const QString& sql)
 
 // Reads every value of up to n rows from the current one on, leaving the last
 // row read current; returns the rows read.
-qint64 readRows(Recordset& rs, qint64 n)
+qint64 readRows(Recordset& list, qint64 n)
 {
     qint64 read = 0;
-    while (!rs.eof()) {
-        for (int i = 0; i < rs.fieldCount(); ++i) benchmark::DoNotOptimize(rs.value(i));
+    while (!list.eof()) {
+        for (int i = 0; i < list.fieldCount(); ++i) benchmark::DoNotOptimize(list.value(i));
         if (++read == n) break;
-        rs.moveNext();
+        list.moveNext();
     }
     return read;
 }
@@ -96,9 +96,9 @@ std::unique_ptr<Recordset> openList(Database& db)
 
 bool findAndRead(Database& db, const Criteria& criteria, bool expectFound)
 {
-    auto rs = openList(db);
-    const bool found = rs->findFirst(criteria);
-    if (found) readRows(*rs, 1);
+    auto list = openList(db);
+    const bool found = list->findFirst(criteria);
+    if (found) readRows(*list, 1);
     return found == expectFound;
 }
 
@@ -113,10 +113,10 @@ std::vector<Operation> operations()
          kList + QStringLiteral(" LIMIT %1").arg(kPage), kPage, 20},
         {"list: jump to row 500,000 + 100 rows",
          [](Database& db) {
-             auto rs = openList(db);
-             rs->setAbsolutePosition(kJumpTo);
-             const bool right = rs->value(0).toLongLong() == kJumpTo + 1;
-             return readRows(*rs, kPage) == kPage && right;
+             auto list = openList(db);
+             list->setAbsolutePosition(kJumpTo);
+             const bool right = list->value(0).toLongLong() == kJumpTo + 1;
+             return readRows(*list, kPage) == kPage && right;
          },
          kList + QStringLiteral(" LIMIT %1 OFFSET %2").arg(kPage).arg(kJumpTo), kPage, 10},
         {"find first 编号 = 765432",
@@ -222,12 +222,12 @@ int rssWalk(const QString& file, const QString& key)
     const qint64 before = residentKb();
     qint64 peak = before;
     auto db = openDataFile(file, key);
-    auto rs = openList(*db);
+    auto list = openList(*db);
     qint64 rows = 0;
-    while (!rs->eof()) {
-        rows += readRows(*rs, 10'000);
+    while (!list->eof()) {
+        rows += readRows(*list, 10'000);
         peak = std::max(peak, residentKb());
-        if (!rs->eof()) rs->moveNext();
+        if (!list->eof()) list->moveNext();
     }
     peak = std::max(peak, residentKb("VmHWM:"));
     std::printf("%lld %lld %lld\n", static_cast<long long>(before), static_cast<long long>(peak),

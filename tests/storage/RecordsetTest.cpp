@@ -23,13 +23,13 @@ int errorOf(const std::function<void()>& f)
     return 0;
 }
 
-void addPerson(Recordset& rs, qint64 number, const QString& name, const QDate& birth = {})
+void addPerson(Recordset& archive, qint64 number, const QString& name, const QDate& birth = {})
 {
-    rs.addNew();
-    rs.setValue(QStringLiteral("编号"), number);
-    rs.setValue(QStringLiteral("姓名"), name);
-    if (birth.isValid()) rs.setValue(QStringLiteral("出生年月"), birth);
-    rs.update();
+    archive.addNew();
+    archive.setValue(QStringLiteral("编号"), number);
+    archive.setValue(QStringLiteral("姓名"), name);
+    if (birth.isValid()) archive.setValue(QStringLiteral("出生年月"), birth);
+    archive.update();
 }
 
 class SmallArchive : public ::testing::Test {
@@ -37,16 +37,16 @@ protected:
     void SetUp() override
     {
         db = file.open();
-        rs = Recordset::open(*db, QStringLiteral("dangan"));
-        addPerson(*rs, 1, QStringLiteral("O'Brien"), QDate(1970, 5, 1));
-        addPerson(*rs, 2, QStringLiteral("张伟"), QDate(1965, 3, 1));
-        addPerson(*rs, 3, QStringLiteral("张伟民"), QDate(1980, 1, 1));
-        addPerson(*rs, 4, QStringLiteral("100%_完成"), QDate(1990, 12, 1));
-        rs->requery();
+        archive = Recordset::open(*db, QStringLiteral("dangan"));
+        addPerson(*archive, 1, QStringLiteral("O'Brien"), QDate(1970, 5, 1));
+        addPerson(*archive, 2, QStringLiteral("张伟"), QDate(1965, 3, 1));
+        addPerson(*archive, 3, QStringLiteral("张伟民"), QDate(1980, 1, 1));
+        addPerson(*archive, 4, QStringLiteral("100%_完成"), QDate(1990, 12, 1));
+        archive->requery();
     }
     TempDataFile file;
     std::unique_ptr<Database> db;
-    std::unique_ptr<Recordset> rs;
+    std::unique_ptr<Recordset> archive;
 };
 
 }  // namespace
@@ -72,39 +72,39 @@ TEST_F(SmallArchive, FindsByValueWithApostrophesWildcardsAndDateRanges)
         {"quote in value", Criteria::equals("姓名", "'; DROP TABLE dangan; --"), 0},
     };
     for (const Case& c : cases) {
-        rs->moveFirst();
-        const bool found = rs->findFirst(c.criteria);
+        archive->moveFirst();
+        const bool found = archive->findFirst(c.criteria);
         EXPECT_EQ(found, c.expected != 0) << c.what;
-        EXPECT_EQ(rs->noMatch(), c.expected == 0) << c.what;
-        EXPECT_EQ(rs->value("编号").toLongLong(), c.expected ? c.expected : 1) << c.what;
+        EXPECT_EQ(archive->noMatch(), c.expected == 0) << c.what;
+        EXPECT_EQ(archive->value("编号").toLongLong(), c.expected ? c.expected : 1) << c.what;
     }
-    rs->moveLast();
-    EXPECT_TRUE(rs->findPrevious(Criteria::like("姓名", "张*")));
-    EXPECT_EQ(rs->value("编号").toLongLong(), 3);
-    EXPECT_TRUE(rs->findNext(Criteria::like("姓名", "*")));
-    EXPECT_EQ(rs->value("编号").toLongLong(), 4);
+    archive->moveLast();
+    EXPECT_TRUE(archive->findPrevious(Criteria::like("姓名", "张*")));
+    EXPECT_EQ(archive->value("编号").toLongLong(), 3);
+    EXPECT_TRUE(archive->findNext(Criteria::like("姓名", "*")));
+    EXPECT_EQ(archive->value("编号").toLongLong(), 4);
 }
 
 TEST_F(SmallArchive, RefusesDuplicatesMissingRowsAndUnknownColumns)
 {
-    EXPECT_EQ(errorOf([&] { addPerson(*rs, 2, QStringLiteral("重复")); }), 3022);
-    EXPECT_EQ(rs->editMode(), Recordset::EditMode::Add);  // the row stays pending for a retry
-    rs->setValue("编号", 5);
-    rs->update();
-    EXPECT_EQ(rs->count(), 5);
+    EXPECT_EQ(errorOf([&] { addPerson(*archive, 2, QStringLiteral("重复")); }), 3022);
+    EXPECT_EQ(archive->editMode(), Recordset::EditMode::Add);  // the row stays pending for a retry
+    archive->setValue("编号", 5);
+    archive->update();
+    EXPECT_EQ(archive->count(), 5);
 
     auto users = Recordset::open(*db, QStringLiteral("SysUser"));
     users->addNew();
     users->setValue("Name", QStringLiteral("管理员"));
     EXPECT_EQ(errorOf([&] { users->update(); }), 3022);
 
-    EXPECT_EQ(errorOf([&] { rs->value("不存在"); }), 3265);
-    rs->moveLast();
-    rs->moveNext();
-    EXPECT_TRUE(rs->eof());
-    EXPECT_EQ(errorOf([&] { rs->value("姓名"); }), 3021);
-    EXPECT_EQ(errorOf([&] { rs->moveNext(); }), 3021);
-    EXPECT_EQ(errorOf([&] { rs->setValue("姓名", "x"); }), 3020);
+    EXPECT_EQ(errorOf([&] { archive->value("不存在"); }), 3265);
+    archive->moveLast();
+    archive->moveNext();
+    EXPECT_TRUE(archive->eof());
+    EXPECT_EQ(errorOf([&] { archive->value("姓名"); }), 3021);
+    EXPECT_EQ(errorOf([&] { archive->moveNext(); }), 3021);
+    EXPECT_EQ(errorOf([&] { archive->setValue("姓名", "x"); }), 3020);
 
     auto none = Recordset::open(*db, QStringLiteral("SELECT * FROM dangan WHERE 编号 < 0"),
                                 Recordset::Type::Snapshot);
@@ -119,52 +119,52 @@ TEST_F(SmallArchive, RefusesDuplicatesMissingRowsAndUnknownColumns)
 
 TEST_F(SmallArchive, EditsCancelsAndDeletesTheCurrentRow)
 {
-    rs->moveFirst();
-    rs->edit();
-    rs->setValue("姓名", QStringLiteral("改名"));
-    EXPECT_TRUE(rs->isChangePending());
-    rs->cancelUpdate();
-    EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("O'Brien"));
+    archive->moveFirst();
+    archive->edit();
+    archive->setValue("姓名", QStringLiteral("改名"));
+    EXPECT_TRUE(archive->isChangePending());
+    archive->cancelUpdate();
+    EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("O'Brien"));
 
-    rs->moveNext();
-    rs->edit();
-    rs->setValue("备注", QStringLiteral("已核实"));
-    rs->update();
-    EXPECT_EQ(rs->lastModified(), rs->bookmark());
+    archive->moveNext();
+    archive->edit();
+    archive->setValue("备注", QStringLiteral("已核实"));
+    archive->update();
+    EXPECT_EQ(archive->lastModified(), archive->bookmark());
     auto other = file.open();
     EXPECT_EQ(other->scalar("SELECT 备注 FROM dangan WHERE 编号 = 2").toString(),
               QStringLiteral("已核实"));
 
-    rs->remove();  // row 2
-    EXPECT_EQ(errorOf([&] { rs->value("姓名"); }), 3167);
-    rs->moveNext();
-    EXPECT_EQ(rs->value("编号").toLongLong(), 3);
-    rs->movePrevious();
-    EXPECT_EQ(rs->value("编号").toLongLong(), 1);
-    EXPECT_EQ(rs->count(), 3);
+    archive->remove();  // row 2
+    EXPECT_EQ(errorOf([&] { archive->value("姓名"); }), 3167);
+    archive->moveNext();
+    EXPECT_EQ(archive->value("编号").toLongLong(), 3);
+    archive->movePrevious();
+    EXPECT_EQ(archive->value("编号").toLongLong(), 1);
+    EXPECT_EQ(archive->count(), 3);
 }
 
 TEST_F(SmallArchive, ReportsFieldKindsAndReadsPhotosOnlyWhenAsked)
 {
-    rs->moveFirst();
-    EXPECT_EQ(rs->fieldKind("编号"), FieldKind::Number);
-    EXPECT_EQ(rs->fieldKind("出生年月"), FieldKind::Date);
-    EXPECT_EQ(rs->fieldKind("姓名"), FieldKind::Text);
-    EXPECT_EQ(rs->fieldKind("照片"), FieldKind::Binary);
-    EXPECT_EQ(rs->fieldName(0), QStringLiteral("编号"));
-    EXPECT_EQ(rs->fieldIndex("ITEM1"), rs->fieldIndex("Item1"));
-    EXPECT_EQ(rs->value("出生年月").toDateTime().date(), QDate(1970, 5, 1));
+    archive->moveFirst();
+    EXPECT_EQ(archive->fieldKind("编号"), FieldKind::Number);
+    EXPECT_EQ(archive->fieldKind("出生年月"), FieldKind::Date);
+    EXPECT_EQ(archive->fieldKind("姓名"), FieldKind::Text);
+    EXPECT_EQ(archive->fieldKind("照片"), FieldKind::Binary);
+    EXPECT_EQ(archive->fieldName(0), QStringLiteral("编号"));
+    EXPECT_EQ(archive->fieldIndex("ITEM1"), archive->fieldIndex("Item1"));
+    EXPECT_EQ(archive->value("出生年月").toDateTime().date(), QDate(1970, 5, 1));
 
-    rs->edit();
-    rs->setValue("照片", QByteArray("\x89PNG", 4));
-    rs->update();
-    EXPECT_EQ(rs->value("照片").toByteArray(), QByteArray("\x89PNG", 4));
+    archive->edit();
+    archive->setValue("照片", QByteArray("\x89PNG", 4));
+    archive->update();
+    EXPECT_EQ(archive->value("照片").toByteArray(), QByteArray("\x89PNG", 4));
     EXPECT_EQ(errorOf([&] {
-                  rs->edit();
-                  rs->setValue("出生年月", QStringLiteral("不是日期"));
+                  archive->edit();
+                  archive->setValue("出生年月", QStringLiteral("不是日期"));
               }),
               3421);
-    rs->cancelUpdate();
+    archive->cancelUpdate();
 
     auto users = Recordset::open(*db, QStringLiteral("SysUser"));
     EXPECT_EQ(users->fieldKind("tag1"), FieldKind::YesNo);
@@ -185,23 +185,23 @@ TEST(RecordsetOverSeededFile, MovesByPositionAndBookmarkBeyondTheFirstKeys)
 {
     TempDataFile file(1000);
     auto db = file.open();
-    auto rs = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
-    EXPECT_EQ(rs->absolutePosition(), 0);
-    EXPECT_EQ(rs->value("编号").toLongLong(), 1);
-    rs->moveLast();
-    EXPECT_EQ(rs->value("编号").toLongLong(), 1000);
-    EXPECT_EQ(rs->absolutePosition(), 999);
-    EXPECT_EQ(rs->count(), 1000);
+    auto archive = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
+    EXPECT_EQ(archive->absolutePosition(), 0);
+    EXPECT_EQ(archive->value("编号").toLongLong(), 1);
+    archive->moveLast();
+    EXPECT_EQ(archive->value("编号").toLongLong(), 1000);
+    EXPECT_EQ(archive->absolutePosition(), 999);
+    EXPECT_EQ(archive->count(), 1000);
 
-    rs->setAbsolutePosition(500);
-    EXPECT_EQ(rs->value("编号").toLongLong(), 501);
-    const auto mark = rs->bookmark();
-    rs->moveFirst();
-    EXPECT_TRUE(rs->bof() == false);
-    rs->movePrevious();
-    EXPECT_TRUE(rs->bof());
-    rs->setBookmark(mark);
-    EXPECT_EQ(rs->absolutePosition(), 500);
+    archive->setAbsolutePosition(500);
+    EXPECT_EQ(archive->value("编号").toLongLong(), 501);
+    const auto mark = archive->bookmark();
+    archive->moveFirst();
+    EXPECT_TRUE(archive->bof() == false);
+    archive->movePrevious();
+    EXPECT_TRUE(archive->bof());
+    archive->setBookmark(mark);
+    EXPECT_EQ(archive->absolutePosition(), 500);
 
     auto fresh = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
     ASSERT_TRUE(fresh->findFirst(Criteria::equals("编号", 900)));
@@ -218,22 +218,22 @@ TEST(RecordsetOverSeededFile, SeesRowsAddedThroughItAtTheEnd)
 {
     TempDataFile file(300);
     auto db = file.open();
-    auto rs = Recordset::open(*db, QStringLiteral("SELECT * FROM dangan ORDER BY 编号 DESC"));
-    EXPECT_EQ(rs->value("编号").toLongLong(), 300);
-    addPerson(*rs, 0, QStringLiteral("新人"));
-    EXPECT_EQ(rs->value("编号").toLongLong(), 300);  // current row stays
-    rs->moveLast();
-    EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("新人"));
-    EXPECT_EQ(rs->count(), 301);
+    auto archive = Recordset::open(*db, QStringLiteral("SELECT * FROM dangan ORDER BY 编号 DESC"));
+    EXPECT_EQ(archive->value("编号").toLongLong(), 300);
+    addPerson(*archive, 0, QStringLiteral("新人"));
+    EXPECT_EQ(archive->value("编号").toLongLong(), 300);  // current row stays
+    archive->moveLast();
+    EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("新人"));
+    EXPECT_EQ(archive->count(), 301);
 }
 
 TEST(RecordsetOverSeededFile, ReadsOnConsistentlyWhenRowsChangeElsewhere)
 {
     TempDataFile file(2000);
     auto db = file.open();
-    auto rs = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
-    rs->setAbsolutePosition(300);
-    EXPECT_EQ(rs->value("编号").toLongLong(), 301);
+    auto archive = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
+    archive->setAbsolutePosition(300);
+    EXPECT_EQ(archive->value("编号").toLongLong(), 301);
 
     // Another workstation adds a row in front and removes one further on
     // before this set has read that far.
@@ -241,9 +241,9 @@ TEST(RecordsetOverSeededFile, ReadsOnConsistentlyWhenRowsChangeElsewhere)
     other->execute(QStringLiteral("INSERT INTO dangan (编号, 姓名) VALUES (0, '新人')"));
     other->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 = 1000"));
 
-    rs->setAbsolutePosition(1500);
-    EXPECT_EQ(rs->value("编号").toLongLong(), 1501);
-    EXPECT_EQ(rs->count(), 2000);
+    archive->setAbsolutePosition(1500);
+    EXPECT_EQ(archive->value("编号").toLongLong(), 1501);
+    EXPECT_EQ(archive->count(), 2000);
 
     // Walking from the start, this set and a fresh one (reading its keys on
     // as it goes) see every row once, in order, with its dates.
@@ -251,9 +251,9 @@ TEST(RecordsetOverSeededFile, ReadsOnConsistentlyWhenRowsChangeElsewhere)
         db->prepare(QStringLiteral("SELECT 编号, 交档时间 || '' FROM dangan ORDER BY 编号"));
     auto fresh = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
     int walked = 0;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext(), fresh->moveNext(), ++walked) {
+    for (archive->moveFirst(); !archive->eof(); archive->moveNext(), fresh->moveNext(), ++walked) {
         ASSERT_TRUE(stored->step());
-        ASSERT_EQ(rs->value("编号").toLongLong(), stored->int64(0));
+        ASSERT_EQ(archive->value("编号").toLongLong(), stored->int64(0));
         ASSERT_EQ(fresh->value("编号").toLongLong(), stored->int64(0));
         ASSERT_EQ(fresh->value("存档时间").toDateTime(),
                   QDateTime::fromString(stored->value(1).toString(), "yyyy-MM-dd HH:mm:ss"));
@@ -272,34 +272,34 @@ TEST(RecordsetOverSeededFile, KeepsTheNaturalOrderWhenNumbersRunBackwards)
     db->execute(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
         "INSERT INTO dangan (编号, 姓名) SELECT 1000 - i, 'p' || i FROM n");
-    auto rs = Recordset::open(*db, QStringLiteral("dangan"));
-    rs->moveLast();
-    EXPECT_EQ(rs->value("编号").toLongLong(), 400);
-    EXPECT_EQ(rs->absolutePosition(), 599);
-    rs->setAbsolutePosition(300);
-    EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("p301"));
+    auto archive = Recordset::open(*db, QStringLiteral("dangan"));
+    archive->moveLast();
+    EXPECT_EQ(archive->value("编号").toLongLong(), 400);
+    EXPECT_EQ(archive->absolutePosition(), 599);
+    archive->setAbsolutePosition(300);
+    EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("p301"));
 
     // After an edit the first match by number is still found at once, and a
     // write from outside the set shows once the cached values are dropped.
-    rs->edit();
-    rs->setValue("姓名", QStringLiteral("改过"));
-    rs->update();
-    ASSERT_TRUE(rs->findFirst(Criteria::equals("编号", 450)));
-    EXPECT_EQ(rs->absolutePosition(), 549);
+    archive->edit();
+    archive->setValue("姓名", QStringLiteral("改过"));
+    archive->update();
+    ASSERT_TRUE(archive->findFirst(Criteria::equals("编号", 450)));
+    EXPECT_EQ(archive->absolutePosition(), 549);
     db->execute("UPDATE dangan SET 姓名 = 'outside' WHERE 编号 = 450");
-    EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("p550"));
-    rs->dropCachedValues();
-    EXPECT_EQ(rs->value("姓名").toString(), QStringLiteral("outside"));
+    EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("p550"));
+    archive->dropCachedValues();
+    EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("outside"));
 }
 
 TEST_F(SmallArchive, AnEditOfARowDeletedElsewhereIsNotReportedAsStored)
 {
-    rs->moveFirst();
-    rs->value("姓名");  // read (and cached) before the other workstation acts
+    archive->moveFirst();
+    archive->value("姓名");  // read (and cached) before the other workstation acts
     auto other = file.open();
     other->execute("DELETE FROM dangan WHERE 编号 = 1");
-    rs->edit();
-    rs->setValue("姓名", QStringLiteral("改名"));
-    EXPECT_EQ(errorOf([&] { rs->update(); }), 3167);
+    archive->edit();
+    archive->setValue("姓名", QStringLiteral("改名"));
+    EXPECT_EQ(errorOf([&] { archive->update(); }), 3167);
     EXPECT_EQ(other->scalar("SELECT count(*) FROM dangan").toInt(), 3);
 }
