@@ -21,6 +21,16 @@ std::vector<qint64> keysOf(Database& db, const QString& sql, const QVariantList&
     return keys;
 }
 
+// The archive's keys as a set over it opens: the first ones read.
+KeyList firstArchiveKeys(Database& db, const QString& where, const QString& orderBy,
+                         const QVariantList& params = {})
+{
+    KeyList list(db);
+    list.setSource(QStringLiteral("dangan"), where, orderBy, params);
+    list.readFirst();
+    return list;
+}
+
 std::vector<qint64> known(const KeyList& list)
 {
     std::vector<qint64> keys;
@@ -40,9 +50,7 @@ TEST(KeyList, TheFirstReadKeepsAtMostTheFirstKeysAndKnowsWhetherThatIsAll)
     for (const qint64 rows : {0, 1, KeyList::kFirstKeys, KeyList::kFirstKeys + 1}) {
         TempDataFile file(rows);
         auto db = file.open();
-        KeyList list(*db);
-        list.setSource(QStringLiteral("dangan"), {}, kByNumberDescending, {});
-        list.readFirst();
+        KeyList list = firstArchiveKeys(*db, {}, kByNumberDescending);
         const auto all = keysOf(*db, QStringLiteral("SELECT rowid FROM dangan ORDER BY 编号 DESC"));
         EXPECT_EQ(known(list), firstOf(all, KeyList::kFirstKeys)) << rows << " rows";
         EXPECT_EQ(list.isComplete(), rows <= KeyList::kFirstKeys) << rows << " rows";
@@ -56,12 +64,9 @@ TEST(KeyList, ReadsOnAsFarAsAskedAndWholeInTheSetsOrder)
     auto db = file.open();
     // Only numbers above 100, highest first: the condition's parameter and
     // the order both have to reach every read.
-    KeyList list(*db);
-    list.setSource(QStringLiteral("dangan"), QStringLiteral("编号 > ?"), kByNumberDescending,
-                   {100});
+    KeyList list = firstArchiveKeys(*db, QStringLiteral("编号 > ?"), kByNumberDescending, {100});
     const auto all =
         keysOf(*db, QStringLiteral("SELECT rowid FROM dangan WHERE 编号 > 100 ORDER BY 编号 DESC"));
-    list.readFirst();
 
     EXPECT_FALSE(list.readThrough(100));  // already known: nothing is read
     EXPECT_EQ(list.size(), KeyList::kFirstKeys);
@@ -78,10 +83,7 @@ TEST(KeyList, ReadsOnAsFarAsAskedAndWholeInTheSetsOrder)
     EXPECT_TRUE(list.isComplete());
     EXPECT_EQ(known(list), all);
 
-    KeyList whole(*db);
-    whole.setSource(QStringLiteral("dangan"), QStringLiteral("编号 > ?"), kByNumberDescending,
-                    {100});
-    whole.readFirst();
+    KeyList whole = firstArchiveKeys(*db, QStringLiteral("编号 > ?"), kByNumberDescending, {100});
     EXPECT_FALSE(whole.readAll());
     EXPECT_TRUE(whole.isComplete());
     EXPECT_EQ(known(whole), all);
@@ -103,9 +105,7 @@ TEST(KeyList, ReadsAgainFromTheStartOnlyWhenRowsBeforeTheLastKnownKeyChanged)
     for (const Case& c : cases) {
         TempDataFile file(1000);
         auto db = file.open();
-        KeyList list(*db);
-        list.setSource(QStringLiteral("dangan"), {}, kByNumberDescending, {});
-        list.readFirst();
+        KeyList list = firstArchiveKeys(*db, {}, kByNumberDescending);
         file.open()->execute(QString::fromUtf8(c.change));
 
         EXPECT_EQ(list.readThrough(600), c.readAgain) << c.what;
@@ -126,9 +126,7 @@ TEST(KeyList, TheWholeNaturalOrderFollowsTheKeysWhateverIndexTheEngineReads)
     db->execute(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
         "INSERT INTO dangan (编号, 姓名) SELECT 1000 - i, 'p' || i FROM n");
-    KeyList list(*db);
-    list.setSource(QStringLiteral("dangan"), {}, {}, {});
-    list.readFirst();
+    KeyList list = firstArchiveKeys(*db, {}, {});
     const qint64 current = list[100];
     // Read whole, the list is new: a caller has to look for its row again.
     EXPECT_TRUE(list.readAll());
@@ -141,10 +139,7 @@ TEST(KeyList, NarrowsItsQueryAndKeepsRowsAddedOrRemovedThroughTheSet)
 {
     TempDataFile file(300);
     auto db = file.open();
-    KeyList list(*db);
-    list.setSource(QStringLiteral("dangan"), QStringLiteral("编号 <= ?"), kByNumberDescending,
-                   {200});
-    list.readFirst();
+    KeyList list = firstArchiveKeys(*db, QStringLiteral("编号 <= ?"), kByNumberDescending, {200});
     ASSERT_TRUE(list.isComplete());
     ASSERT_EQ(list.size(), 200);
 
