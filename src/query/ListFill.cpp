@@ -84,7 +84,7 @@ void showRecordList(const QString& source, const QString& title)
         s.resetColumnFlags(rs->fieldCount());
         ListWindow* window = ListWindow::instance();
         window->setCursor(Qt::WaitCursor);
-        window->setStitle(title);
+        window->setTitle(title);
         window->fill(true, std::move(rs));
         window->giveFocus();
         window->unsetCursor();
