@@ -2,6 +2,7 @@
 // buttons: preview, print, selection print and export.
 #include "ListWindowFixture.h"
 #include "Modal.h"
+#include "TabOrder.h"
 #include "query/ColumnChooser.h"
 #include "query/ListFill.h"
 #include "session/PrintOut.h"
@@ -118,6 +119,8 @@ TEST(ColumnChooser, OpensOwnedByTheMainWindowWithTheFieldsTicked)
     EXPECT_TRUE(c->ui().CmdList->isDefault());
     EXPECT_EQ(c->ui().CmdList->toolTip(), QStringLiteral("输出已选项到列表"));
     EXPECT_EQ(c->ui().CmdOk->toolTip(), QStringLiteral("输出已选项到列表并关闭窗口"));
+    EXPECT_EQ(test::tabOrder(c),
+              QStringList({"Lst", "CmdList", "CmdOk", "cmdClear", "cmdAllSel", "CmdCanCel"}));
 
     // A second click brings the same chooser to the front.
     EXPECT_EQ(f.open(), c);

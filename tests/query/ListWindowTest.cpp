@@ -1,6 +1,7 @@
 // The list window: its controls, one instance, empty fills, sorting, record
 // details, the current list of the pop-up menu and showRecordList.
 #include "ListWindowFixture.h"
+#include "TabOrder.h"
 #include "query/ListFill.h"
 #include "session/OperationLog.h"
 #include "ui/ListTable.h"
@@ -73,6 +74,15 @@ TEST(ListWindow, LoadsHiddenWithItsControlsAndShowsMaximisedOnAFillWithRecords)
     EXPECT_EQ(w->ui().CmdToOut->toolTip(), QStringLiteral("导出到文件"));
     EXPECT_FALSE(w->ui().cmdNext->isEnabled());
     EXPECT_FALSE(w->ui().cmdPre->isEnabled());
+    EXPECT_EQ(test::tabOrder(w),
+              QStringList({"Lvw", "cmdPrV", "cmdPrint", "cmdSet", "CmdToOut", "cmdNext", "cmdPre",
+                           "cmdAll", "cmdListCount", "cmdListCol"}));
+    // Each title and count line lies over its dark copy.
+    const QObjectList layers = w->children();
+    EXPECT_GT(layers.indexOf(w->findChild<QLabel*>(QStringLiteral("LblTitle(0)"))),
+              layers.indexOf(w->findChild<QLabel*>(QStringLiteral("LblTitle(1)"))));
+    EXPECT_GT(layers.indexOf(w->findChild<QLabel*>(QStringLiteral("lblNUM(0)"))),
+              layers.indexOf(w->findChild<QLabel*>(QStringLiteral("lblNUM(1)"))));
 
     // Filling first and titling afterwards leaves the old title in the count line.
     f.makeTable(QStringLiteral("n3"), 3);

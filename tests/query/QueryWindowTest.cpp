@@ -2,6 +2,7 @@
 // hand-over of large results to the list window, clear, view, keys and the
 // double-click.
 #include "FakeMainFrame.h"
+#include "TabOrder.h"
 #include "TestData.h"
 #include "Typing.h"
 #include "query/ListView.h"
@@ -188,6 +189,20 @@ TEST(QueryWindow, OpensWithItsControlsTextsAndInitialValues)
     EXPECT_EQ(u.LV->palette().color(QPalette::Text), QColor(0, 0x80, 0));
     EXPECT_EQ(u.LV->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(u.LV->rowCount(), 0);
+}
+
+TEST(QueryWindow, TabWalksTheCriteriaRowByRowThenTheButtonsAndTheList)
+{
+    QueryWindowSetUp q;
+    EXPECT_EQ(
+        test::tabOrder(q.w),
+        QStringList({"tbsOptions",    "txtBanHao",   "txtName",          "cboSex",
+                     "cboXueLi",      "txtDanWei",   "cboShiYuYuanYing", "txtDiaoDangYuanYing",
+                     "txtJieDangRen", "txtDianHua",  "txtZhuZhi",        "txtsfz",
+                     "txtBeiZhu",     "cekShuSheng", "dtpChuSheng1",     "dtpChuSheng2",
+                     "cekGongZuo",    "dtpGZ1",      "dtpGZ2",           "Check1",
+                     "dtp1",          "dtp2",        "cmdFind",          "cmdBeginFind",
+                     "cmdKong",       "cmdView",     "Command1",         "LV"}));
 }
 
 TEST(QueryWindow, BothSearchesFindWhatTheirCriteriaMean)
