@@ -15,6 +15,7 @@
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
+#include "ui_ListWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,8 +89,8 @@ void runShell(benchmark::State& state, const QString& sql, qint64 expectedLines)
 
 bool pageStartsAt(ListWindow* list, qint64 number)
 {
-    return list && list->Lvw->rowCount() == 100 &&
-           list->Lvw->row(0)->text(0) == QString::number(number);
+    return list && list->ui().Lvw->rowCount() == 100 &&
+           list->ui().Lvw->row(0)->text(0) == QString::number(number);
 }
 
 void firstPage(benchmark::State& state)
@@ -111,7 +112,7 @@ void nextPage(benchmark::State& state)
     ListWindow* list = m.list();
     qint64 first = 1;
     for (auto _ : state) {
-        list->cmdNext->click();
+        list->ui().cmdNext->click();
         first += 100;
         if (!pageStartsAt(list, first)) state.SkipWithError("not the next page");
     }
@@ -124,10 +125,10 @@ void previousPageFromTheMiddle(benchmark::State& state)
     ListWindow* list = m.list();
     for (auto _ : state) {
         state.PauseTiming();
-        list->rFill()->setAbsolutePosition(500'100);
-        list->cmdNext->click();
+        list->records()->setAbsolutePosition(500'100);
+        list->ui().cmdNext->click();
         state.ResumeTiming();
-        list->cmdPre->click();
+        list->ui().cmdPre->click();
         if (!pageStartsAt(list, 500'001)) state.SkipWithError("not the page before");
     }
 }

@@ -11,13 +11,15 @@
 #include "ProcessRun.h"
 #include "SeededFile.h"
 #include "query/ListView.h"
-#include "query/QueryWindow.h"
 #include "query/ListWindow.h"
+#include "query/QueryWindow.h"
 #include "session/Session.h"
 #include "shell/MainWindow.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
+#include "ui_ListWindow.h"
+#include "ui_QueryWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,22 +104,22 @@ void fuzzySearch(benchmark::State& state, const QString& name, QDate from, QDate
 {
     MainWindowSetUp m;
     QueryWindow* q = m.query;
-    q->txtName->setText(name);
-    q->cekShuSheng->setChecked(true);
-    q->dtpChuSheng1->setDate(from);
-    q->dtpChuSheng2->setDate(to);
+    q->ui().txtName->setText(name);
+    q->ui().cekShuSheng->setChecked(true);
+    q->ui().dtpChuSheng1->setDate(from);
+    q->ui().dtpChuSheng2->setDate(to);
     qint64 hits = 0;
     for (auto _ : state) {
-        q->cmdBeginFind->click();
+        q->ui().cmdBeginFind->click();
         if (inListWindow) {
             ListWindow* list = ListWindow::openInstance();
-            if (!list || list->Lvw->rowCount() != 100) {
+            if (!list || list->ui().Lvw->rowCount() != 100) {
                 state.SkipWithError("the list window shows no first page");
                 break;
             }
-            hits = list->rFill()->count();
+            hits = list->records()->count();
         } else {
-            hits = q->LV->rowCount();
+            hits = q->ui().LV->rowCount();
             if (hits == 0 || hits > QueryWindow::kMaxListed) {
                 state.SkipWithError("not listed in the query window");
                 break;
@@ -134,10 +136,11 @@ void exactFind(benchmark::State& state)
 {
     MainWindowSetUp m;
     QueryWindow* q = m.query;
-    q->txtBanHao->setText(QString::number(kNumberToFind));
+    q->ui().txtBanHao->setText(QString::number(kNumberToFind));
     for (auto _ : state) {
-        q->cmdFind->click();
-        if (q->LV->rowCount() != 1 || q->LV->row(0)->text(0) != QString::number(kNumberToFind))
+        q->ui().cmdFind->click();
+        if (q->ui().LV->rowCount() != 1 ||
+            q->ui().LV->row(0)->text(0) != QString::number(kNumberToFind))
             state.SkipWithError("not found");
     }
 }

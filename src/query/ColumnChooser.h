@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
-class QListWidget;
-class QPushButton;
+namespace Ui {
+class ColumnChooser;
+}
 
 namespace tolvane {
 
@@ -18,6 +20,7 @@ class ColumnChooser : public QDialog {
     Q_OBJECT
 public:
     explicit ColumnChooser(QWidget* owner = nullptr);
+    ~ColumnChooser() override;
 
     // Shows the open chooser, or makes one for the window named by
     // callingWindow, centred on the main window.
@@ -30,14 +33,10 @@ public:
     // shorter than rs has fields. A failure shows its description.
     void readFields(Recordset* rs);
     // Ticks (true) or unticks every entry; nothing is applied yet.
-    void tickAll(bool bSel);
+    void tickAll(bool ticked);
 
-    QListWidget* Lst;
-    QPushButton* CmdList;
-    QPushButton* CmdOk;
-    QPushButton* cmdClear;
-    QPushButton* cmdAllSel;
-    QPushButton* CmdCanCel;
+    // The designed controls (ColumnChooser.ui).
+    const Ui::ColumnChooser& ui() const { return *ui_; }
 
 public slots:
     // Writes the ticks into the column flags and refills the list window.
@@ -47,6 +46,8 @@ public slots:
 
 private:
     void loadFields();
+
+    std::unique_ptr<Ui::ColumnChooser> ui_;
 };
 
 }  // namespace tolvane

@@ -7,35 +7,25 @@
 #include "session/Session.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
+#include "storage/Silently.h"
 #include "ui/ReportError.h"
 
 #include <QProgressBar>
 
 namespace tolvane {
 
-namespace {
-
-// Runs one step of a fill; a failing step is skipped.
-template <typename F>
-void step(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-}  // namespace
-
 void fillListView(Recordset& rs, ListView& list)
 {
-    step([&] { list.clear(); });
-    step([&] { list.removeColumns(); });
+    // A fill lists what it can read: every failure below is left out of the
+    // list, none is reported.
+    list.clear();
+    list.removeColumns();
     bool empty = true;
-    step([&] { empty = rs.isEmpty(); });
+    silently("a set that cannot tell whether it has records lists nothing",
+             [&] { empty = rs.isEmpty(); });
     if (empty) return;
     int count = 0;
-    step([&] {
+    silently("a set that cannot be counted is listed without progress", [&] {
         rs.moveLast();
         rs.moveFirst();
         count = rs.count();
@@ -53,31 +43,30 @@ void fillListView(Recordset& rs, ListView& list)
     const int fields = rs.fieldCount();
     QStringList names;
     QList<int> shown;  // field positions of the cells 1, 2, ...
-    step([&] { names << rs.fieldName(0); });
+    constexpr auto kNoName = "a field whose name cannot be read has no header";
+    silently(kNoName, [&] { names << rs.fieldName(0); });
     for (int i = 1; i < fields; ++i) {
         if (!s.isColumnShown(i)) continue;
-        step([&] { names << rs.fieldName(i); });
+        silently(kNoName, [&] { names << rs.fieldName(i); });
         shown << i;
     }
-    step([&] { list.setColumns(names); });
+    list.setColumns(names);
 
     list.setUpdatesEnabled(false);
     for (int row = 1; !rs.eof(); ++row) {
         ListItem* item = nullptr;
-        step([&] { item = list.addRow(generalText(rs.value(0), rs.fieldKind(0))); });
-        // A record whose first field cannot be read still has a row of its own.
+        silently("a record whose first value cannot be read gets an empty row",
+                 [&] { item = list.addRow(generalText(rs.value(0), rs.fieldKind(0))); });
         if (!item) item = list.addRow(QString());
         for (int cell = 1; cell <= shown.size(); ++cell) {
             const int field = shown[cell - 1];
-            step([&] { item->setText(cell, listCellText(rs.value(field), rs.fieldKind(field))); });
+            silently("a value that cannot be read leaves its cell empty", [&] {
+                item->setText(cell, listCellText(rs.value(field), rs.fieldKind(field)));
+            });
         }
-        if (bar) step([&] { bar->setValue(static_cast<int>(progressStep * row)); });
-        bool moved = false;
-        step([&] {
-            rs.moveNext();
-            moved = true;
-        });
-        if (!moved) break;
+        if (bar) bar->setValue(static_cast<int>(progressStep * row));
+        if (!silently("a set that cannot move on is listed up to there", [&] { rs.moveNext(); }))
+            break;
     }
     list.setUpdatesEnabled(true);
 
@@ -95,7 +84,7 @@ void showRecordList(const QString& source, const QString& title)
         s.resetColumnFlags(rs->fieldCount());
         ListWindow* window = ListWindow::instance();
         window->setCursor(Qt::WaitCursor);
-        window->setStitle(title);
+        window->setTitle(title);
         window->fill(true, std::move(rs));
         window->giveFocus();
         window->unsetCursor();

@@ -7,42 +7,26 @@
 #include "session/Session.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/ListTable.h"
 #include "ui/ReportError.h"
 #include "ui/Twips.h"
+#include "ui_ListWindow.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <cmath>
 
 namespace tolvane {
 
 namespace {
 
-constexpr int kListTop = 900;
-constexpr int kButtonTop = 6000;
-constexpr int kButtonWidth = 924;
-constexpr int kButtonHeight = 360;
-constexpr int kButtonStep = 1020;
 // The most rows one page may hold, through "全部 &A" or "行数 &R".
 constexpr int kMaxPageRows = 5000;
-
-// One step of paging, sorting or resizing; a failing step is skipped.
-template <typename F>
-void step(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // Page sizes and positions are whole numbers rounded half to even.
 int wholeNumber(double value)
@@ -60,95 +44,55 @@ QFont songFont(double points, bool bold)
     return f;
 }
 
-QLabel* shadowCopy(QWidget* parent, const QString& name, const QString& text, const QFont& font,
-                   const QColor& color, QPoint at)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    label->adjustSize();
-    label->move(at);
-    return label;
-}
-
 }  // namespace
 
-ListWindow::ListWindow(QWidget* parent) : QWidget(parent)
+ListWindow::ListWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::ListWindow>())
 {
-    setObjectName(QStringLiteral("fPView"));
-    setWindowTitle(QStringLiteral("列表查看"));
-    buildControls();
-    resize(twipsSize(11000, 7000));
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
+    setUpTitleLines();
+
+    ListView* list = ui_->Lvw;
+    list->viewport()->installEventFilter(this);
+    connect(list->header(), &QHeaderView::sectionClicked, list, &ListView::toggleSortBy);
+    const std::pair<QPushButton*, void (ListWindow::*)()> commands[] = {
+        {ui_->cmdPrV, &ListWindow::previewList},
+        {ui_->cmdPrint, &ListWindow::printOut},
+        {ui_->cmdSet, &ListWindow::printSelected},
+        {ui_->CmdToOut, &ListWindow::exportRows},
+        {ui_->cmdNext, &ListWindow::nextPage},
+        {ui_->cmdPre, &ListWindow::previousPage},
+        {ui_->cmdAll, &ListWindow::showAllRows},
+        {ui_->cmdListCount, &ListWindow::askRowsPerPage},
+        {ui_->cmdListCol, &ListWindow::chooseColumns},
+    };
+    for (const auto& [button, command] : commands)
+        connect(button, &QPushButton::clicked, this, command);
 }
 
 ListWindow::~ListWindow()
 {
-    if (session().currentList == Lvw) session().currentList.clear();
+    if (session().currentList == ui_->Lvw) session().currentList.clear();
 }
 
-void ListWindow::buildControls()
+void ListWindow::setUpTitleLines()
 {
-    LblBackColor = new QLabel(this);
-    LblBackColor->setObjectName(QStringLiteral("LblBackColor"));
-    LblBackColor->setFrameShape(QFrame::Box);
-
+    // The names of the pairs and their Song fonts are more than the .ui
+    // format holds. Each line sizes itself to its text.
+    titleLines_ = {ui_->LblTitle0, ui_->LblTitle1};
+    countLines_ = {ui_->lblNUM0, ui_->lblNUM1};
     const QFont titleFont = songFont(13.5, true);
-    const QColor darkBlue(0, 0, 0x80);
-    LblTitle[1] = shadowCopy(this, QStringLiteral("LblTitle(1)"), QStringLiteral("列表一览"),
-                             titleFont, darkBlue, twipsPoint(250, 135));
-    LblTitle[0] = shadowCopy(this, QStringLiteral("LblTitle(0)"), QStringLiteral("列表一览"),
-                             titleFont, Qt::white, twipsPoint(240, 120));
     const QFont countFont = songFont(10.5, false);
-    lblNUM[1] = shadowCopy(this, QStringLiteral("lblNUM(1)"), QStringLiteral("数量："), countFont,
-                           darkBlue, twipsPoint(246, 548));
-    lblNUM[0] = shadowCopy(this, QStringLiteral("lblNUM(0)"), QStringLiteral("数量："), countFont,
-                           Qt::white, twipsPoint(240, 540));
-
-    Lvw = new ListView(this);
-    Lvw->setObjectName(QStringLiteral("Lvw"));
-    Lvw->move(0, twips(kListTop));
-    Lvw->viewport()->installEventFilter(this);
-    connect(Lvw->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { step([&] { Lvw->toggleSortBy(column); }); });
-
-    struct Button {
-        QPushButton** control;
-        const char* name;
-        const char* caption;
-        const char* tip;
-        void (ListWindow::*click)();
-    };
-    const Button buttons[] = {
-        {&cmdPrV, "cmdPrV", "预览 &V", nullptr, &ListWindow::previewList},
-        {&cmdPrint, "cmdPrint", "打印 &P", nullptr, &ListWindow::printOut},
-        {&cmdSet, "cmdSet", "选打 &S", "预览所选项", &ListWindow::printSelected},
-        {&CmdToOut, "CmdToOut", "导出 &O", "导出到文件", &ListWindow::exportRows},
-        {&cmdNext, "cmdNext", "下一页 &N", nullptr, &ListWindow::nextPage},
-        {&cmdPre, "cmdPre", "上一页 &O", nullptr, &ListWindow::previousPage},
-        {&cmdAll, "cmdAll", "全部 &A", nullptr, &ListWindow::showAllRows},
-        {&cmdListCount, "cmdListCount", "行数 &R", nullptr, &ListWindow::askRowsPerPage},
-        {&cmdListCol, "cmdListCol", "列表项 &L", nullptr, &ListWindow::chooseColumns},
-    };
-    int left = 120;
-    for (const Button& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
-        button->setObjectName(QString::fromUtf8(b.name));
-        if (b.tip) button->setToolTip(QString::fromUtf8(b.tip));
-        button->setGeometry(twipsRect(left, kButtonTop, kButtonWidth, kButtonHeight));
-        connect(button, &QPushButton::clicked, this, b.click);
-        *b.control = button;
-        left += kButtonStep;
+    for (int i = 0; i < 2; ++i) {
+        titleLines_[i]->setObjectName(QStringLiteral("LblTitle(%1)").arg(i));
+        titleLines_[i]->setFont(titleFont);
+        countLines_[i]->setObjectName(QStringLiteral("lblNUM(%1)").arg(i));
+        countLines_[i]->setFont(countFont);
+        for (QLabel* line : {titleLines_[i], countLines_[i]}) {
+            line->setAttribute(Qt::WA_TranslucentBackground);
+            line->adjustSize();
+        }
     }
-    cmdNext->setEnabled(false);
-    cmdPre->setEnabled(false);
-
-    LblBackColor->lower();
-    LblTitle[0]->raise();
-    lblNUM[0]->raise();
 }
 
 ListWindow* ListWindow::openInstance()
@@ -192,37 +136,37 @@ QMdiSubWindow* ListWindow::subWindow() const
     return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
 
-void ListWindow::setStitle(const QString& NewTitle)
+void ListWindow::setTitle(const QString& title)
 {
-    for (QLabel* l : LblTitle) {
-        l->setText(NewTitle);
+    for (QLabel* l : titleLines_) {
+        l->setText(title);
         l->adjustSize();
     }
-    sTitle_ = NewTitle;
+    title_ = title;
 }
 
 void ListWindow::setCountLine(const QString& text)
 {
-    for (QLabel* l : lblNUM) {
+    for (QLabel* l : countLines_) {
         l->setText(text);
         l->adjustSize();
     }
 }
 
-void ListWindow::fill(bool bR, std::unique_ptr<Recordset> rs)
+void ListWindow::fill(bool replaceRecords, std::unique_ptr<Recordset> rs)
 {
-    if (bR) rFill_ = std::move(rs);
-    if (!rFill_) throw objectInvalid();
-    if (rFill_->isEmpty()) {
-        Lvw->clear();
-        setCountLine(sTitle_ + QStringLiteral("  总数: 0 "));
+    if (replaceRecords) records_ = std::move(rs);
+    if (!records_) throw objectInvalid();
+    if (records_->isEmpty()) {
+        ui_->Lvw->clear();
+        setCountLine(title_ + QStringLiteral("  总数: 0 "));
         return;
     }
-    rFill_->moveLast();
-    rFill_->moveFirst();
-    setCountLine(sTitle_ + QStringLiteral("  总数: ") + QString::number(rFill_->count()));
+    records_->moveLast();
+    records_->moveFirst();
+    setCountLine(title_ + QStringLiteral("  总数: ") + QString::number(records_->count()));
     showWindow();
-    session().resetColumnFlags(rFill_->fieldCount());
+    session().resetColumnFlags(records_->fieldCount());
     fillList();
     giveFocus();
 }
@@ -248,155 +192,160 @@ void ListWindow::giveFocus()
         sub->mdiArea()->setActiveSubWindow(sub);
     else
         activateWindow();
-    Lvw->setFocus(Qt::OtherFocusReason);
+    ui_->Lvw->setFocus(Qt::OtherFocusReason);
 }
 
 void ListWindow::fillList()
 {
     setBusy(true);
-    if (rFill_) {
+    if (records_) {
         fillHeader();
-        step([&] {
-            if (!rFill_->isEmpty()) rFill_->moveFirst();
-        });
+        silently("a set that cannot go back to its first record is listed from where it stands",
+                 [&] {
+                     if (!records_->isEmpty()) records_->moveFirst();
+                 });
         nextPage();
     }
     setBusy(false);
-    step([&] { setListTag(Lvw, sTitle_); });
+    setListTag(ui_->Lvw, title_);
 }
 
 void ListWindow::fillHeader()
 {
     QStringList names;
     const Session& s = session();
-    for (int i = 0; i < rFill_->fieldCount(); ++i)
-        if (s.isColumnShown(i)) names << rFill_->fieldName(i);
-    Lvw->removeColumns();
-    Lvw->setColumns(names);
+    for (int i = 0; i < records_->fieldCount(); ++i)
+        if (s.isColumnShown(i)) names << records_->fieldName(i);
+    ui_->Lvw->removeColumns();
+    ui_->Lvw->setColumns(names);
 }
 
 void ListWindow::fillPage()
 {
-    sngPageRows_ = 0;
+    pageRows_ = 0;
     setBusy(true);
-    Lvw->clear();
-    if (!rFill_) {
-        cmdNext->setEnabled(false);
+    ListView* list = ui_->Lvw;
+    list->clear();
+    if (!records_) {
+        ui_->cmdNext->setEnabled(false);
         setBusy(false);
         return;
     }
     const Session& s = session();
     QList<int> shown;
-    for (int i = 0; i < rFill_->fieldCount(); ++i)
+    for (int i = 0; i < records_->fieldCount(); ++i)
         if (s.isColumnShown(i)) shown << i;
 
-    const int rows = wholeNumber(sngPageSize_);
-    Lvw->setUpdatesEnabled(false);
+    const int rows = wholeNumber(pageSize_);
+    list->setUpdatesEnabled(false);
     for (int r = 1; r <= rows; ++r) {
         ListItem* item = nullptr;
         for (int cell = 0; cell < shown.size(); ++cell) {
             const int field = shown[cell];
-            step([&] {
-                const QVariant v = rFill_->value(field);
-                const FieldKind kind = rFill_->fieldKind(field);
+            silently("a value that cannot be read leaves its cell empty", [&] {
+                const QVariant v = records_->value(field);
+                const FieldKind kind = records_->fieldKind(field);
                 if (cell == 0)
-                    item = Lvw->addRow(generalText(v, kind));
+                    item = list->addRow(generalText(v, kind));
                 else if (item)
                     item->setText(cell, pageCellText(v, kind));
             });
         }
-        step([&] { rFill_->moveNext(); });
-        sngPageRows_ += 1;
+        silently("a failed move is caught by the end test that follows",
+                 [&] { records_->moveNext(); });
+        pageRows_ += 1;
         bool passedEnd = true;
-        step([&] { passedEnd = rFill_->eof(); });
+        silently("a set that cannot tell its end ends the page",
+                 [&] { passedEnd = records_->eof(); });
         if (passedEnd) {
-            step([&] { rFill_->moveLast(); });
-            sngPageRows_ -= 1;
-            cmdNext->setEnabled(false);
-            Lvw->setUpdatesEnabled(true);
+            silently("the cursor stays past the end when it cannot go back to the last record",
+                     [&] { records_->moveLast(); });
+            pageRows_ -= 1;
+            ui_->cmdNext->setEnabled(false);
+            list->setUpdatesEnabled(true);
             setBusy(false);
             return;
         }
     }
-    cmdNext->setEnabled(true);
-    Lvw->setUpdatesEnabled(true);
+    ui_->cmdNext->setEnabled(true);
+    list->setUpdatesEnabled(true);
     setBusy(false);
 }
 
 void ListWindow::nextPage()
 {
     fillPage();
-    step([&] {
-        if (rFill_ && rFill_->absolutePosition() > sngPageSize_) cmdPre->setEnabled(true);
+    silently("the previous-page button keeps its state when the position cannot be read", [&] {
+        if (records_ && records_->absolutePosition() > pageSize_) ui_->cmdPre->setEnabled(true);
     });
 }
 
 void ListWindow::previousPage()
 {
-    step([&] {
-        if (!rFill_) return;
+    silently("a page that cannot be reached leaves the page shown", [&] {
+        if (!records_) return;
         const double start =
-            static_cast<double>(rFill_->absolutePosition()) - sngPageRows_ - sngPageSize_;
+            static_cast<double>(records_->absolutePosition()) - pageRows_ - pageSize_;
         if (start >= 0) {
-            rFill_->setAbsolutePosition(wholeNumber(start));
+            records_->setAbsolutePosition(wholeNumber(start));
             fillPage();
         } else {
-            cmdPre->setEnabled(false);
+            ui_->cmdPre->setEnabled(false);
         }
     });
 }
 
 void ListWindow::showAllRows()
 {
-    step([&] {
+    silently("a set that cannot be counted leaves the page shown", [&] {
         // An empty set has nothing to show; a page size of 0 would leave
         // every later fill without rows.
-        if (!rFill_ || rFill_->isEmpty()) return;
-        const int count = rFill_->count();
+        if (!records_ || records_->isEmpty()) return;
+        const int count = records_->count();
         if (count > kMaxPageRows) {
             dialogs().message(QStringLiteral("列表内容太多"), Dialogs::Icon::Warning, {}, this);
             return;
         }
-        sngPageSize_ = static_cast<float>(count);
-        rFill_->moveFirst();
+        pageSize_ = static_cast<float>(count);
+        records_->moveFirst();
         nextPage();
     });
 }
 
 void ListWindow::askRowsPerPage()
 {
-    try {
-        const std::optional<QString> answer = dialogs().inputText(
-            QStringLiteral("请输入列表数目:"),
-            QString::number(static_cast<double>(sngPageSize_), 'g', 7), false, {}, this);
-        const double value = answer ? leadingValue(*answer) : 0;
-        if (value > kMaxPageRows) {
-            dialogs().message(QStringLiteral("数值太大"), Dialogs::Icon::Warning, {}, this);
-            return;
-        }
-        if (value <= 1) return;
-        sngPageSize_ = static_cast<float>(value);
-        if (!rFill_) throw objectInvalid();
-        rFill_->setAbsolutePosition(0);
-        fillList();
-    } catch (...) {
-        dialogs().message(currentEngineError().description(), Dialogs::Icon::Critical, {}, this);
-    }
+    reportingFailure(
+        this,
+        [&] {
+            const std::optional<QString> answer = dialogs().inputText(
+                QStringLiteral("请输入列表数目:"),
+                QString::number(static_cast<double>(pageSize_), 'g', 7), false, {}, this);
+            const double value = answer ? leadingValue(*answer) : 0;
+            if (value > kMaxPageRows) {
+                dialogs().message(QStringLiteral("数值太大"), Dialogs::Icon::Warning, {}, this);
+                return;
+            }
+            if (value <= 1) return;
+            pageSize_ = static_cast<float>(value);
+            if (!records_) throw objectInvalid();
+            records_->setAbsolutePosition(0);
+            fillList();
+        },
+        Dialogs::Icon::Critical);
 }
 
 void ListWindow::registerCurrentList()
 {
-    step([&] {
-        session().currentList = Lvw;
-        setListTag(Lvw, sTitle_);
-    });
+    session().currentList = ui_->Lvw;
+    setListTag(ui_->Lvw, title_);
 }
 
 void ListWindow::showRecordDetails()
 {
-    QTreeWidgetItem* item = Lvw->currentItem();
+    const ListView* list = ui_->Lvw;
+    QTreeWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) {
-        const QList<QTreeWidgetItem*> selected = Lvw->selectedItems();
+        const QList<QTreeWidgetItem*> selected = list->selectedItems();
         item = selected.isEmpty() ? nullptr : selected.front();
     }
     if (!item) {
@@ -405,7 +354,7 @@ void ListWindow::showRecordDetails()
         return;
     }
     QString body;
-    const QTreeWidgetItem* header = Lvw->headerItem();
+    const QTreeWidgetItem* header = list->headerItem();
     for (int cell = 1; cell < item->columnCount(); ++cell)
         body += u'\r' + header->text(cell) + QStringLiteral(" :  ") + item->text(cell);
     dialogs().message(body, Dialogs::Icon::Information, item->text(0), this);
@@ -421,16 +370,16 @@ void ListWindow::setBusy(bool busy)
 
 void ListWindow::arrange()
 {
-    step([&] {
-        LblBackColor->setGeometry(rect());
-        const int top = Lvw->y();
-        const int height = std::max(0, this->height() - top - cmdPrint->height() - twips(200));
-        Lvw->setGeometry(0, top, width(), height);
-        const int buttonTop = top + height + twips(100);
-        for (QPushButton* b : {cmdPrV, cmdPrint, cmdSet, CmdToOut, cmdNext, cmdPre, cmdAll,
-                               cmdListCount, cmdListCol})
-            b->move(b->x(), buttonTop);
-    });
+    // The list takes the whole width and the buttons stay under it.
+    const Ui::ListWindow& u = *ui_;
+    u.LblBackColor->setGeometry(rect());
+    const int top = u.Lvw->y();
+    const int height = std::max(0, this->height() - top - u.cmdPrint->height() - twips(200));
+    u.Lvw->setGeometry(0, top, width(), height);
+    const int buttonTop = top + height + twips(100);
+    for (QPushButton* b : {u.cmdPrV, u.cmdPrint, u.cmdSet, u.CmdToOut, u.cmdNext, u.cmdPre,
+                           u.cmdAll, u.cmdListCount, u.cmdListCol})
+        b->move(b->x(), buttonTop);
 }
 
 void ListWindow::resizeEvent(QResizeEvent* event)
@@ -441,7 +390,7 @@ void ListWindow::resizeEvent(QResizeEvent* event)
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Lvw->viewport()) {
+    if (watched == ui_->Lvw->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
@@ -472,8 +421,8 @@ bool ListWindow::event(QEvent* event)
     case QEvent::Close:
         // The record set goes with the window, before the data file closes.
         setProperty("closing", true);
-        if (session().currentList == Lvw) session().currentList.clear();
-        rFill_.reset();
+        if (session().currentList == ui_->Lvw) session().currentList.clear();
+        records_.reset();
         break;
     default:
         break;

@@ -6,11 +6,13 @@
 
 class QLabel;
 class QMdiSubWindow;
-class QPushButton;
+
+namespace Ui {
+class ListWindow;
+}
 
 namespace tolvane {
 
-class ListView;
 class Recordset;
 
 // "列表查看": shows a record set as a paged list, one row a record and one
@@ -32,53 +34,44 @@ public:
 
     // Sets the title line and the title used for the count line, the list's
     // tag and printing. The count line and tag change only with the next fill.
-    void setStitle(const QString& NewTitle);
-    // bR true: rs becomes the listed record set. With records, the window is
-    // shown with every field and the first page; without, the rows go (the
-    // columns stay) and the count line reads 0.
-    void fill(bool bR, std::unique_ptr<Recordset> rs);
+    void setTitle(const QString& title);
+    // replaceRecords true: rs becomes the listed record set. With records, the
+    // window is shown with every field and the first page; without, the rows
+    // go (the columns stay) and the count line reads 0.
+    void fill(bool replaceRecords, std::unique_ptr<Recordset> rs);
     // Rebuilds the columns from the column flags and shows the first page.
     void fillList();
     // Gives the window the focus; fails (error 5) while it is hidden.
     void giveFocus();
 
-    Recordset* rFill() const { return rFill_.get(); }
-    const QString& sTitle() const { return sTitle_; }
-    float sngPageSize() const { return sngPageSize_; }
-    float sngPageRows() const { return sngPageRows_; }
+    // The listed record set; its cursor stands after the page shown.
+    Recordset* records() const { return records_.get(); }
+    const QString& title() const { return title_; }
+    // The rows a page holds, and the rows the page shown holds.
+    float pageSize() const { return pageSize_; }
+    float pageRows() const { return pageRows_; }
     // The sub-window that holds the window in the main window's workspace.
     QMdiSubWindow* subWindow() const;
 
-    QLabel* LblBackColor;
-    std::array<QLabel*, 2> LblTitle{};
-    std::array<QLabel*, 2> lblNUM{};
-    ListView* Lvw;
-    QPushButton* cmdPrV;
-    QPushButton* cmdPrint;
-    QPushButton* cmdSet;
-    QPushButton* CmdToOut;
-    QPushButton* cmdNext;
-    QPushButton* cmdPre;
-    QPushButton* cmdAll;
-    QPushButton* cmdListCount;
-    QPushButton* cmdListCol;
+    // The designed controls (ListWindow.ui).
+    const Ui::ListWindow& ui() const { return *ui_; }
 
 public slots:
     void nextPage();
     void previousPage();
     void showAllRows();
     void askRowsPerPage();
-    // List output and the column chooser (fPViewOutput.cpp).
+    // List output and the column chooser (ListWindowOutput.cpp).
     void previewList();
     void printOut();
     void printSelected();
     void exportRows();
     void chooseColumns();
-    // Preview (bShow) of the selected rows.
-    void printSelectedRows(bool bShow);
+    // Previews (preview true) or prints the selected rows.
+    void printSelectedRows(bool preview);
 
-    // Registers Lvw as the list the main window's list pop-up menu acts on,
-    // with the title as its tag.
+    // Registers the list as the one the main window's list pop-up menu acts
+    // on, with the title as its tag.
     void registerCurrentList();
     // The details of the selected row in a message box.
     void showRecordDetails();
@@ -89,7 +82,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void buildControls();
+    void setUpTitleLines();
     void fillHeader();
     void fillPage();
     void setCountLine(const QString& text);
@@ -97,10 +90,15 @@ private:
     void arrange();
     void setBusy(bool busy);
 
-    std::unique_ptr<Recordset> rFill_;
-    QString sTitle_;
-    float sngPageSize_ = 100;
-    float sngPageRows_ = 0;
+    std::unique_ptr<Ui::ListWindow> ui_;
+    // The title and count lines, each over its dark copy: [0] the line, [1]
+    // the copy.
+    std::array<QLabel*, 2> titleLines_{};
+    std::array<QLabel*, 2> countLines_{};
+    std::unique_ptr<Recordset> records_;
+    QString title_;
+    float pageSize_ = 100;
+    float pageRows_ = 0;
 };
 
 }  // namespace tolvane

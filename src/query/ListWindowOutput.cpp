@@ -1,22 +1,23 @@
 // The list window's output commands: preview, print, selection print,
 // export and the column chooser. They hand the list to the list output layer.
+#include "ColumnChooser.h"
 #include "ListView.h"
 #include "ListWindow.h"
-#include "ColumnChooser.h"
 #include "session/PrintOut.h"
 #include "session/Session.h"
 #include "ui/ListTable.h"
+#include "ui_ListWindow.h"
 
 namespace tolvane {
 
 void ListWindow::previewList()
 {
-    printList(true, Lvw, sTitle_);
+    printList(true, ui_->Lvw, title_);
 }
 
 void ListWindow::printOut()
 {
-    printList(false, Lvw, sTitle_);
+    printList(false, ui_->Lvw, title_);
 }
 
 void ListWindow::printSelected()
@@ -28,7 +29,7 @@ void ListWindow::exportRows()
 {
     // The export engine reports a file it could not write; anything else
     // ends the export quietly.
-    exportList(Lvw, sTitle_);
+    exportList(ui_->Lvw, title_);
 }
 
 void ListWindow::chooseColumns()
@@ -37,12 +38,12 @@ void ListWindow::chooseColumns()
     ColumnChooser::showChooser();
 }
 
-void ListWindow::printSelectedRows(bool bShow)
+void ListWindow::printSelectedRows(bool preview)
 {
     // The header texts, then each selected row's text and its further
     // cells, an unset cell as an empty text.
-    const SelectedTexts texts = selectedRowsTexts(Lvw);
-    printCells(bShow, texts.headers, texts.cells, sTitle_, 1);
+    const SelectedTexts texts = selectedRowsTexts(ui_->Lvw);
+    printCells(preview, texts.headers, texts.cells, title_, 1);
 }
 
 }  // namespace tolvane

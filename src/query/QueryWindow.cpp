@@ -2,9 +2,8 @@
 
 #include "ListFill.h"
 #include "ListView.h"
-#include "archive/DatePicker.h"
-#include "archive/ItemColumns.h"
 #include "ListWindow.h"
+#include "archive/ItemColumns.h"
 #include "session/MainFrame.h"
 #include "session/Session.h"
 #include "storage/EngineError.h"
@@ -12,288 +11,90 @@
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
 #include "ui/Twips.h"
+#include "ui_QueryWindow.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
-#include <QTabWidget>
 
 namespace tolvane {
 
 namespace {
 
-// Places on the criteria panel, in twips.
-constexpr int kRowTop = 180;
-constexpr int kRowStep = 450;
-constexpr int kRowHeight = 300;
-constexpr int kLabelWidth = 850;
-constexpr int kBoxWidth = 1900;
-constexpr int kColumns[] = {120, 3000, 5880};  // label lefts of the three columns
-constexpr int kBoxOffset = 880;                // box left from its label's left
-constexpr int kPanelWidth = 8850;
-constexpr int kPanelHeight = 3900;
-constexpr int kTabLeft = 120;
-constexpr int kTabTop = 120;
-constexpr int kButtonLeft = 9450;
-constexpr int kButtonWidth = 1400;
-constexpr int kButtonHeight = 400;
-constexpr int kButtonStep = 560;
-constexpr int kListLeft = 120;
-constexpr int kListTop = 4900;
 // Below the list, what the window keeps free when it is resized.
 constexpr int kListBottomMargin = 300;
 
-const QDate kLowerStart(2000, 1, 1);
-const QDate kUpperStart(2002, 8, 1);
-
-int rowTop(int row)
-{
-    return kRowTop + row * kRowStep;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int row,
-              int width = kLabelWidth)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(twipsRect(left, rowTop(row) + 30, width, kRowHeight - 30));
-    return l;
-}
-
-template <typename Control>
-Control* control(QWidget* parent, const QString& name, int left, int row, int width)
-{
-    auto* c = new Control(parent);
-    c->setObjectName(name);
-    c->setGeometry(twipsRect(left, rowTop(row), width, kRowHeight));
-    return c;
-}
-
-QComboBox* comboBox(QWidget* parent, const QString& name, int left, int row, bool editable,
-                    const QStringList& items)
-{
-    auto* c = control<QComboBox>(parent, name, left, row, kBoxWidth);
-    c->setEditable(editable);
-    // Enter searches; it never adds the typed text to the list.
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(items);
-    c->setCurrentIndex(-1);
-    return c;
-}
-
-QDateEdit* monthPicker(QWidget* parent, const QString& name, int left, int row, const QDate& start)
-{
-    auto* p = control<DatePicker>(parent, name, left, row, 1400);
-    p->setDisplayFormat(QStringLiteral("yyyy-MM"));
-    p->setCalendarPopup(true);
-    p->setDate(start);
-    return p;
-}
-
 }  // namespace
 
-QueryWindow::QueryWindow(QWidget* parent) : QWidget(parent)
+QueryWindow::QueryWindow(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::QueryWindow>())
 {
-    setObjectName(QStringLiteral("fFind"));
-    setWindowTitle(QStringLiteral("失业人员档案查询"));
-    buildControls();
-    resize(twipsSize(11200, 8200));
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
+    fitTabStripToPanel();
+
+    const std::pair<QPushButton*, void (QueryWindow::*)()> commands[] = {
+        {ui_->cmdFind, &QueryWindow::findExact},     {ui_->cmdBeginFind, &QueryWindow::searchFuzzy},
+        {ui_->cmdKong, &QueryWindow::clearCriteria}, {ui_->cmdView, &QueryWindow::viewResult},
+        {ui_->Command1, &QueryWindow::closeWindow},
+    };
+    for (const auto& [button, command] : commands)
+        connect(button, &QPushButton::clicked, this, command);
+    watchEditorKeys();
+
     // The retirement range ends this month unless the operator picks another.
-    dtp2->setDate(session().now().date());
+    ui_->dtp2->setDate(session().now().date());
 }
 
 QueryWindow::~QueryWindow() = default;
 
-void QueryWindow::buildControls()
+void QueryWindow::fitTabStripToPanel()
 {
-    tbsOptions = new QTabWidget(this);
-    tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("picOptions"));
-    panel->setFixedSize(twipsSize(kPanelWidth, kPanelHeight));
-    tbsOptions->addTab(panel, QStringLiteral("在所有档案中查找"));
-    tbsOptions->move(twipsPoint(kTabLeft, kTabTop));
-    // A page without a layout gives no size hint: the strip is sized to hold the panel.
-    const int frame = 2 * tbsOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
-    tbsOptions->resize(panel->width() + frame,
-                       panel->height() + tbsOptions->tabBar()->sizeHint().height() + frame);
+    // A page without a layout gives no size hint, and the frame around it
+    // depends on the style: the strip is sized here to hold the whole panel.
+    QTabWidget* tabs = ui_->tbsOptions;
+    const QSize panel = ui_->picOptions->minimumSize();
+    const int frame = 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+    tabs->resize(panel.width() + frame,
+                 panel.height() + tabs->tabBar()->sizeHint().height() + frame);
+}
 
-    const auto [left, middle, right] = kColumns;
-    QFont blueBold = font();
-    blueBold.setBold(true);
-    QPalette blue = palette();
-    blue.setColor(QPalette::Text, QColor(0, 0, 0xFF));
-
-    // Row 1
-    label(panel, QStringLiteral("lblBanHao"), QStringLiteral("编 号"), left, 0);
-    txtBanHao =
-        control<QLineEdit>(panel, QStringLiteral("txtBanHao"), left + kBoxOffset, 0, kBoxWidth);
-    label(panel, QStringLiteral("lblName"), QStringLiteral("姓 名"), middle, 0);
-    txtName =
-        control<QLineEdit>(panel, QStringLiteral("txtName"), middle + kBoxOffset, 0, kBoxWidth);
-    for (QLineEdit* e : {txtBanHao, txtName}) {
-        e->setFont(blueBold);
-        e->setPalette(blue);
-    }
-    label(panel, QStringLiteral("lblSex"), QStringLiteral("性 别"), right, 0);
-    cboSex = comboBox(panel, QStringLiteral("cboSex"), right + kBoxOffset, 0, false,
-                      {QStringLiteral("男"), QStringLiteral("女")});
-
-    // Row 2
-    label(panel, QStringLiteral("lblXueLi"), QStringLiteral("学 历:"), left, 1);
-    cboXueLi =
-        comboBox(panel, QStringLiteral("cboXueLi"), left + kBoxOffset, 1, true,
-                 QStringLiteral("小学 初中 高中 大专 本科 硕士 博士 中专 中技 职中").split(u' '));
-    label(panel, QStringLiteral("lblDanWei"), QStringLiteral("原单位"), middle, 1);
-    txtDanWei =
-        control<QLineEdit>(panel, QStringLiteral("txtDanWei"), middle + kBoxOffset, 1, kBoxWidth);
-    label(panel, QStringLiteral("lblShiYuYuanYing"), QStringLiteral("失业原因"), right, 1);
-    cboShiYuYuanYing = comboBox(panel, QStringLiteral("cboShiYuYuanYing"), right + kBoxOffset, 1,
-                                true, {QStringLiteral("企业改制"), QStringLiteral("企业破产")});
-
-    // Row 3
-    label(panel, QStringLiteral("lblDiaoDangYuanYing"), QStringLiteral("调档原因"), left, 2);
-    txtDiaoDangYuanYing = control<QLineEdit>(panel, QStringLiteral("txtDiaoDangYuanYing"),
-                                             left + kBoxOffset, 2, kBoxWidth);
-    label(panel, QStringLiteral("lblJieDangRen"), QStringLiteral("接档人"), middle, 2);
-    txtJieDangRen = control<QLineEdit>(panel, QStringLiteral("txtJieDangRen"), middle + kBoxOffset,
-                                       2, kBoxWidth);
-    label(panel, QStringLiteral("lblDianHua"), QStringLiteral("联系电话"), right, 2);
-    txtDianHua =
-        control<QLineEdit>(panel, QStringLiteral("txtDianHua"), right + kBoxOffset, 2, kBoxWidth);
-
-    // Row 4
-    label(panel, QStringLiteral("lblZhuZhi"), QStringLiteral("家庭住址"), left, 3);
-    txtZhuZhi =
-        control<QLineEdit>(panel, QStringLiteral("txtZhuZhi"), left + kBoxOffset, 3, kBoxWidth);
-    label(panel, QStringLiteral("lblsfz"), QStringLiteral("身份证号"), middle, 3);
-    txtsfz = control<QLineEdit>(panel, QStringLiteral("txtsfz"), middle + kBoxOffset, 3,
-                                right + kBoxOffset + kBoxWidth - middle - kBoxOffset);
-
-    // Row 5
-    label(panel, QStringLiteral("lblBeiZhu"), QStringLiteral("备 注"), left, 4);
-    txtBeiZhu = control<QLineEdit>(panel, QStringLiteral("txtBeiZhu"), left + kBoxOffset, 4,
-                                   right + kBoxOffset + kBoxWidth - left - kBoxOffset);
-
-    // Rows 6 to 8: the month ranges.
-    struct Range {
-        QCheckBox** box;
-        const char* boxName;
-        const char* caption;
-        QDateEdit** lower;
-        const char* lowerName;
-        QDateEdit** upper;
-        const char* upperName;
-        QDate upperStart;
-    };
-    const Range ranges[] = {
-        {&cekShuSheng, "cekShuSheng", "出生日期:", &dtpChuSheng1, "dtpChuSheng1", &dtpChuSheng2,
-         "dtpChuSheng2", kUpperStart},
-        {&cekGongZuo, "cekGongZuo", "工作时间:", &dtpGZ1, "dtpGZ1", &dtpGZ2, "dtpGZ2", kUpperStart},
-        {&Check1, "Check1", "退休日期:", &dtp1, "dtp1", &dtp2, "dtp2", kUpperStart},
-    };
-    int row = 5;
-    for (const Range& r : ranges) {
-        auto* box = control<QCheckBox>(panel, QString::fromUtf8(r.boxName), left, row, 1300);
-        box->setText(QString::fromUtf8(r.caption));
-        QDateEdit* lower = monthPicker(panel, QString::fromUtf8(r.lowerName),
-                                       left + kBoxOffset + 500, row, kLowerStart);
-        label(panel, QStringLiteral("lblZhi%1").arg(row - 4), QStringLiteral("至"), 3000, row, 300);
-        QDateEdit* upper =
-            monthPicker(panel, QString::fromUtf8(r.upperName), 3400, row, r.upperStart);
-        // A range takes part only while its box is ticked; its pickers follow
-        // the box, also when the clear command unticks it.
-        for (QDateEdit* p : {lower, upper}) {
-            p->setEnabled(false);
-            connect(box, &QCheckBox::toggled, p, &QWidget::setEnabled);
-        }
-        *r.box = box;
-        *r.lower = lower;
-        *r.upper = upper;
-        ++row;
-    }
-
-    struct Button {
-        QPushButton** control;
-        const char* name;
-        const char* caption;
-        const char* tip;
-        void (QueryWindow::*click)();
-    };
-    const Button buttons[] = {
-        {&cmdFind, "cmdFind", "精确查找(&F)", "按编号精确查找记录", &QueryWindow::findExact},
-        {&cmdBeginFind, "cmdBeginFind", "模糊搜索(&F)", "开始查找符合条件的记录",
-         &QueryWindow::searchFuzzy},
-        {&cmdKong, "cmdKong", "全部清空(&L)", "清空所有文本", &QueryWindow::clearCriteria},
-        {&cmdView, "cmdView", "查 看(&V)", "大窗口查看所查找的图书。", &QueryWindow::viewResult},
-        {&Command1, "Command1", "关  闭(&C)", "关闭此对话框", &QueryWindow::closeWindow},
-    };
-    int top = kTabTop + 330;
-    for (const Button& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
-        button->setObjectName(QString::fromUtf8(b.name));
-        button->setToolTip(QString::fromUtf8(b.tip));
-        button->setGeometry(twipsRect(kButtonLeft, top, kButtonWidth, kButtonHeight));
-        // Enter on a button that has the focus presses that button.
-        button->setAutoDefault(true);
-        connect(button, &QPushButton::clicked, this, b.click);
-        *b.control = button;
-        top += kButtonStep;
-    }
-    // Enter anywhere else runs the fuzzy search; Esc closes (keyPressEvent).
-    cmdBeginFind->setDefault(true);
-    cmdView->setEnabled(false);
-
-    Label2 = new QLabel(
-        QStringLiteral("   提示:当找到的记录数超过1000条时，系统将自动打开大窗口以方便查看。"),
-        this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twipsRect(kListLeft, kListTop - 380, 10700, 300));
-
-    LV = new ListView(this);
-    LV->setObjectName(QStringLiteral("LV"));
-    LV->move(twipsPoint(kListLeft, kListTop));
-    QPalette green = LV->palette();
-    green.setColor(QPalette::Text, QColor(0, 0x80, 0));
-    green.setColor(QPalette::Base, Qt::white);
-    LV->setPalette(green);
-    LV->viewport()->installEventFilter(this);
-
-    for (QWidget* editor : std::initializer_list<QWidget*>{txtBanHao,
-                                                           txtName,
-                                                           cboSex,
-                                                           cboXueLi,
-                                                           txtDanWei,
-                                                           cboShiYuYuanYing,
-                                                           txtDiaoDangYuanYing,
-                                                           txtJieDangRen,
-                                                           txtDianHua,
-                                                           txtZhuZhi,
-                                                           txtsfz,
-                                                           txtBeiZhu,
-                                                           cekShuSheng,
-                                                           dtpChuSheng1,
-                                                           dtpChuSheng2,
-                                                           cekGongZuo,
-                                                           dtpGZ1,
-                                                           dtpGZ2,
-                                                           Check1,
-                                                           dtp1,
-                                                           dtp2}) {
+void QueryWindow::watchEditorKeys()
+{
+    // Enter and Esc in the criteria reach the window's commands (eventFilter),
+    // also from the text part of a drop-down; a double-click on a hit
+    // locates it.
+    const Ui::QueryWindow& u = *ui_;
+    for (QWidget* editor : std::initializer_list<QWidget*>{u.txtBanHao,
+                                                           u.txtName,
+                                                           u.cboSex,
+                                                           u.cboXueLi,
+                                                           u.txtDanWei,
+                                                           u.cboShiYuYuanYing,
+                                                           u.txtDiaoDangYuanYing,
+                                                           u.txtJieDangRen,
+                                                           u.txtDianHua,
+                                                           u.txtZhuZhi,
+                                                           u.txtsfz,
+                                                           u.txtBeiZhu,
+                                                           u.cekShuSheng,
+                                                           u.dtpChuSheng1,
+                                                           u.dtpChuSheng2,
+                                                           u.cekGongZuo,
+                                                           u.dtpGZ1,
+                                                           u.dtpGZ2,
+                                                           u.Check1,
+                                                           u.dtp1,
+                                                           u.dtp2}) {
         editor->installEventFilter(this);
         if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
             combo->lineEdit()->installEventFilter(this);
     }
+    u.LV->viewport()->installEventFilter(this);
 }
 
 QueryWindow* QueryWindow::openInstance()
@@ -301,29 +102,31 @@ QueryWindow* QueryWindow::openInstance()
     MainFrame* frame = session().mainFrame;
     if (!frame || !frame->workspace()) return nullptr;
     for (QMdiSubWindow* sub : frame->workspace()->subWindowList())
-        if (auto* w = qobject_cast<QueryWindow*>(sub->widget()); w && !w->property("closing").toBool())
+        if (auto* w = qobject_cast<QueryWindow*>(sub->widget());
+            w && !w->property("closing").toBool())
             return w;
     return nullptr;
 }
 
 FindCriteria QueryWindow::criteria() const
 {
+    const Ui::QueryWindow& u = *ui_;
     FindCriteria c;
-    c.number = txtBanHao->text();
-    c.name = txtName->text();
-    c.sex = cboSex->currentText();
-    c.education = cboXueLi->currentText();
-    c.employer = txtDanWei->text();
-    c.reason = cboShiYuYuanYing->currentText();
-    c.transferReason = txtDiaoDangYuanYing->text();
-    c.receiver = txtJieDangRen->text();
-    c.phone = txtDianHua->text();
-    c.address = txtZhuZhi->text();
-    c.idNumber = txtsfz->text();
-    c.remarks = txtBeiZhu->text();
-    c.birth = {cekShuSheng->isChecked(), dtpChuSheng1->date(), dtpChuSheng2->date()};
-    c.work = {cekGongZuo->isChecked(), dtpGZ1->date(), dtpGZ2->date()};
-    c.retirement = {Check1->isChecked(), dtp1->date(), dtp2->date()};
+    c.number = u.txtBanHao->text();
+    c.name = u.txtName->text();
+    c.sex = u.cboSex->currentText();
+    c.education = u.cboXueLi->currentText();
+    c.employer = u.txtDanWei->text();
+    c.reason = u.cboShiYuYuanYing->currentText();
+    c.transferReason = u.txtDiaoDangYuanYing->text();
+    c.receiver = u.txtJieDangRen->text();
+    c.phone = u.txtDianHua->text();
+    c.address = u.txtZhuZhi->text();
+    c.idNumber = u.txtsfz->text();
+    c.remarks = u.txtBeiZhu->text();
+    c.birth = {u.cekShuSheng->isChecked(), u.dtpChuSheng1->date(), u.dtpChuSheng2->date()};
+    c.work = {u.cekGongZuo->isChecked(), u.dtpGZ1->date(), u.dtpGZ2->date()};
+    c.retirement = {u.Check1->isChecked(), u.dtp1->date(), u.dtp2->date()};
     return c;
 }
 
@@ -340,24 +143,17 @@ void QueryWindow::searchFuzzy()
 void QueryWindow::runSearch(bool exact)
 {
     setCursor(Qt::WaitCursor);
-    cmdView->setEnabled(true);
-    std::unique_ptr<Recordset> rs;
+    ui_->cmdView->setEnabled(true);
     try {
         const FindStatement st = exact ? exactFindStatement(criteria(), buildItemColumns())
                                        : fuzzySearchStatement(criteria(), buildItemColumns());
         Session& s = session();
         if (!s.database) throw objectInvalid();
-        rs = Recordset::open(*s.database, st.sql, Recordset::Type::Snapshot, st.params);
+        std::unique_ptr<Recordset> rs =
+            Recordset::open(*s.database, st.sql, Recordset::Type::Snapshot, st.params);
         current_ = st;
-    } catch (...) {
-        // The statement was not accepted: the current result and the list stay.
-        unsetCursor();
-        dialogs().message(currentEngineError().description(), Dialogs::Icon::Critical, {}, this);
-        return;
-    }
-    try {
         if (rs->isEmpty()) {
-            LV->clear();
+            ui_->LV->clear();
             unsetCursor();
             dialogs().message(QStringLiteral("没有找到资料!"), Dialogs::Icon::Information, {},
                               this);
@@ -366,18 +162,20 @@ void QueryWindow::runSearch(bool exact)
         rs->moveLast();
         rs->moveFirst();
         if (rs->count() <= kMaxListed) {
-            fillListView(*rs, *LV);
-            cmdView->setEnabled(true);
+            fillListView(*rs, *ui_->LV);
+            ui_->cmdView->setEnabled(true);
         } else {
             // Filled first and titled afterwards: the count line keeps the
             // title the list window showed before.
             ListWindow* list = ListWindow::instance();
             list->fill(true, std::move(rs));
-            list->setStitle(QStringLiteral("失业人员档案查询"));
+            list->setTitle(QStringLiteral("失业人员档案查询"));
         }
     } catch (...) {
+        // The failure's description; a statement the data file did not
+        // accept leaves the current result and the list as they were.
         unsetCursor();
-        dialogs().message(currentEngineError().description(), Dialogs::Icon::Critical, {}, this);
+        showEngineError(currentEngineError(), this, Dialogs::Icon::Critical);
         return;
     }
     unsetCursor();
@@ -385,21 +183,22 @@ void QueryWindow::runSearch(bool exact)
 
 void QueryWindow::clearCriteria()
 {
-    for (QLineEdit* e : {txtBanHao, txtName, txtDanWei, txtDiaoDangYuanYing, txtJieDangRen,
-                         txtDianHua, txtZhuZhi, txtBeiZhu})
+    const Ui::QueryWindow& u = *ui_;
+    for (QLineEdit* e : {u.txtBanHao, u.txtName, u.txtDanWei, u.txtDiaoDangYuanYing,
+                         u.txtJieDangRen, u.txtDianHua, u.txtZhuZhi, u.txtBeiZhu})
         e->clear();
-    for (QComboBox* c : {cboSex, cboXueLi, cboShiYuYuanYing}) {
+    for (QComboBox* c : {u.cboSex, u.cboXueLi, u.cboShiYuYuanYing}) {
         c->setCurrentIndex(-1);
         c->setEditText(QString());
     }
-    for (QCheckBox* b : {cekShuSheng, Check1, cekGongZuo}) b->setChecked(false);
-    LV->clear();
-    txtBanHao->setFocus(Qt::OtherFocusReason);
+    for (QCheckBox* b : {u.cekShuSheng, u.Check1, u.cekGongZuo}) b->setChecked(false);
+    u.LV->clear();
+    u.txtBanHao->setFocus(Qt::OtherFocusReason);
 }
 
 void QueryWindow::viewResult()
 {
-    cmdView->setEnabled(false);
+    ui_->cmdView->setEnabled(false);
     // Before any search the data file accepted there is nothing to show.
     if (!current_) return;
     ListWindow* list = nullptr;
@@ -408,12 +207,12 @@ void QueryWindow::viewResult()
         if (!s.database) throw objectInvalid();
         // The current result is opened afresh, so the list window shows its
         // rows as they are now and pages through them on its own.
-        std::unique_ptr<Recordset> rs =
-            Recordset::open(*s.database, current_->sql, Recordset::Type::Snapshot, current_->params);
+        std::unique_ptr<Recordset> rs = Recordset::open(
+            *s.database, current_->sql, Recordset::Type::Snapshot, current_->params);
         s.resetColumnFlags(rs->fieldCount());
         list = ListWindow::instance();
         list->setCursor(Qt::WaitCursor);
-        list->setStitle(QStringLiteral("查询结果"));
+        list->setTitle(QStringLiteral("查询结果"));
         list->fill(true, std::move(rs));
         QMdiSubWindow* sub = list->subWindow();
         const bool first = !sub || !sub->isVisible();
@@ -426,7 +225,7 @@ void QueryWindow::viewResult()
         list->unsetCursor();
     } catch (...) {
         if (list) list->unsetCursor();
-        dialogs().message(currentEngineError().description(), Dialogs::Icon::Critical, {}, this);
+        showEngineError(currentEngineError(), this, Dialogs::Icon::Critical);
     }
 }
 
@@ -441,9 +240,9 @@ void QueryWindow::closeWindow()
 void QueryWindow::locateSelected()
 {
     // No selected row (an empty list, for one) asks for nothing.
-    QTreeWidgetItem* item = LV->currentItem();
+    QTreeWidgetItem* item = ui_->LV->currentItem();
     if (!item || !item->isSelected()) {
-        const QList<QTreeWidgetItem*> selected = LV->selectedItems();
+        const QList<QTreeWidgetItem*> selected = ui_->LV->selectedItems();
         item = selected.isEmpty() ? nullptr : selected.front();
     }
     if (!item || item->text(0).isEmpty()) return;
@@ -462,10 +261,10 @@ void QueryWindow::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        cmdBeginFind->click();
+        ui_->cmdBeginFind->click();
         return;
     case Qt::Key_Escape:
-        Command1->click();
+        ui_->Command1->click();
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -474,7 +273,8 @@ void QueryWindow::keyPressEvent(QKeyEvent* event)
 
 bool QueryWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == LV->viewport()) {
+    const Ui::QueryWindow& u = *ui_;
+    if (watched == u.LV->viewport()) {
         if (event->type() == QEvent::MouseButtonDblClick &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             locateSelected();
@@ -486,18 +286,18 @@ bool QueryWindow::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // The number and name boxes find one person exactly, by the box's own text.
-        if (watched == txtBanHao) {
-            txtName->clear();
-            cmdFind->click();
-        } else if (watched == txtName) {
-            txtBanHao->clear();
-            cmdFind->click();
+        if (watched == u.txtBanHao) {
+            u.txtName->clear();
+            u.cmdFind->click();
+        } else if (watched == u.txtName) {
+            u.txtBanHao->clear();
+            u.cmdFind->click();
         } else {
-            cmdBeginFind->click();
+            u.cmdBeginFind->click();
         }
         return true;
     case Qt::Key_Escape:
-        Command1->click();
+        u.Command1->click();
         return true;
     default:
         return QWidget::eventFilter(watched, event);
@@ -506,13 +306,12 @@ bool QueryWindow::eventFilter(QObject* watched, QEvent* event)
 
 void QueryWindow::arrange()
 {
-    try {
-        const int left = LV->x();
-        const int top = LV->y();
-        LV->setGeometry(left, top, std::max(0, width() - left),
-                        std::max(0, height() - top - twips(kListBottomMargin)));
-    } catch (...) {
-    }
+    // The list keeps its place and takes the rest of the window.
+    ListView* list = ui_->LV;
+    const int left = list->x();
+    const int top = list->y();
+    list->setGeometry(left, top, std::max(0, width() - left),
+                      std::max(0, height() - top - twips(kListBottomMargin)));
 }
 
 void QueryWindow::resizeEvent(QResizeEvent* event)

@@ -3,19 +3,14 @@
 #include "FindStatement.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
+namespace Ui {
+class QueryWindow;
+}
 
 namespace tolvane {
-
-class ListView;
 
 // "失业人员档案查询": finds archive records by a combination of criteria,
 // exactly or as substrings, with up to three month ranges. Up to 1000 hits
@@ -41,35 +36,8 @@ public:
     // The most hits the window lists itself.
     static constexpr int kMaxListed = 1000;
 
-    QTabWidget* tbsOptions;
-    QLineEdit* txtBanHao;
-    QLineEdit* txtName;
-    QComboBox* cboSex;
-    QComboBox* cboXueLi;
-    QLineEdit* txtDanWei;
-    QComboBox* cboShiYuYuanYing;
-    QLineEdit* txtDiaoDangYuanYing;
-    QLineEdit* txtJieDangRen;
-    QLineEdit* txtDianHua;
-    QLineEdit* txtZhuZhi;
-    QLineEdit* txtsfz;
-    QLineEdit* txtBeiZhu;
-    QCheckBox* cekShuSheng;
-    QDateEdit* dtpChuSheng1;
-    QDateEdit* dtpChuSheng2;
-    QCheckBox* cekGongZuo;
-    QDateEdit* dtpGZ1;
-    QDateEdit* dtpGZ2;
-    QCheckBox* Check1;
-    QDateEdit* dtp1;
-    QDateEdit* dtp2;
-    QPushButton* cmdFind;
-    QPushButton* cmdBeginFind;
-    QPushButton* cmdKong;
-    QPushButton* cmdView;
-    QPushButton* Command1;
-    QLabel* Label2;
-    ListView* LV;
+    // The designed controls (QueryWindow.ui).
+    const Ui::QueryWindow& ui() const { return *ui_; }
 
 signals:
     // A hit's 编号 to locate in the archive entry window.
@@ -90,10 +58,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildControls();
+    void fitTabStripToPanel();
+    void watchEditorKeys();
     void runSearch(bool exact);
     void arrange();
 
+    std::unique_ptr<Ui::QueryWindow> ui_;
     std::optional<FindStatement> current_;
 };
 

@@ -300,7 +300,7 @@ void MainWindow::showArchiveList()
     } catch (...) {
     }
     try {
-        if (list) list->setStitle(QStringLiteral("档案列表"));
+        if (list) list->setTitle(QStringLiteral("档案列表"));
     } catch (...) {
     }
 }
@@ -313,7 +313,7 @@ void MainWindow::showStatementList(const QString& title, const QString& statemen
         std::unique_ptr<Recordset> rs =
             Recordset::open(*s.database, statement, Recordset::Type::Snapshot);
         ListWindow* list = ListWindow::instance();
-        list->setStitle(title);
+        list->setTitle(title);
         list->fill(true, std::move(rs));
     } catch (...) {
         reportError();

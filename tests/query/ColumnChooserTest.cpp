@@ -2,11 +2,13 @@
 // buttons: preview, print, selection print and export.
 #include "ListWindowFixture.h"
 #include "Modal.h"
-#include "query/ListFill.h"
+#include "TabOrder.h"
 #include "query/ColumnChooser.h"
+#include "query/ListFill.h"
 #include "session/PrintOut.h"
 #include "ui/ListPreview.h"
 #include "ui/ListPrintEngine.h"
+#include "ui_ColumnChooser.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -31,7 +33,7 @@ struct Chooser : test::ListWindowFixture {
         db().execute(QStringLiteral("INSERT INTO four VALUES ('2', '李四', '女', NULL)"));
         db().execute(QStringLiteral("INSERT INTO four VALUES ('3', '王五', '男', 'c')"));
         w = ListWindow::instance();
-        w->setStitle(QStringLiteral("档案列表"));
+        w->setTitle(QStringLiteral("档案列表"));
         w->fill(true, fourFields());
     }
     ~Chooser()
@@ -47,7 +49,7 @@ struct Chooser : test::ListWindowFixture {
     // Opens the chooser as the operator does.
     ColumnChooser* open()
     {
-        w->cmdListCol->click();
+        w->ui().cmdListCol->click();
         ColumnChooser* c = ColumnChooser::openInstance();
         EXPECT_NE(c, nullptr);
         return c;
@@ -55,13 +57,13 @@ struct Chooser : test::ListWindowFixture {
     static QList<bool> ticks(const ColumnChooser* c)
     {
         QList<bool> on;
-        for (int k = 0; k < c->Lst->count(); ++k)
-            on << (c->Lst->item(k)->checkState() == Qt::Checked);
+        for (int k = 0; k < c->ui().Lst->count(); ++k)
+            on << (c->ui().Lst->item(k)->checkState() == Qt::Checked);
         return on;
     }
     static void tick(ColumnChooser* c, int k, bool on)
     {
-        c->Lst->item(k)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        c->ui().Lst->item(k)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
 };
 
@@ -99,24 +101,26 @@ TEST(ColumnChooser, OpensOwnedByTheMainWindowWithTheFieldsTicked)
     EXPECT_LE((c->geometry().center() - f.frame.geometry().center()).manhattanLength(), 8);
 
     QStringList names;
-    for (int k = 0; k < c->Lst->count(); ++k) names << c->Lst->item(k)->text();
+    for (int k = 0; k < c->ui().Lst->count(); ++k) names << c->ui().Lst->item(k)->text();
     EXPECT_EQ(names, QStringList({"编号", "姓名", "性别", "备注"}));
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, true, true}));
 
-    const QList<QPushButton*> buttons = {c->CmdList, c->CmdOk, c->cmdClear, c->cmdAllSel,
-                                         c->CmdCanCel};
+    const QList<QPushButton*> buttons = {c->ui().CmdList, c->ui().CmdOk, c->ui().cmdClear,
+                                         c->ui().cmdAllSel, c->ui().CmdCanCel};
     const QStringList captions = {"输出 &T", "确定 &O", "重选 &R", "全选 &A", "关闭 &C"};
     for (int i = 0; i < buttons.size(); ++i) {
         EXPECT_EQ(buttons[i]->text(), captions[i]);
-        EXPECT_GT(buttons[i]->x(), c->Lst->geometry().right());
+        EXPECT_GT(buttons[i]->x(), c->ui().Lst->geometry().right());
         if (i > 0) {
             EXPECT_EQ(buttons[i]->x(), buttons[0]->x());
             EXPECT_GT(buttons[i]->y(), buttons[i - 1]->geometry().bottom());
         }
     }
-    EXPECT_TRUE(c->CmdList->isDefault());
-    EXPECT_EQ(c->CmdList->toolTip(), QStringLiteral("输出已选项到列表"));
-    EXPECT_EQ(c->CmdOk->toolTip(), QStringLiteral("输出已选项到列表并关闭窗口"));
+    EXPECT_TRUE(c->ui().CmdList->isDefault());
+    EXPECT_EQ(c->ui().CmdList->toolTip(), QStringLiteral("输出已选项到列表"));
+    EXPECT_EQ(c->ui().CmdOk->toolTip(), QStringLiteral("输出已选项到列表并关闭窗口"));
+    EXPECT_EQ(test::tabOrder(c),
+              QStringList({"Lst", "CmdList", "CmdOk", "cmdClear", "cmdAllSel", "CmdCanCel"}));
 
     // A second click brings the same chooser to the front.
     EXPECT_EQ(f.open(), c);
@@ -126,37 +130,37 @@ TEST(ColumnChooser, OutputAppliesTheTicksAndSelectAllRestoresEveryColumn)
 {
     Chooser f;
     ColumnChooser* c = f.open();
-    c->cmdClear->click();
+    c->ui().cmdClear->click();
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({false, false, false, false}));
     // Nothing is applied before "输出 &T".
-    EXPECT_EQ(f.w->Lvw->columnCount(), 4);
-    c->CmdList->click();
-    EXPECT_EQ(f.w->Lvw->columnCount(), 0);
-    EXPECT_EQ(f.w->Lvw->rowCount(), 0);
+    EXPECT_EQ(f.w->ui().Lvw->columnCount(), 4);
+    c->ui().CmdList->click();
+    EXPECT_EQ(f.w->ui().Lvw->columnCount(), 0);
+    EXPECT_EQ(f.w->ui().Lvw->rowCount(), 0);
     EXPECT_TRUE(c->isVisible());
 
-    c->cmdAllSel->click();
-    c->CmdList->click();
-    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "备注"}));
-    EXPECT_EQ(f.w->Lvw->rowCount(), 3);
+    c->ui().cmdAllSel->click();
+    c->ui().CmdList->click();
+    EXPECT_EQ(f.w->ui().Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "备注"}));
+    EXPECT_EQ(f.w->ui().Lvw->rowCount(), 3);
 
     // Some fields hidden: the first shown field gives the row text.
     Chooser::tick(c, 0, false);
     Chooser::tick(c, 2, false);
-    c->CmdList->click();
-    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"姓名", "备注"}));
-    EXPECT_EQ(f.w->Lvw->row(1)->text(0), QStringLiteral("李四"));
+    c->ui().CmdList->click();
+    EXPECT_EQ(f.w->ui().Lvw->columnNames(), QStringList({"姓名", "备注"}));
+    EXPECT_EQ(f.w->ui().Lvw->row(1)->text(0), QStringLiteral("李四"));
     EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>({true, false, true, false, false}));
 
     // Enter is "输出 &T" and keeps the chooser open; "确定 &O" applies and closes.
     Chooser::tick(c, 2, true);
-    QTest::keyClick(c->Lst, Qt::Key_Return);
-    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"姓名", "性别", "备注"}));
+    QTest::keyClick(c->ui().Lst, Qt::Key_Return);
+    EXPECT_EQ(f.w->ui().Lvw->columnNames(), QStringList({"姓名", "性别", "备注"}));
     EXPECT_TRUE(c->isVisible());
     Chooser::tick(c, 3, false);
-    c->CmdOk->click();
+    c->ui().CmdOk->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"姓名", "性别"}));
+    EXPECT_EQ(f.w->ui().Lvw->columnNames(), QStringList({"姓名", "性别"}));
     EXPECT_EQ(ColumnChooser::openInstance(), nullptr);
 
     // Reopened, it ticks what the flags show.
@@ -167,20 +171,20 @@ TEST(ColumnChooser, CloseAndEscapeApplyNothing)
 {
     Chooser f;
     ColumnChooser* c = f.open();
-    c->cmdClear->click();
-    c->CmdCanCel->click();
+    c->ui().cmdClear->click();
+    c->ui().CmdCanCel->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(ColumnChooser::openInstance(), nullptr);
-    EXPECT_EQ(f.w->Lvw->columnCount(), 4);
+    EXPECT_EQ(f.w->ui().Lvw->columnCount(), 4);
     EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(5, false));
 
     c = f.open();
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, true, true}));
     Chooser::tick(c, 1, false);
-    QTest::keyClick(c->Lst, Qt::Key_Escape);
+    QTest::keyClick(c->ui().Lst, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(ColumnChooser::openInstance(), nullptr);
-    EXPECT_EQ(f.w->Lvw->columnCount(), 4);
+    EXPECT_EQ(f.w->ui().Lvw->columnCount(), 4);
     EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(5, false));
 }
 
@@ -190,21 +194,21 @@ TEST(ColumnChooser, ANewFillShowsEveryFieldAgain)
     ColumnChooser* c = f.open();
     Chooser::tick(c, 1, false);
     Chooser::tick(c, 3, false);
-    c->CmdOk->click();
-    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"编号", "性别"}));
+    c->ui().CmdOk->click();
+    EXPECT_EQ(f.w->ui().Lvw->columnNames(), QStringList({"编号", "性别"}));
 
     // A new record set in the list window: every column again.
     f.w->fill(true, f.fourFields());
-    EXPECT_EQ(f.w->Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "备注"}));
+    EXPECT_EQ(f.w->ui().Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "备注"}));
 
     // So does a list opened by source and title.
     c = f.open();
     Chooser::tick(c, 0, false);
-    c->CmdOk->click();
-    EXPECT_EQ(f.w->Lvw->columnCount(), 3);
+    c->ui().CmdOk->click();
+    EXPECT_EQ(f.w->ui().Lvw->columnCount(), 3);
     showRecordList(QStringLiteral("four"), QStringLiteral("档案列表"));
-    EXPECT_EQ(f.w->Lvw->columnCount(), 4);
-    EXPECT_EQ(f.w->Lvw->rowCount(), 3);
+    EXPECT_EQ(f.w->ui().Lvw->columnCount(), 4);
+    EXPECT_EQ(f.w->ui().Lvw->rowCount(), 3);
     EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
 }
 
@@ -214,7 +218,7 @@ TEST(ColumnChooser, ItsFlagsAlsoHideTheSamePositionsOfTheNextResultListUntilRese
     ColumnChooser* c = f.open();
     Chooser::tick(c, 1, false);
     Chooser::tick(c, 2, false);
-    c->CmdOk->click();
+    c->ui().CmdOk->click();
 
     f.db().execute(QStringLiteral("CREATE TABLE result (甲, 乙, 丙, 丁)"));
     f.db().execute(QStringLiteral("INSERT INTO result VALUES (1, 2, 3, 4)"));
@@ -246,9 +250,9 @@ TEST(ColumnChooser, ShortFlagsAreEnlargedAndAFailureShowsItsDescription)
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, false, true}));
     EXPECT_EQ(f.t.session().columnHidden.size(), 7u);
 
-    c->Lst->clear();
+    c->ui().Lst->clear();
     c->readFields(nullptr);
-    EXPECT_EQ(c->Lst->count(), 0);
+    EXPECT_EQ(c->ui().Lst->count(), 0);
     ASSERT_EQ(f.t.dialogs().shown().size(), 1);
     EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Critical);
     EXPECT_FALSE(f.t.dialogs().last().text.isEmpty());
@@ -259,7 +263,7 @@ TEST(ListWindowOutput, SelectionPrintHandsTheHeadersAndTheSelectedRows)
     Chooser f;
     {
         PreviewSeen seen;
-        f.w->cmdSet->click();
+        f.w->ui().cmdSet->click();
         EXPECT_EQ(seen.pages, 1);
     }
     const ListDocument& doc = listPrintEngine().document();
@@ -267,8 +271,8 @@ TEST(ListWindowOutput, SelectionPrintHandsTheHeadersAndTheSelectedRows)
     EXPECT_TRUE(doc.table.rows.isEmpty());
     EXPECT_EQ(doc.title, QStringLiteral("档案列表"));
 
-    f.w->Lvw->row(2)->setSelected(true);
-    f.w->Lvw->row(1)->setSelected(true);
+    f.w->ui().Lvw->row(2)->setSelected(true);
+    f.w->ui().Lvw->row(1)->setSelected(true);
     {
         PreviewSeen seen;
         f.w->printSelectedRows(true);
@@ -283,7 +287,7 @@ TEST(ListWindowOutput, PreviewAndPrintHandTheWholeListUnderTheTitle)
     Chooser f;
     {
         PreviewSeen seen;
-        f.w->cmdPrV->click();
+        f.w->ui().cmdPrV->click();
         EXPECT_EQ(seen.pages, 1);
     }
     EXPECT_EQ(listPrintEngine().document().title, QStringLiteral("档案列表"));
@@ -291,8 +295,8 @@ TEST(ListWindowOutput, PreviewAndPrintHandTheWholeListUnderTheTitle)
 
     QTemporaryDir dir;
     f.frame.printer().setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
-    f.w->setStitle(QStringLiteral("查询结果"));
-    f.w->cmdPrint->click();
+    f.w->setTitle(QStringLiteral("查询结果"));
+    f.w->ui().cmdPrint->click();
     EXPECT_TRUE(QFile::exists(f.frame.printer().outputFileName()));
     EXPECT_EQ(listPrintEngine().document().title, QStringLiteral("查询结果"));
     EXPECT_FALSE(listPrintEngine().preview());
@@ -305,7 +309,7 @@ TEST(ListWindowOutput, ExportWritesTheListWhereTheOperatorChooses)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("名单.csv"));
     f.t.dialogs().answerText(target);
-    f.w->CmdToOut->click();
+    f.w->ui().CmdToOut->click();
     ASSERT_EQ(f.t.dialogs().shown().size(), 1);
     EXPECT_EQ(f.t.dialogs().last().kind, Kind::SaveFile);
     EXPECT_EQ(
@@ -321,7 +325,7 @@ TEST(ListWindowOutput, ExportWritesTheListWhereTheOperatorChooses)
 
     // Cancelled, nothing is written and nothing reported.
     f.t.dialogs().clear();
-    f.w->CmdToOut->click();
+    f.w->ui().CmdToOut->click();
     ASSERT_EQ(f.t.dialogs().shown().size(), 1);
     EXPECT_EQ(f.t.dialogs().last().kind, Kind::SaveFile);
 }

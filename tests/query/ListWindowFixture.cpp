@@ -23,19 +23,20 @@ ListWindow* ListWindowFixture::fill(int rows, const QString& title)
     const QString table = QStringLiteral("n%1").arg(rows);
     if (!db().hasTable(table)) makeTable(table, rows);
     ListWindow* w = ListWindow::instance();
-    w->setStitle(title);
+    w->setTitle(title);
     w->fill(true, numbered(table));
     return w;
 }
 
 QString ListWindowFixture::firstText(const ListWindow* w)
 {
-    return w->Lvw->rowCount() ? w->Lvw->row(0)->text(0) : QString();
+    return w->ui().Lvw->rowCount() ? w->ui().Lvw->row(0)->text(0) : QString();
 }
 
 QString ListWindowFixture::lastText(const ListWindow* w)
 {
-    return w->Lvw->rowCount() ? w->Lvw->row(w->Lvw->rowCount() - 1)->text(0) : QString();
+    return w->ui().Lvw->rowCount() ? w->ui().Lvw->row(w->ui().Lvw->rowCount() - 1)->text(0)
+                                   : QString();
 }
 
 }  // namespace tolvane::test

@@ -5,6 +5,7 @@
 #include "query/ListView.h"
 #include "query/ListWindow.h"
 #include "storage/Recordset.h"
+#include "ui_ListWindow.h"
 
 #include <QPushButton>
 

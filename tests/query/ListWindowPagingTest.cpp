@@ -29,14 +29,14 @@ void run(test::ListWindowFixture& f, ListWindow*& w, int records, const PageStep
     if (action == u"fill") {
         w = f.fill(records);
     } else if (action == u"next") {
-        QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+        QTest::mouseClick(w->ui().cmdNext, Qt::LeftButton);
     } else if (action == u"pre") {
-        QTest::mouseClick(w->cmdPre, Qt::LeftButton);
+        QTest::mouseClick(w->ui().cmdPre, Qt::LeftButton);
     } else if (action == u"all") {
-        QTest::mouseClick(w->cmdAll, Qt::LeftButton);
+        QTest::mouseClick(w->ui().cmdAll, Qt::LeftButton);
     } else if (action.startsWith(u"rows:")) {
         f.t.dialogs().answerText(action.mid(5));
-        QTest::mouseClick(w->cmdListCount, Qt::LeftButton);
+        QTest::mouseClick(w->ui().cmdListCount, Qt::LeftButton);
     }
 }
 
@@ -84,11 +84,11 @@ TEST(ListWindowPaging, PagesFollowTheCursorAndTheButtonsAsTheOperatorSeesThem)
             ASSERT_NE(w, nullptr);
             const std::string where =
                 std::string(c.name) + ", step " + std::to_string(i + 1) + " (" + s.action + ")";
-            EXPECT_EQ(w->Lvw->rowCount(), s.last - s.first + 1) << where;
+            EXPECT_EQ(w->ui().Lvw->rowCount(), s.last - s.first + 1) << where;
             EXPECT_EQ(test::ListWindowFixture::firstText(w), QString::number(s.first)) << where;
             EXPECT_EQ(test::ListWindowFixture::lastText(w), QString::number(s.last)) << where;
-            EXPECT_EQ(w->cmdNext->isEnabled(), s.next) << where;
-            EXPECT_EQ(w->cmdPre->isEnabled(), s.pre) << where;
+            EXPECT_EQ(w->ui().cmdNext->isEnabled(), s.next) << where;
+            EXPECT_EQ(w->ui().cmdPre->isEnabled(), s.pre) << where;
         }
         EXPECT_TRUE(f.t.dialogs().shown().size() ==
                     std::count_if(c.steps.begin(), c.steps.end(),
@@ -103,34 +103,34 @@ TEST(ListWindowPaging, AFillReadsOnlyOnePageAndShowsTheCountUnderTheTitle)
 {
     test::ListWindowFixture f;
     ListWindow* w = f.fill(250, QStringLiteral("查询结果"));
-    EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("查询结果  总数: 250"));
-    EXPECT_EQ(w->lblNUM[1]->text(), w->lblNUM[0]->text());
-    EXPECT_EQ(w->Lvw->columnNames(), QStringList({"号", "名"}));
-    EXPECT_EQ(w->Lvw->row(4)->text(1), QStringLiteral("第5行"));
+    EXPECT_EQ(w->ui().lblNUM0->text(), QStringLiteral("查询结果  总数: 250"));
+    EXPECT_EQ(w->ui().lblNUM1->text(), w->ui().lblNUM0->text());
+    EXPECT_EQ(w->ui().Lvw->columnNames(), QStringList({"号", "名"}));
+    EXPECT_EQ(w->ui().Lvw->row(4)->text(1), QStringLiteral("第5行"));
     // The cursor stands on the first record of the next page.
-    EXPECT_EQ(w->rFill()->absolutePosition(), 100);
-    EXPECT_EQ(w->sngPageRows(), 100);
+    EXPECT_EQ(w->records()->absolutePosition(), 100);
+    EXPECT_EQ(w->pageRows(), 100);
 }
 
 TEST(ListWindowPaging, AllRowsStopAtFiveThousand)
 {
     test::ListWindowFixture f;
     ListWindow* w = f.fill(5000);
-    QTest::mouseClick(w->cmdAll, Qt::LeftButton);
-    EXPECT_EQ(w->Lvw->rowCount(), 5000);
+    QTest::mouseClick(w->ui().cmdAll, Qt::LeftButton);
+    EXPECT_EQ(w->ui().Lvw->rowCount(), 5000);
     EXPECT_EQ(test::ListWindowFixture::lastText(w), QStringLiteral("5000"));
     EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
 
     w = f.fill(5001);
     // The larger page size stays for later fills.
-    EXPECT_EQ(w->Lvw->rowCount(), 5000);
-    QTest::mouseClick(w->cmdNext, Qt::LeftButton);
-    ASSERT_EQ(w->Lvw->rowCount(), 1);
-    QTest::mouseClick(w->cmdAll, Qt::LeftButton);
+    EXPECT_EQ(w->ui().Lvw->rowCount(), 5000);
+    QTest::mouseClick(w->ui().cmdNext, Qt::LeftButton);
+    ASSERT_EQ(w->ui().Lvw->rowCount(), 1);
+    QTest::mouseClick(w->ui().cmdAll, Qt::LeftButton);
     EXPECT_EQ(f.t.dialogs().texts(), QStringList{QStringLiteral("列表内容太多")});
     EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Warning);
-    EXPECT_EQ(w->Lvw->rowCount(), 1);
-    EXPECT_EQ(w->sngPageSize(), 5000);
+    EXPECT_EQ(w->ui().Lvw->rowCount(), 1);
+    EXPECT_EQ(w->pageSize(), 5000);
 }
 
 TEST(ListWindowPaging, RowsPerPageAsksAndRefusesWhatItCannotShow)
@@ -145,32 +145,31 @@ TEST(ListWindowPaging, RowsPerPageAsksAndRefusesWhatItCannotShow)
           std::optional<QString>(QStringLiteral("abc")), std::optional<QString>()}) {
         f.t.dialogs().clear();
         f.t.dialogs().answerText(answer);
-        QTest::mouseClick(w->cmdListCount, Qt::LeftButton);
+        QTest::mouseClick(w->ui().cmdListCount, Qt::LeftButton);
         ASSERT_EQ(f.t.dialogs().shown().size(), 1);
         EXPECT_EQ(f.t.dialogs().last().kind, test::ScriptedDialogs::Kind::Input);
         EXPECT_EQ(f.t.dialogs().last().text, QStringLiteral("请输入列表数目:"));
         EXPECT_EQ(f.t.dialogs().last().initial, QStringLiteral("100"));
-        EXPECT_EQ(w->sngPageSize(), 100)
-            << answer.value_or(QStringLiteral("(cancel)")).toStdString();
-        EXPECT_EQ(w->Lvw->rowCount(), 30);
+        EXPECT_EQ(w->pageSize(), 100) << answer.value_or(QStringLiteral("(cancel)")).toStdString();
+        EXPECT_EQ(w->ui().Lvw->rowCount(), 30);
     }
 
     f.t.dialogs().clear();
     f.t.dialogs().answerText(QStringLiteral("5001"));
-    QTest::mouseClick(w->cmdListCount, Qt::LeftButton);
+    QTest::mouseClick(w->ui().cmdListCount, Qt::LeftButton);
     EXPECT_EQ(f.t.dialogs().texts(), QStringList{QStringLiteral("数值太大")});
     EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Warning);
-    EXPECT_EQ(w->sngPageSize(), 100);
+    EXPECT_EQ(w->pageSize(), 100);
 
     // The leading number of the answer counts; the list starts again at the top.
     f.t.dialogs().answerText(QStringLiteral(" 12 行"));
-    QTest::mouseClick(w->cmdListCount, Qt::LeftButton);
-    EXPECT_EQ(w->sngPageSize(), 12);
-    EXPECT_EQ(w->Lvw->rowCount(), 12);
+    QTest::mouseClick(w->ui().cmdListCount, Qt::LeftButton);
+    EXPECT_EQ(w->pageSize(), 12);
+    EXPECT_EQ(w->ui().Lvw->rowCount(), 12);
     EXPECT_EQ(test::ListWindowFixture::firstText(w), QStringLiteral("1"));
     EXPECT_EQ(f.t.dialogs().last().initial, QStringLiteral("100"));
     f.t.dialogs().answerText(QStringLiteral("5000"));
-    QTest::mouseClick(w->cmdListCount, Qt::LeftButton);
+    QTest::mouseClick(w->ui().cmdListCount, Qt::LeftButton);
     EXPECT_EQ(f.t.dialogs().last().initial, QStringLiteral("12"));
-    EXPECT_EQ(w->Lvw->rowCount(), 30);
+    EXPECT_EQ(w->ui().Lvw->rowCount(), 30);
 }

@@ -1,6 +1,7 @@
 // The list window: its controls, one instance, empty fills, sorting, record
 // details, the current list of the pop-up menu and showRecordList.
 #include "ListWindowFixture.h"
+#include "TabOrder.h"
 #include "query/ListFill.h"
 #include "session/OperationLog.h"
 #include "ui/ListTable.h"
@@ -49,16 +50,16 @@ TEST(ListWindow, LoadsHiddenWithItsControlsAndShowsMaximisedOnAFillWithRecords)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("列表查看"));
     ASSERT_NE(w->subWindow(), nullptr);
     EXPECT_FALSE(w->subWindow()->isVisible());
-    EXPECT_EQ(w->LblTitle[0]->text(), QStringLiteral("列表一览"));
-    EXPECT_EQ(w->LblTitle[1]->text(), QStringLiteral("列表一览"));
-    EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("数量："));
-    EXPECT_EQ(w->LblTitle[1]->pos() - w->LblTitle[0]->pos(), twipsPoint(10, 15));
-    EXPECT_EQ(w->lblNUM[1]->pos() - w->lblNUM[0]->pos(), twipsPoint(6, 8));
-    EXPECT_EQ(w->sngPageSize(), 100);
+    EXPECT_EQ(w->ui().LblTitle0->text(), QStringLiteral("列表一览"));
+    EXPECT_EQ(w->ui().LblTitle1->text(), QStringLiteral("列表一览"));
+    EXPECT_EQ(w->ui().lblNUM0->text(), QStringLiteral("数量："));
+    EXPECT_EQ(w->ui().LblTitle1->pos() - w->ui().LblTitle0->pos(), twipsPoint(10, 15));
+    EXPECT_EQ(w->ui().lblNUM1->pos() - w->ui().lblNUM0->pos(), twipsPoint(6, 8));
+    EXPECT_EQ(w->pageSize(), 100);
 
-    const QList<QPushButton*> buttons = {w->cmdPrV,   w->cmdPrint,     w->cmdSet,
-                                         w->CmdToOut, w->cmdNext,      w->cmdPre,
-                                         w->cmdAll,   w->cmdListCount, w->cmdListCol};
+    const QList<QPushButton*> buttons = {
+        w->ui().cmdPrV, w->ui().cmdPrint, w->ui().cmdSet,       w->ui().CmdToOut,  w->ui().cmdNext,
+        w->ui().cmdPre, w->ui().cmdAll,   w->ui().cmdListCount, w->ui().cmdListCol};
     const QStringList captions = {"预览 &V",   "打印 &P", "选打 &S", "导出 &O",  "下一页 &N",
                                   "上一页 &O", "全部 &A", "行数 &R", "列表项 &L"};
     for (int i = 0; i < buttons.size(); ++i) {
@@ -69,31 +70,42 @@ TEST(ListWindow, LoadsHiddenWithItsControlsAndShowsMaximisedOnAFillWithRecords)
             EXPECT_GT(buttons[i]->x(), buttons[i - 1]->x() + buttons[i - 1]->width());
         }
     }
-    EXPECT_EQ(w->cmdSet->toolTip(), QStringLiteral("预览所选项"));
-    EXPECT_EQ(w->CmdToOut->toolTip(), QStringLiteral("导出到文件"));
-    EXPECT_FALSE(w->cmdNext->isEnabled());
-    EXPECT_FALSE(w->cmdPre->isEnabled());
+    EXPECT_EQ(w->ui().cmdSet->toolTip(), QStringLiteral("预览所选项"));
+    EXPECT_EQ(w->ui().CmdToOut->toolTip(), QStringLiteral("导出到文件"));
+    EXPECT_FALSE(w->ui().cmdNext->isEnabled());
+    EXPECT_FALSE(w->ui().cmdPre->isEnabled());
+    EXPECT_EQ(test::tabOrder(w),
+              QStringList({"Lvw", "cmdPrV", "cmdPrint", "cmdSet", "CmdToOut", "cmdNext", "cmdPre",
+                           "cmdAll", "cmdListCount", "cmdListCol"}));
+    // Each title and count line lies over its dark copy.
+    const QObjectList layers = w->children();
+    EXPECT_GT(layers.indexOf(w->findChild<QLabel*>(QStringLiteral("LblTitle(0)"))),
+              layers.indexOf(w->findChild<QLabel*>(QStringLiteral("LblTitle(1)"))));
+    EXPECT_GT(layers.indexOf(w->findChild<QLabel*>(QStringLiteral("lblNUM(0)"))),
+              layers.indexOf(w->findChild<QLabel*>(QStringLiteral("lblNUM(1)"))));
 
     // Filling first and titling afterwards leaves the old title in the count line.
     f.makeTable(QStringLiteral("n3"), 3);
     w->fill(true, f.numbered(QStringLiteral("n3")));
-    w->setStitle(QStringLiteral("档案列表"));
+    w->setTitle(QStringLiteral("档案列表"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->subWindow()->isMaximized());
     EXPECT_EQ(f.frame.workspace()->activeSubWindow(), w->subWindow());
-    EXPECT_EQ(w->LblTitle[0]->text(), QStringLiteral("档案列表"));
-    EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("  总数: 3"));
+    EXPECT_EQ(w->ui().LblTitle0->text(), QStringLiteral("档案列表"));
+    EXPECT_EQ(w->ui().lblNUM0->text(), QStringLiteral("  总数: 3"));
     EXPECT_EQ(listWindows(f.frame).size(), 1);
 
     // Resizing keeps the list over the whole width and the buttons under it.
     w->subWindow()->showNormal();
     w->subWindow()->resize(900, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->Lvw->x(), 0);
-    EXPECT_EQ(w->Lvw->width(), w->width());
-    EXPECT_EQ(w->Lvw->height(), w->height() - w->Lvw->y() - w->cmdPrint->height() - twips(200));
-    for (QPushButton* b : buttons) EXPECT_EQ(b->y(), w->Lvw->y() + w->Lvw->height() + twips(100));
-    EXPECT_EQ(w->LblBackColor->geometry(), w->rect());
+    EXPECT_EQ(w->ui().Lvw->x(), 0);
+    EXPECT_EQ(w->ui().Lvw->width(), w->width());
+    EXPECT_EQ(w->ui().Lvw->height(),
+              w->height() - w->ui().Lvw->y() - w->ui().cmdPrint->height() - twips(200));
+    for (QPushButton* b : buttons)
+        EXPECT_EQ(b->y(), w->ui().Lvw->y() + w->ui().Lvw->height() + twips(100));
+    EXPECT_EQ(w->ui().LblBackColor->geometry(), w->rect());
 
     // Closed, it is made afresh, hidden, with the first page size again.
     w->subWindow()->close();
@@ -108,17 +120,17 @@ TEST(ListWindow, AnEmptyFillKeepsTheOldColumnsAndCountsNothing)
     test::ListWindowFixture f;
     ListWindow* w = f.fill(3, QStringLiteral("旧"));
     f.makeTable(QStringLiteral("empty"), 0);
-    w->setStitle(QStringLiteral("查询结果"));
+    w->setTitle(QStringLiteral("查询结果"));
     w->fill(true, f.numbered(QStringLiteral("empty")));
-    EXPECT_EQ(w->Lvw->columnNames(), QStringList({"号", "名"}));
-    EXPECT_EQ(w->Lvw->rowCount(), 0);
-    EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("查询结果  总数: 0 "));
-    EXPECT_EQ(w->lblNUM[1]->text(), QStringLiteral("查询结果  总数: 0 "));
+    EXPECT_EQ(w->ui().Lvw->columnNames(), QStringList({"号", "名"}));
+    EXPECT_EQ(w->ui().Lvw->rowCount(), 0);
+    EXPECT_EQ(w->ui().lblNUM0->text(), QStringLiteral("查询结果  总数: 0 "));
+    EXPECT_EQ(w->ui().lblNUM1->text(), QStringLiteral("查询结果  总数: 0 "));
 
     // All rows of nothing changes nothing.
-    QTest::mouseClick(w->cmdAll, Qt::LeftButton);
-    EXPECT_EQ(w->sngPageSize(), 100);
-    EXPECT_FALSE(w->cmdNext->isEnabled());
+    QTest::mouseClick(w->ui().cmdAll, Qt::LeftButton);
+    EXPECT_EQ(w->pageSize(), 100);
+    EXPECT_FALSE(w->ui().cmdNext->isEnabled());
 
     // A fresh window stays hidden.
     w->subWindow()->close();
@@ -134,15 +146,15 @@ TEST(ListWindow, EachFillShowsEveryFieldAgainAndRowsFollowTheFlags)
     ListWindow* w = f.fill(3);
     f.t.session().columnHidden[0] = true;
     w->fillList();
-    EXPECT_EQ(w->Lvw->columnNames(), QStringList{"名"});
-    EXPECT_EQ(column(w->Lvw, 0), QStringList({"第1行", "第2行", "第3行"}));
+    EXPECT_EQ(w->ui().Lvw->columnNames(), QStringList{"名"});
+    EXPECT_EQ(column(w->ui().Lvw, 0), QStringList({"第1行", "第2行", "第3行"}));
     f.t.session().columnHidden[1] = true;
     w->fillList();
-    EXPECT_EQ(w->Lvw->columnCount(), 0);
-    EXPECT_EQ(w->Lvw->rowCount(), 0);
+    EXPECT_EQ(w->ui().Lvw->columnCount(), 0);
+    EXPECT_EQ(w->ui().Lvw->rowCount(), 0);
 
     w = f.fill(3);
-    EXPECT_EQ(w->Lvw->columnNames(), QStringList({"号", "名"}));
+    EXPECT_EQ(w->ui().Lvw->columnNames(), QStringList({"号", "名"}));
     EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(3, false));
 }
 
@@ -150,21 +162,22 @@ TEST(ListWindow, HeaderClicksSwitchTheOrderWhicheverColumnIsClicked)
 {
     test::ListWindowFixture f;
     ListWindow* w = f.fill(12);
-    clickHeader(w->Lvw, 0);
+    clickHeader(w->ui().Lvw, 0);
     // The cells' texts are compared: numbers sort as text.
-    EXPECT_EQ(column(w->Lvw, 0),
+    EXPECT_EQ(column(w->ui().Lvw, 0),
               QStringList({"9", "8", "7", "6", "5", "4", "3", "2", "12", "11", "10", "1"}));
-    clickHeader(w->Lvw, 1);
-    EXPECT_EQ(w->Lvw->sortOrder(), Qt::AscendingOrder);
-    EXPECT_EQ(column(w->Lvw, 1).mid(0, 4), QStringList({"第10行", "第11行", "第12行", "第1行"}));
-    clickHeader(w->Lvw, 1);
-    EXPECT_EQ(column(w->Lvw, 1).constFirst(), QStringLiteral("第9行"));
+    clickHeader(w->ui().Lvw, 1);
+    EXPECT_EQ(w->ui().Lvw->sortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(column(w->ui().Lvw, 1).mid(0, 4),
+              QStringList({"第10行", "第11行", "第12行", "第1行"}));
+    clickHeader(w->ui().Lvw, 1);
+    EXPECT_EQ(column(w->ui().Lvw, 1).constFirst(), QStringLiteral("第9行"));
 
     // The order carries over to the next fill's first click.
     w = f.fill(12);
-    EXPECT_EQ(column(w->Lvw, 0).mid(0, 3), QStringList({"1", "2", "3"}));
-    clickHeader(w->Lvw, 0);
-    EXPECT_EQ(column(w->Lvw, 0).constFirst(), QStringLiteral("1"));
+    EXPECT_EQ(column(w->ui().Lvw, 0).mid(0, 3), QStringList({"1", "2", "3"}));
+    clickHeader(w->ui().Lvw, 0);
+    EXPECT_EQ(column(w->ui().Lvw, 0).constFirst(), QStringLiteral("1"));
 }
 
 TEST(ListWindow, DoubleClickShowsTheRowsFieldsUnderItsText)
@@ -177,16 +190,16 @@ TEST(ListWindow, DoubleClickShowsTheRowsFieldsUnderItsText)
                    {QStringLiteral("管理员"), QStringLiteral("交接班"), true,
                     QDateTime(QDate(2024, 5, 6), QTime(8, 30))});
     ListWindow* w = ListWindow::instance();
-    w->setStitle(QStringLiteral("上机日志"));
+    w->setTitle(QStringLiteral("上机日志"));
     w->fill(true, Recordset::open(f.db(), QStringLiteral("log"), Recordset::Type::Snapshot));
 
     // No row chosen yet.
     w->showRecordDetails();
     EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Critical);
 
-    const QRect r = w->Lvw->visualItemRect(w->Lvw->row(0));
-    QTest::mouseClick(w->Lvw->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(w->Lvw->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = w->ui().Lvw->visualItemRect(w->ui().Lvw->row(0));
+    QTest::mouseClick(w->ui().Lvw->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w->ui().Lvw->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(f.t.dialogs().last().text,
               QStringLiteral("\r操作 :  交接班\r是否完成 :  True\r时间 :  2024-05-06"));
     EXPECT_EQ(f.t.dialogs().last().title, QStringLiteral("管理员"));
@@ -197,49 +210,49 @@ TEST(ListWindow, ActivationAndTheRightButtonMakeItTheCurrentListWithItsTitle)
 {
     test::ListWindowFixture f;
     ListWindow* w = f.fill(3, QStringLiteral("档案列表"));
-    EXPECT_EQ(f.t.session().currentList.data(), w->Lvw);
-    EXPECT_EQ(listTag(w->Lvw), QStringLiteral("档案列表"));
+    EXPECT_EQ(f.t.session().currentList.data(), w->ui().Lvw);
+    EXPECT_EQ(listTag(w->ui().Lvw), QStringLiteral("档案列表"));
 
     // Another window comes to the front, then the list window again.
     auto* other = f.frame.workspace()->addSubWindow(new QWidget);
     other->show();
     f.frame.workspace()->setActiveSubWindow(other);
     f.t.session().currentList.clear();
-    w->setStitle(QStringLiteral("新标题"));
+    w->setTitle(QStringLiteral("新标题"));
     f.frame.workspace()->setActiveSubWindow(w->subWindow());
-    EXPECT_EQ(f.t.session().currentList.data(), w->Lvw);
-    EXPECT_EQ(listTag(w->Lvw), QStringLiteral("新标题"));
+    EXPECT_EQ(f.t.session().currentList.data(), w->ui().Lvw);
+    EXPECT_EQ(listTag(w->ui().Lvw), QStringLiteral("新标题"));
 
     f.t.session().currentList.clear();
-    setListTag(w->Lvw, QString());
-    QTest::mousePress(w->Lvw->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(f.t.session().currentList.data(), w->Lvw);
-    EXPECT_EQ(listTag(w->Lvw), QStringLiteral("新标题"));
-    QTest::mouseRelease(w->Lvw->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    setListTag(w->ui().Lvw, QString());
+    QTest::mousePress(w->ui().Lvw->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(f.t.session().currentList.data(), w->ui().Lvw);
+    EXPECT_EQ(listTag(w->ui().Lvw), QStringLiteral("新标题"));
+    QTest::mouseRelease(w->ui().Lvw->viewport(), Qt::RightButton, {}, QPoint(5, 5));
 
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
-                           w->Lvw->viewport()->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(w->Lvw->viewport(), &menu);
+                           w->ui().Lvw->viewport()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(w->ui().Lvw->viewport(), &menu);
     ASSERT_FALSE(f.frame.popups.isEmpty());
-    EXPECT_EQ(f.frame.popups.constLast(), w->Lvw->viewport()->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(f.frame.popups.constLast(), w->ui().Lvw->viewport()->mapToGlobal(QPoint(5, 5)));
 }
 
 TEST(ListWindow, ListLookCommandsReachTheList)
 {
     test::ListWindowFixture f;
     ListWindow* w = f.fill(3);
-    w->Lvw->setListViewMode(0);
-    EXPECT_TRUE(w->Lvw->header()->isHidden());
-    EXPECT_TRUE(w->Lvw->isColumnHidden(1));
+    w->ui().Lvw->setListViewMode(0);
+    EXPECT_TRUE(w->ui().Lvw->header()->isHidden());
+    EXPECT_TRUE(w->ui().Lvw->isColumnHidden(1));
     w->fillList();  // a refill keeps the chosen view
-    EXPECT_TRUE(w->Lvw->isColumnHidden(1));
-    w->Lvw->setListViewMode(3);
-    EXPECT_FALSE(w->Lvw->header()->isHidden());
-    EXPECT_FALSE(w->Lvw->isColumnHidden(1));
-    w->Lvw->setGridLines(true);
-    EXPECT_TRUE(w->Lvw->gridLines());
-    QImage shot(w->Lvw->size(), QImage::Format_ARGB32);
-    w->Lvw->render(&shot);  // drawing the lines must not fail
+    EXPECT_TRUE(w->ui().Lvw->isColumnHidden(1));
+    w->ui().Lvw->setListViewMode(3);
+    EXPECT_FALSE(w->ui().Lvw->header()->isHidden());
+    EXPECT_FALSE(w->ui().Lvw->isColumnHidden(1));
+    w->ui().Lvw->setGridLines(true);
+    EXPECT_TRUE(w->ui().Lvw->gridLines());
+    QImage shot(w->ui().Lvw->size(), QImage::Format_ARGB32);
+    w->ui().Lvw->render(&shot);  // drawing the lines must not fail
 }
 
 TEST(showRecordList, ShowsTheLogUnderItsTitleWithEveryColumn)
@@ -256,13 +269,13 @@ TEST(showRecordList, ShowsTheLogUnderItsTitleWithEveryColumn)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->rFill()->type(), Recordset::Type::Snapshot);
-    EXPECT_EQ(w->LblTitle[0]->text(), QStringLiteral("上机日志"));
-    EXPECT_EQ(w->lblNUM[0]->text(), QStringLiteral("上机日志  总数: 2"));
-    EXPECT_EQ(w->Lvw->columnNames(), QStringList({"操作员", "操作", "是否完成", "时间"}));
-    EXPECT_EQ(column(w->Lvw, 1), QStringList({"交接班", "备份"}));
-    EXPECT_EQ(column(w->Lvw, 2), QStringList({"True", "False"}));
-    EXPECT_EQ(column(w->Lvw, 3), QStringList({"2024-01-02", "2024-01-02"}));
+    EXPECT_EQ(w->records()->type(), Recordset::Type::Snapshot);
+    EXPECT_EQ(w->ui().LblTitle0->text(), QStringLiteral("上机日志"));
+    EXPECT_EQ(w->ui().lblNUM0->text(), QStringLiteral("上机日志  总数: 2"));
+    EXPECT_EQ(w->ui().Lvw->columnNames(), QStringList({"操作员", "操作", "是否完成", "时间"}));
+    EXPECT_EQ(column(w->ui().Lvw, 1), QStringList({"交接班", "备份"}));
+    EXPECT_EQ(column(w->ui().Lvw, 2), QStringList({"True", "False"}));
+    EXPECT_EQ(column(w->ui().Lvw, 3), QStringList({"2024-01-02", "2024-01-02"}));
     EXPECT_TRUE(w->cursor().shape() != Qt::WaitCursor);
 
     showRecordList(QStringLiteral("上机日志"), QStringLiteral("上机日志"));
@@ -285,5 +298,5 @@ TEST(showRecordList, FailuresGoToTheErrorReporter)
               QStringList{QStringLiteral("无效的过程调用或参数。如有问题，请与程序开发商联系!")});
     ASSERT_NE(ListWindow::openInstance(), nullptr);
     EXPECT_FALSE(ListWindow::openInstance()->isVisible());
-    EXPECT_EQ(ListWindow::openInstance()->lblNUM[0]->text(), QStringLiteral("空  总数: 0 "));
+    EXPECT_EQ(ListWindow::openInstance()->ui().lblNUM0->text(), QStringLiteral("空  总数: 0 "));
 }

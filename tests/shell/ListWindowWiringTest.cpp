@@ -9,6 +9,7 @@
 #include "shell/MainWindow.h"
 #include "storage/Schema.h"
 #include "ui/ListTable.h"
+#include "ui_ListWindow.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -72,23 +73,24 @@ TEST(MainWindowList, TheArchiveListShowsTheFixedAndChosenColumnsInNumberOrder)
     ListWindow* list = m.listWindows().front();
     EXPECT_TRUE(list->isVisible());
     EXPECT_TRUE(list->subWindow()->isMaximized());
-    EXPECT_EQ(list->Lvw->columnNames(), QStringList({"编号", "姓名", "性别", "身份证号", "出生年月",
-                                                     "存档时间", "学历", "档案 类别", "备注"}));
+    EXPECT_EQ(list->ui().Lvw->columnNames(),
+              QStringList({"编号", "姓名", "性别", "身份证号", "出生年月", "存档时间", "学历",
+                           "档案 类别", "备注"}));
     // Filled before it was titled: the count line has the fresh window's empty title.
-    EXPECT_EQ(list->LblTitle[0]->text(), QStringLiteral("档案列表"));
-    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("  总数: 150"));
-    EXPECT_EQ(list->Lvw->rowCount(), 100);
-    const QStringList numbers = firstColumn(list->Lvw);
+    EXPECT_EQ(list->ui().LblTitle0->text(), QStringLiteral("档案列表"));
+    EXPECT_EQ(list->ui().lblNUM0->text(), QStringLiteral("  总数: 150"));
+    EXPECT_EQ(list->ui().Lvw->rowCount(), 100);
+    const QStringList numbers = firstColumn(list->ui().Lvw);
     for (int i = 1; i < numbers.size(); ++i)
         EXPECT_LT(numbers[i - 1].toLongLong(), numbers[i].toLongLong());
     EXPECT_EQ(numbers.constFirst(),
               m.db().scalar(QStringLiteral("SELECT min(编号) FROM dangan")).toString());
-    EXPECT_EQ(m.t.session().currentList.data(), list->Lvw);
+    EXPECT_EQ(m.t.session().currentList.data(), list->ui().Lvw);
 
     // A second time: the same window, now with its title in the count line.
     m.w.showArchiveList();
     EXPECT_EQ(m.listWindows().size(), 1);
-    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("档案列表  总数: 150"));
+    EXPECT_EQ(list->ui().lblNUM0->text(), QStringLiteral("档案列表  总数: 150"));
     EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
 }
 
@@ -100,9 +102,9 @@ TEST(MainWindowList, TheLogViewListsTheLogForTheAdministrator)
     ASSERT_EQ(m.listWindows().size(), 1);
     ListWindow* list = m.listWindows().front();
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->Lvw->columnNames(), QStringList({"操作员", "操作", "是否完成", "时间"}));
-    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("上机日志  总数: 1"));
-    EXPECT_EQ(list->Lvw->row(0)->text(1), QStringLiteral("交接班"));
+    EXPECT_EQ(list->ui().Lvw->columnNames(), QStringList({"操作员", "操作", "是否完成", "时间"}));
+    EXPECT_EQ(list->ui().lblNUM0->text(), QStringLiteral("上机日志  总数: 1"));
+    EXPECT_EQ(list->ui().Lvw->row(0)->text(1), QStringLiteral("交接班"));
     EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
 }
 
@@ -116,7 +118,7 @@ TEST(MainWindowList, TheArchiveWindowsListButtonTitlesFirst)
     ASSERT_EQ(m.listWindows().size(), 1);
     ListWindow* list = m.listWindows().front();
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->lblNUM[0]->text(), QStringLiteral("失业人员档案列表  总数: 2"));
+    EXPECT_EQ(list->ui().lblNUM0->text(), QStringLiteral("失业人员档案列表  总数: 2"));
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), list->subWindow());
 }
 
@@ -125,7 +127,7 @@ TEST(MainWindowList, TheListMenuOpensOverTheListAndActsOnIt)
     MainWindowSetUp m(3);
     m.w.showArchiveList();
     ListWindow* list = m.listWindows().front();
-    QWidget* viewport = list->Lvw->viewport();
+    QWidget* viewport = list->ui().Lvw->viewport();
     QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(10, 10));
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10),
                            viewport->mapToGlobal(QPoint(10, 10)));
@@ -133,12 +135,12 @@ TEST(MainWindowList, TheListMenuOpensOverTheListAndActsOnIt)
     EXPECT_TRUE(m.w.listMenu()->isVisible());
     m.w.listMenu()->close();
     QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(10, 10));
-    EXPECT_EQ(listTag(list->Lvw), QStringLiteral("档案列表"));
+    EXPECT_EQ(listTag(list->ui().Lvw), QStringLiteral("档案列表"));
 
     m.w.menuItem(QStringLiteral("mnuPopGrid"))->trigger();
-    EXPECT_TRUE(list->Lvw->gridLines());
+    EXPECT_TRUE(list->ui().Lvw->gridLines());
     m.w.menuItem(QStringLiteral("mnuPopList"))->trigger();
-    EXPECT_TRUE(list->Lvw->isHeaderHidden());
+    EXPECT_TRUE(list->ui().Lvw->isHeaderHidden());
     m.w.menuItem(QStringLiteral("mnuPopReport"))->trigger();
-    EXPECT_FALSE(list->Lvw->isHeaderHidden());
+    EXPECT_FALSE(list->ui().Lvw->isHeaderHidden());
 }

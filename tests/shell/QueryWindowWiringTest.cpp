@@ -7,6 +7,7 @@
 #include "query/ListView.h"
 #include "query/QueryWindow.h"
 #include "shell/MainWindow.h"
+#include "ui_QueryWindow.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -44,10 +45,10 @@ struct MainWindowSetUp {
     // Double-clicks the first cell of the query window's row.
     void doubleClick(QueryWindow* query, int row)
     {
-        query->LV->scrollToItem(query->LV->row(row));
-        const QPoint at(20, query->LV->visualItemRect(query->LV->row(row)).center().y());
-        QTest::mouseClick(query->LV->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(query->LV->viewport(), Qt::LeftButton, {}, at);
+        query->ui().LV->scrollToItem(query->ui().LV->row(row));
+        const QPoint at(20, query->ui().LV->visualItemRect(query->ui().LV->row(row)).center().y());
+        QTest::mouseClick(query->ui().LV->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(query->ui().LV->viewport(), Qt::LeftButton, {}, at);
     }
 };
 
@@ -75,13 +76,13 @@ TEST(MainWindowQuery, MenuToolbarAndArchiveWindowShowOneMaximisedQueryWindow)
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), sub);
 
     // Closed, it is made afresh with fresh values.
-    query->txtName->setText(QStringLiteral("张"));
-    QTest::mouseClick(query->Command1, Qt::LeftButton);
+    query->ui().txtName->setText(QStringLiteral("张"));
+    QTest::mouseClick(query->ui().Command1, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(m.windows<QueryWindow>().isEmpty());
     m.w.showQueryWindow();
     ASSERT_EQ(m.windows<QueryWindow>().size(), 1);
-    EXPECT_TRUE(m.windows<QueryWindow>().front()->txtName->text().isEmpty());
+    EXPECT_TRUE(m.windows<QueryWindow>().front()->ui().txtName->text().isEmpty());
 }
 
 TEST(MainWindowQuery, ADoubleClickedHitIsLocatedInTheArchiveWindowOpenedWhenNeeded)
@@ -89,8 +90,8 @@ TEST(MainWindowQuery, ADoubleClickedHitIsLocatedInTheArchiveWindowOpenedWhenNeed
     MainWindowSetUp m(5);
     m.w.showQueryWindow();
     QueryWindow* query = m.windows<QueryWindow>().front();
-    query->cmdFind->click();
-    ASSERT_EQ(query->LV->rowCount(), 5);
+    query->ui().cmdFind->click();
+    ASSERT_EQ(query->ui().LV->rowCount(), 5);
 
     // No archive window yet: it is opened, moved to the hit and brought forward.
     ASSERT_TRUE(m.windows<ArchiveWindow>().isEmpty());
