@@ -6,6 +6,7 @@
 #include "query/ColumnChooser.h"
 #include "session/PrintOut.h"
 #include "ui/ListPreview.h"
+#include "ui_ListPreview.h"
 #include "ui/ListPrintEngine.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ struct PreviewSeen {
         watch = test::watchModal([this](QWidget* w) {
             if (auto* preview = qobject_cast<ListPreview*>(w)) {
                 pages = preview->pageCount();
-                preview->cmdClose->click();
+                preview->ui().cmdClose->click();
             }
         });
     }

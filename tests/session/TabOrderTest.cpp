@@ -1,4 +1,5 @@
 // Tab order and object names of the login and operator windows.
+#include "TabChain.h"
 #include "TestData.h"
 #include "session/AddOperatorDialog.h"
 #include "session/ChangeOperatorDialog.h"
@@ -13,16 +14,6 @@
 using namespace tolvane;
 
 namespace {
-
-// The object names of the controls Tab reaches from the window, in order.
-std::string tabChain(QWidget& window)
-{
-    QStringList names;
-    for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain()) {
-        if (w->window() == &window && (w->focusPolicy() & Qt::TabFocus)) names << w->objectName();
-    }
-    return names.join(QLatin1Char(' ')).toStdString();
-}
 
 template <class W>
 std::unique_ptr<QWidget> make()
@@ -53,7 +44,7 @@ TEST(WindowTabOrder, FollowsTheFieldsOfEachWindow)
     for (const auto& c : cases) {
         const std::unique_ptr<QWidget> window = c.open();
         EXPECT_EQ(window->objectName().toStdString(), c.window);
-        EXPECT_EQ(tabChain(*window), c.chain) << c.window;
+        EXPECT_EQ(test::tabChain(*window), c.chain) << c.window;
         ASSERT_NE(window->focusWidget(), nullptr) << c.window;
         EXPECT_EQ(window->focusWidget()->objectName().toStdString(),
                   c.chain.substr(0, c.chain.find(' ')))
