@@ -168,14 +168,14 @@ TEST(Login, OptionsButtonExpandsAndCollapsesTheWindow)
 {
     Login l;
     auto* options = l.ui().cmdOptions;
-    auto* frame2 = l.ui().Frame2;
+    auto* actionsFrame = l.ui().Frame2;
     const int collapsed = l.w.height();
     EXPECT_EQ(options->text(), QStringLiteral("∨"));
-    EXPECT_LE(collapsed, frame2->y());  // the actions lie below the visible area
+    EXPECT_LE(collapsed, actionsFrame->y());  // the actions lie below the visible area
     QTest::mouseClick(options, Qt::LeftButton);
     EXPECT_TRUE(l.w.isExpanded());
     EXPECT_EQ(options->text(), QStringLiteral("∧"));
-    EXPECT_GE(l.w.height(), frame2->geometry().bottom());
+    EXPECT_GE(l.w.height(), actionsFrame->geometry().bottom());
     QTest::mouseClick(options, Qt::LeftButton);
     EXPECT_EQ(options->text(), QStringLiteral("∨"));
     EXPECT_EQ(l.w.height(), collapsed);

@@ -57,9 +57,10 @@ TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen)
         w.show();
         EXPECT_EQ(w.windowTitle(), QStringLiteral("系统操作员权限"));
         EXPECT_EQ(t.session().openWindowCount, 1);
-        auto* cbo = w.ui().cboSysUser;
-        EXPECT_EQ(items(cbo), (QStringList{QStringLiteral("管理员"), QStringLiteral("O'Neil")}));
-        EXPECT_EQ(cbo->currentIndex(), -1);
+        auto* operatorList = w.ui().cboSysUser;
+        EXPECT_EQ(items(operatorList),
+                  (QStringList{QStringLiteral("管理员"), QStringLiteral("O'Neil")}));
+        EXPECT_EQ(operatorList->currentIndex(), -1);
         EXPECT_FALSE(w.ui().cmdDel->isEnabled());
         EXPECT_EQ(w.ui().Frame1->title(), QStringLiteral("操作权限"));
         const QStringList captions = {
@@ -81,7 +82,7 @@ TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen)
         EXPECT_EQ(w.ui().cmdNewSysUser->text(), QStringLiteral("新增 &N"));
         EXPECT_EQ(w.ui().cmdClose->text(), QStringLiteral("关闭 &C"));
 
-        choose(cbo, QStringLiteral("O'Neil"));
+        choose(operatorList, QStringLiteral("O'Neil"));
         EXPECT_TRUE(w.ui().cmdDel->isEnabled());
         EXPECT_TRUE(w.ui().cekTag2->isChecked());
         EXPECT_TRUE(w.ui().cekTag5->isChecked());
@@ -110,11 +111,11 @@ TEST(OperatorRights, TickedRightsAreStoredWhenAnotherIsChosenOrTheWindowCloses)
     t.addOperator(QStringLiteral("乙"), QStringLiteral("1"), {3});
     OperatorRightsWindow w;
     w.show();
-    auto* cbo = w.ui().cboSysUser;
-    choose(cbo, QStringLiteral("甲"));
+    auto* operatorList = w.ui().cboSysUser;
+    choose(operatorList, QStringLiteral("甲"));
     QTest::mouseClick(w.ui().cekTag10, Qt::LeftButton);
     EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 0);  // not yet
-    choose(cbo, QStringLiteral("乙"));
+    choose(operatorList, QStringLiteral("乙"));
     EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 1);
     EXPECT_FALSE(w.ui().cekTag10->isChecked());  // 乙's own
 
@@ -131,31 +132,31 @@ TEST(OperatorRights, TheAdministratorCannotBeDeletedAndOthersOnlyAfterYes)
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
     OperatorRightsWindow w;
-    auto* cbo = w.ui().cboSysUser;
-    auto* del = w.ui().cmdDel;
+    auto* operatorList = w.ui().cboSysUser;
+    auto* deleteButton = w.ui().cmdDel;
 
-    choose(cbo, QStringLiteral("管理员"));
-    QTest::mouseClick(del, Qt::LeftButton);
+    choose(operatorList, QStringLiteral("管理员"));
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
     ASSERT_EQ(t.dialogs().shown().size(), 1);  // refused before any question
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("系统管理员不能删除!"));
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
     EXPECT_EQ(operatorCount(t), 2);
 
     t.dialogs().clear();
-    choose(cbo, QStringLiteral("O'Neil"));
+    choose(operatorList, QStringLiteral("O'Neil"));
     t.dialogs().answer(Dialogs::Answer::No);
-    QTest::mouseClick(del, Qt::LeftButton);
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("是否真的删除 'O'Neil'?"));
     EXPECT_EQ(t.dialogs().last().kind, Kind::Question);
     EXPECT_EQ(t.dialogs().last().defaultAnswer, Dialogs::Answer::No);
     EXPECT_EQ(operatorCount(t), 2);
 
     t.dialogs().answer(Dialogs::Answer::Yes);
-    QTest::mouseClick(del, Qt::LeftButton);
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
     EXPECT_EQ(operatorCount(t), 1);
-    EXPECT_EQ(items(cbo), QStringList{QStringLiteral("管理员")});
-    EXPECT_EQ(cbo->currentIndex(), -1);
-    EXPECT_FALSE(del->isEnabled());
+    EXPECT_EQ(items(operatorList), QStringList{QStringLiteral("管理员")});
+    EXPECT_EQ(operatorList->currentIndex(), -1);
+    EXPECT_FALSE(deleteButton->isEnabled());
 }
 
 TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused)
@@ -166,12 +167,12 @@ TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused)
     {
         OperatorRightsWindow w;
         w.show();
-        auto* cbo = w.ui().cboSysUser;
-        choose(cbo, QStringLiteral("乙"));
+        auto* operatorList = w.ui().cboSysUser;
+        choose(operatorList, QStringLiteral("乙"));
         t.dialogs().answer(Dialogs::Answer::Yes);
         QTest::mouseClick(w.ui().cmdDel, Qt::LeftButton);
         // Looking at someone else's rights must not lend them to us.
-        choose(cbo, QStringLiteral("管理员"));
+        choose(operatorList, QStringLiteral("管理员"));
         w.close();
     }
     for (int tag = 1; tag <= 11; ++tag)
@@ -183,11 +184,11 @@ TEST(OperatorRights, AChosenOperatorDeletedElsewhereIsReported)
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
     OperatorRightsWindow w;
-    auto* cbo = w.ui().cboSysUser;
-    choose(cbo, QStringLiteral("管理员"));
+    auto* operatorList = w.ui().cboSysUser;
+    choose(operatorList, QStringLiteral("管理员"));
     t.session().database->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
                                   {QStringLiteral("O'Neil")});
-    choose(cbo, QStringLiteral("O'Neil"));
+    choose(operatorList, QStringLiteral("O'Neil"));
     ASSERT_EQ(t.dialogs().shown().size(), 2);
     EXPECT_EQ(t.dialogs().shown()[0].kind, Kind::Beep);
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("该操作员已被删除!"));
@@ -241,8 +242,8 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights)
     test::TestSession t;
     t.addOperator(QStringLiteral("张三"), QStringLiteral("1"));
     OperatorRightsWindow rights;
-    auto* cbo = rights.ui().cboSysUser;
-    choose(cbo, QStringLiteral("张三"));
+    auto* operatorList = rights.ui().cboSysUser;
+    choose(operatorList, QStringLiteral("张三"));
 
     const QString names[] = {QStringLiteral("O'Neil"), QStringLiteral("张三 ")};
     for (const QString& name : names) {
@@ -252,8 +253,8 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights)
         w.ui().txtPWD->setText(QStringLiteral("pa'ss"));
         w.ui().txtPWD2->setText(QStringLiteral("pa'ss"));
         // The list is told through the same signal the rights window uses.
-        QObject::connect(&w, &AddOperatorDialog::operatorAdded, cbo,
-                         [cbo](const QString& n) { cbo->addItem(n); });
+        QObject::connect(&w, &AddOperatorDialog::operatorAdded, operatorList,
+                         [operatorList](const QString& n) { operatorList->addItem(n); });
         QTest::keyClick(w.ui().txtPWD2, Qt::Key_Return);
         EXPECT_EQ(w.ui().txtPWD->displayText(), QStringLiteral("*****"));
         EXPECT_EQ(w.ui().txtPWD2->displayText(), QStringLiteral("*****"));
@@ -274,14 +275,14 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights)
     }
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
     EXPECT_EQ(operatorCount(t), 4);
-    EXPECT_EQ(cbo->currentText(), QStringLiteral("张三"));
+    EXPECT_EQ(operatorList->currentText(), QStringLiteral("张三"));
 }
 
 TEST(AddOperator, AddsThroughTheRightsWindowKeepingTheChosenEntry)
 {
     test::TestSession t;
     OperatorRightsWindow rights;
-    auto* cbo = rights.ui().cboSysUser;
+    auto* operatorList = rights.ui().cboSysUser;
     QTimer::singleShot(0, [] {
         auto* w = qobject_cast<AddOperatorDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
@@ -292,8 +293,8 @@ TEST(AddOperator, AddsThroughTheRightsWindowKeepingTheChosenEntry)
         QTest::mouseClick(w->ui().CmdAdd, Qt::LeftButton);
     });
     QTest::mouseClick(rights.ui().cmdNewSysUser, Qt::LeftButton);
-    EXPECT_EQ(items(cbo), (QStringList{QStringLiteral("管理员"), QStringLiteral("李四")}));
-    EXPECT_EQ(cbo->currentIndex(), -1);
+    EXPECT_EQ(items(operatorList), (QStringList{QStringLiteral("管理员"), QStringLiteral("李四")}));
+    EXPECT_EQ(operatorList->currentIndex(), -1);
     EXPECT_FALSE(rights.ui().cmdDel->isEnabled());
 }
 
