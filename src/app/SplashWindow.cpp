@@ -1,4 +1,5 @@
 #include "SplashWindow.h"
+#include "ui_SplashWindow.h"
 
 #include "shell/ProgramVersion.h"
 #include "ui/ReportError.h"
@@ -25,65 +26,55 @@ QFont splashFont(const QStringList& families, qreal points)
     return f;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font,
-              const QColor& color, QRect geometry)
+void paintLabel(QLabel* label, const QFont& font, const QColor& color)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromUtf8(name));
-    l->setFont(font);
-    QPalette p = l->palette();
+    label->setFont(font);
+    QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    l->setAlignment(Qt::AlignCenter);
-    l->setGeometry(geometry);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
+    label->setPalette(p);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 }  // namespace
 
 SplashWindow::SplashWindow(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ui_(std::make_unique<Ui::SplashWindow>())
 {
-    setObjectName(QStringLiteral("fSplash"));
-    setFixedSize(twipsSize(6000, 4500));
-    setFocusPolicy(Qt::StrongFocus);
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
 
+    // Fonts with fallback families, which a .ui font cannot hold.
     const QFont heiti = splashFont(
         {QStringLiteral("SimHei"), QStringLiteral("黑体"), QStringLiteral("Noto Sans CJK SC")},
         14.25);
     const QFont songti = splashFont(
         {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC")},
         10.5);
-    // The green copy 15 twips lower, under the black one: a shadowed title.
-    label(this, "Title0", QStringLiteral("Tolvane"), heiti, QColor(0, 128, 0),
-          twipsRect(0, 1215, 6000, 600));
-    label(this, "Title1", QStringLiteral("Tolvane"), heiti, Qt::black,
-          twipsRect(0, 1200, 6000, 600));
-    label(this, "lblStarting", QStringLiteral("正在启动 ..."), songti, QColor(0x20, 0x20, 0x20),
-          twipsRect(0, 2500, 6000, 450));
-    QLabel* ver = label(this, "lblVer", QString(), QFont(), QColor(0x30, 0x30, 0x30),
-                        twipsRect(3600, 3900, 2200, 375));
-    ver->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The green copy a pixel lower, under the black one: a shadowed title.
+    paintLabel(ui_->Title0, heiti, QColor(0, 128, 0));
+    paintLabel(ui_->Title1, heiti, Qt::black);
+    paintLabel(ui_->lblStarting, songti, QColor(0x20, 0x20, 0x20));
+    paintLabel(ui_->lblVer, QFont(), QColor(0x30, 0x30, 0x30));
 
-    Timer1_ = new QTimer(this);
-    Timer1_->setObjectName(QStringLiteral("Timer1"));
-    Timer1_->setInterval(500);
-    connect(Timer1_, &QTimer::timeout, this, [this] {
+    startTimer_ = new QTimer(this);
+    startTimer_->setObjectName(QStringLiteral("Timer1"));
+    startTimer_->setInterval(500);
+    connect(startTimer_, &QTimer::timeout, this, [this] {
         if (ticked_) return;
         ticked_ = true;
-        Timer1_->stop();
+        startTimer_->stop();
         emit firstTick();
     });
 
     // Each step of the window's loading is reported on its own and skipped.
     try {
-        ver->setText(programVersionText());
+        ui_->lblVer->setText(programVersionText());
     } catch (...) {
         reportError();
     }
     try {
-        Timer1_->start();
+        startTimer_->start();
     } catch (...) {
         reportError();
     }
@@ -95,6 +86,8 @@ SplashWindow::SplashWindow(QWidget* parent)
         reportError();
     }
 }
+
+SplashWindow::~SplashWindow() = default;
 
 void SplashWindow::paintEvent(QPaintEvent*)
 {
@@ -130,7 +123,7 @@ void SplashWindow::keyPressEvent(QKeyEvent*)
 
 void SplashWindow::closeEvent(QCloseEvent* event)
 {
-    Timer1_->stop();
+    startTimer_->stop();
     event->accept();
     if (!ticked_) {
         ticked_ = true;

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
-class QLabel;
 class QTimer;
 
 namespace tolvane {
+
+namespace Ui {
+class SplashWindow;
+}
 
 // The splash window shown while the program starts. Its timer's first tick,
 // half a second after it opens, starts everything else; a click or a key
@@ -14,8 +18,10 @@ class SplashWindow : public QWidget {
     Q_OBJECT
 public:
     explicit SplashWindow(QWidget* parent = nullptr);
+    ~SplashWindow() override;
 
-    QTimer* timer() const { return Timer1_; }
+    const Ui::SplashWindow& ui() const { return *ui_; }
+    QTimer* timer() const { return startTimer_; }
 
 signals:
     void firstTick();
@@ -29,7 +35,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QTimer* Timer1_;
+    std::unique_ptr<Ui::SplashWindow> ui_;
+    QTimer* startTimer_;
     bool ticked_ = false;
 };
 

@@ -3,9 +3,10 @@
 #include "SplashWindow.h"
 #include "maintenance/StartActions.h"
 #include "session/DataFileOpening.h"
-#include "session/Session.h"
 #include "session/LoginWindow.h"
+#include "session/Session.h"
 #include "shell/MainWindow.h"
+#include "storage/Silently.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ReportError.h"
 
@@ -79,9 +80,7 @@ void Startup::loadMainWindow()
     connect(main_, &QObject::destroyed, this, &Startup::finish);
     main_->setUpMenus();
 
-    // From here on a failure ends the loading silently; the main window
-    // stays shown.
-    try {
+    silently("a failure from here on ends the loading; the main window stays shown", [&] {
         s.usePrintSetup = true;
         main_->setWindowTitle(setting::title(s.settings()));
         // Filling the screen first keeps the window full size where no
@@ -117,8 +116,7 @@ void Startup::loadMainWindow()
         } else {
             main_->close();
         }
-    } catch (...) {
-    }
+    });
 }
 
 void Startup::setState(State state)

@@ -1,78 +1,40 @@
 #include "AddOperatorDialog.h"
+#include "ui_AddOperatorDialog.h"
 
 #include "Session.h"
 #include "storage/EngineError.h"
 #include "storage/PasswordHash.h"
+#include "storage/Silently.h"
 #include "ui/AsteriskEcho.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
 #include "ui/Twips.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tolvane {
 
-AddOperatorDialog::AddOperatorDialog(QWidget* parent) : QDialog(parent)
+AddOperatorDialog::AddOperatorDialog(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::AddOperatorDialog>())
 {
-    setObjectName(QStringLiteral("sAddUser"));
-    setWindowTitle(QStringLiteral("操作员"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
+    scaleDesignedGaps(ui_->windowLayout);
+    scaleDesignedSpacing(ui_->fieldGrid, Qt::Vertical);
+    setAsteriskEcho(ui_->txtPWD);
+    setAsteriskEcho(ui_->txtPWD2);
 
-    auto edit = [this](const char* name, bool masked) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(twips(2400));
-        if (masked) setAsteriskEcho(e);
-        return e;
-    };
-    TxtUser_ = edit("TxtUser", false);
-    TxtUser_->setMaxLength(50);
-    txtPWD_ = edit("txtPWD", true);
-    txtPWD2_ = edit("txtPWD2", true);
-
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(twips(150));
-    const std::pair<const char*, QLineEdit*> rows[] = {
-        {"操作员姓名：", TxtUser_}, {"操作员密码:", txtPWD_}, {"确认密码：", txtPWD2_}};
-    int row = 0;
-    for (const auto& [caption, box] : rows) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
-        label->setBuddy(box);
-        grid->addWidget(label, row, 0, Qt::AlignRight);
-        grid->addWidget(box, row, 1);
-        ++row;
-    }
-
-    CmdAdd_ = new QPushButton(QStringLiteral("确定 &O"), this);
-    CmdAdd_->setObjectName(QStringLiteral("CmdAdd"));
-    CmdAdd_->setDefault(true);
-    CmdCanCel_ = new QPushButton(QStringLiteral("取消 &C"), this);
-    CmdCanCel_->setObjectName(QStringLiteral("CmdCanCel"));
-    CmdCanCel_->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(CmdAdd_);
-    buttons->addWidget(CmdCanCel_);
-
-    auto* all = new QVBoxLayout(this);
-    all->setContentsMargins(twips(300), twips(300), twips(300), twips(240));
-    all->setSpacing(twips(240));
-    all->addLayout(grid);
-    all->addLayout(buttons);
-
-    connect(CmdAdd_, &QPushButton::clicked, this, &AddOperatorDialog::add);
+    connect(ui_->CmdAdd, &QPushButton::clicked, this, &AddOperatorDialog::add);
     // Esc and Cancel leave without storing anything.
-    connect(CmdCanCel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CmdCanCel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint());
-    TxtUser_->setFocus();
+    ui_->TxtUser->setFocus();
 }
+
+AddOperatorDialog::~AddOperatorDialog() = default;
 
 void AddOperatorDialog::refuse(const QString& text, QLineEdit* focus, bool selectAll)
 {
@@ -83,15 +45,15 @@ void AddOperatorDialog::refuse(const QString& text, QLineEdit* focus, bool selec
 
 void AddOperatorDialog::add()
 {
-    const QString name = TxtUser_->text();
-    const QString password = txtPWD_->text();
+    const QString name = ui_->TxtUser->text();
+    const QString password = ui_->txtPWD->text();
     // Names are kept exactly as typed; only a blank start is refused, so
     // trailing spaces make a different name.
     if (name.isEmpty() || name.front().isSpace())
-        return refuse(QStringLiteral("操作员名称不正确，第一个字不能为空！"), TxtUser_, true);
-    if (password.isEmpty()) return refuse(QStringLiteral("必须输入密码!"), txtPWD_, false);
-    if (txtPWD2_->text() != password)
-        return refuse(QStringLiteral("不能确认密码!"), txtPWD2_, true);
+        return refuse(QStringLiteral("操作员名称不正确，第一个字不能为空！"), ui_->TxtUser, true);
+    if (password.isEmpty()) return refuse(QStringLiteral("必须输入密码!"), ui_->txtPWD, false);
+    if (ui_->txtPWD2->text() != password)
+        return refuse(QStringLiteral("不能确认密码!"), ui_->txtPWD2, true);
 
     Recordset* rs = session().operators.get();
     try {
@@ -104,10 +66,9 @@ void AddOperatorDialog::add()
     } catch (...) {
         const EngineError e = currentEngineError();
         // Nothing of the refused row may linger for the next edit of the set.
-        try {
+        silently("the failure of the add itself is the one shown", [&] {
             if (rs && rs->isOpen() && rs->isChangePending()) rs->cancelUpdate();
-        } catch (...) {
-        }
+        });
         const QString text =
             e.number() == engine_error::kDuplicateKey
                 ? QStringLiteral("重复的操作员'") + name + QStringLiteral("' 取消增加!")

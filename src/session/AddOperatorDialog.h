@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class QLineEdit;
-class QPushButton;
 
 namespace tolvane {
+
+namespace Ui {
+class AddOperatorDialog;
+}
 
 // The add-operator window: a name and a password typed twice. The new row
 // goes through the session's operators with the password as a hash and the
@@ -14,6 +18,9 @@ class AddOperatorDialog : public QDialog {
     Q_OBJECT
 public:
     explicit AddOperatorDialog(QWidget* parent = nullptr);
+    ~AddOperatorDialog() override;
+
+    const Ui::AddOperatorDialog& ui() const { return *ui_; }
 
 signals:
     void operatorAdded(const QString& name);
@@ -22,11 +29,7 @@ private:
     void add();
     void refuse(const QString& text, QLineEdit* focus, bool selectAll);
 
-    QLineEdit* TxtUser_ = nullptr;
-    QLineEdit* txtPWD_ = nullptr;
-    QLineEdit* txtPWD2_ = nullptr;
-    QPushButton* CmdAdd_ = nullptr;
-    QPushButton* CmdCanCel_ = nullptr;
+    std::unique_ptr<Ui::AddOperatorDialog> ui_;
 };
 
 }  // namespace tolvane

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace tolvane {
+
+namespace Ui {
+class ChangeOperatorDialog;
+}
 
 // Change of operator and screen lock. Another (or the same) operator is
 // chosen and proves the password; the session then goes on under that name.
@@ -17,6 +17,9 @@ class ChangeOperatorDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ChangeOperatorDialog(QWidget* parent = nullptr);
+    ~ChangeOperatorDialog() override;
+
+    const Ui::ChangeOperatorDialog& ui() const { return *ui_; }
 
     bool isLocked() const { return locked_; }
     // The operator changed (also to the same one) before the window closed.
@@ -31,11 +34,7 @@ private:
     void chooseOperator(int index);
     void confirm();
 
-    QComboBox* CboCaoYuoYuan_ = nullptr;
-    QLineEdit* TxtId_ = nullptr;
-    QCheckBox* cekLock_ = nullptr;
-    QPushButton* CmdOk_ = nullptr;
-    QPushButton* CmdCancle_ = nullptr;
+    std::unique_ptr<Ui::ChangeOperatorDialog> ui_;
     bool locked_ = false;
     bool changed_ = false;
 };

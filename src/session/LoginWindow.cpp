@@ -1,4 +1,5 @@
 #include "LoginWindow.h"
+#include "ui_LoginWindow.h"
 
 #include "DataFileOpening.h"
 #include "MainFrame.h"
@@ -13,8 +14,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -29,14 +28,6 @@ constexpr int kCollapsedHeight = 2145;
 // The expanded window is 4550 twips high with its title bar of about 405.
 constexpr int kExpandedHeight = 4145;
 
-template <typename W>
-W* place(W* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(twipsRect(left, top, width, height));
-    return widget;
-}
-
 QWidget* dialogOwner(QWidget* fallback)
 {
     MainFrame* frame = session().mainFrame;
@@ -45,87 +36,50 @@ QWidget* dialogOwner(QWidget* fallback)
 
 }  // namespace
 
-LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent)
+LoginWindow::LoginWindow(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::LoginWindow>())
 {
-    setObjectName(QStringLiteral("fEnter"));
-    setWindowTitle(QStringLiteral("系统登录"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    // A list of fallback families, which a .ui font cannot hold.
     QFont f;
     f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
     f.setPointSizeF(10.5);
     setFont(f);
-    buildControls();
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
+    setAsteriskEcho(ui_->txtId);
+    startOptions_ = {ui_->optDo0, ui_->optDo1, ui_->optDo2, ui_->optDo3};
+    connectControls();
     applyHeight();
     session().loginWindow = this;
 }
 
 LoginWindow::~LoginWindow() = default;
 
-void LoginWindow::buildControls()
+void LoginWindow::connectControls()
 {
-    frame1_ = place(new QGroupBox(QStringLiteral("操作员"), this), "Frame1", 120, 60, 4395, 1455);
-    place(new QLabel(QStringLiteral("操作员:"), frame1_), "Label1", 240, 390, 900, 330);
-    cboCZY_ = place(new QComboBox(frame1_), "cboCZY", 1140, 330, 3015, 375);
-    cboCZY_->setEditable(false);
-    place(new QLabel(QStringLiteral("密  码:"), frame1_), "Label2", 240, 915, 900, 330);
-    txtId_ = place(new QLineEdit(frame1_), "txtId", 1140, 855, 3015, 375);
-    setAsteriskEcho(txtId_);
-
-    cmdOk_ = place(new QPushButton(QStringLiteral("确定 &O"), this), "cmdOk", 4680, 150, 1335, 405);
-    cmdOk_->setDefault(true);
-    cmdOk_->setEnabled(false);
-    cmdCancel_ =
-        place(new QPushButton(QStringLiteral("取消 &C"), this), "cmdCancel", 4680, 645, 1335, 405);
-    cmdCancel_->setAutoDefault(false);
-    cmdOptions_ =
-        place(new QPushButton(QStringLiteral("∨"), this), "cmdOptions", 4680, 1140, 1335, 375);
-    cmdOptions_->setAutoDefault(false);
-
-    lblPath_ =
-        place(new QLabel(QStringLiteral("连接方式："), this), "lblPath", 120, 1575, 5925, 525);
-    lblPath_->setWordWrap(true);
-    lblPath_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    frame2_ =
-        place(new QGroupBox(QStringLiteral("选择操作"), this), "Frame2", 120, 2160, 5925, 1845);
-    const char* captions[] = {"进入系统工作；", "修复影射系统数据；", "从备份数据中恢复数据。",
-                              "压缩修复数据。"};
-    const char* names[] = {"optDo0", "optDo1", "optDo2", "optDo3"};
-    for (int i = 0; i < 4; ++i) {
-        optDo_[i] = place(new QRadioButton(QString::fromUtf8(captions[i]), frame2_), names[i], 360,
-                          330 + i * 360, 5200, 330);
-        optDo_[i]->setEnabled(i == Enter);
-    }
-    optDo_[Enter]->setChecked(true);
-
-    setTabOrder(cboCZY_, txtId_);
-    setTabOrder(txtId_, cmdOk_);
-    setTabOrder(cmdOk_, cmdCancel_);
-    setTabOrder(cmdCancel_, cmdOptions_);
-    setTabOrder(cmdOptions_, optDo_[0]);
-
-    connect(cboCZY_, &QComboBox::currentIndexChanged, this, [this] {
+    connect(ui_->cboCZY, &QComboBox::currentIndexChanged, this, [this] {
         indexChangedSinceActivation_ = true;
         chooseOperator();
     });
     // Choosing the entry already shown looks the operator up again too.
-    connect(cboCZY_, &QComboBox::activated, this, [this] {
+    connect(ui_->cboCZY, &QComboBox::activated, this, [this] {
         if (!indexChangedSinceActivation_) chooseOperator();
         indexChangedSinceActivation_ = false;
     });
-    connect(cmdOk_, &QPushButton::clicked, this, &LoginWindow::confirm);
-    connect(cmdCancel_, &QPushButton::clicked, this, &LoginWindow::reject);
-    connect(cmdOptions_, &QPushButton::clicked, this, &LoginWindow::toggleOptions);
-    cboCZY_->setFocus();
+    connect(ui_->cmdOk, &QPushButton::clicked, this, &LoginWindow::confirm);
+    connect(ui_->cmdCancel, &QPushButton::clicked, this, &LoginWindow::reject);
+    connect(ui_->cmdOptions, &QPushButton::clicked, this, &LoginWindow::toggleOptions);
+    ui_->cboCZY->setFocus();
 }
 
 void LoginWindow::setStartAction(StartAction action, std::function<void()> run)
 {
     if (action == Enter) return;
     actions_[action] = std::move(run);
-    optDo_[action]->setEnabled(static_cast<bool>(actions_[action]));
+    startOptions_[action]->setEnabled(static_cast<bool>(actions_[action]));
 }
 
 void LoginWindow::applyHeight()
@@ -136,7 +90,7 @@ void LoginWindow::applyHeight()
 void LoginWindow::toggleOptions()
 {
     expanded_ = !expanded_;
-    cmdOptions_->setText(expanded_ ? QStringLiteral("∧") : QStringLiteral("∨"));
+    ui_->cmdOptions->setText(expanded_ ? QStringLiteral("∧") : QStringLiteral("∨"));
     applyHeight();
 }
 
@@ -187,8 +141,8 @@ void LoginWindow::locateAndOpenDataFile()
         localPath.clear();
     }
     setting::setDataPath(settings, s.dataPath);
-    fillComboFromField(*s.operators, cboCZY_, QStringLiteral("Name"));
-    cmdOk_->setEnabled(false);
+    fillComboFromField(*s.operators, ui_->cboCZY, QStringLiteral("Name"));
+    ui_->cmdOk->setEnabled(false);
 }
 
 namespace {
@@ -204,15 +158,15 @@ Recordset& operators()
 
 void LoginWindow::chooseOperator()
 {
-    const QString name = cboCZY_->currentText();
+    const QString name = ui_->cboCZY->currentText();
     if (name.isEmpty()) return;
     try {
         Recordset& users = operators();
         if (users.findFirst(Criteria::equals(QStringLiteral("Name"), name))) {
-            cmdOk_->setEnabled(true);
+            ui_->cmdOk->setEnabled(true);
         } else {
             dialogs().beep();
-            cmdOk_->setEnabled(false);
+            ui_->cmdOk->setEnabled(false);
             dialogs().message(QStringLiteral("没有找到操作员!"), Dialogs::Icon::Critical, {}, this);
         }
     } catch (...) {
@@ -222,25 +176,25 @@ void LoginWindow::chooseOperator()
 
 bool LoginWindow::passwordMatches()
 {
-    return verifyPassword(operators().value(QStringLiteral("PWD")), txtId_->text());
+    return verifyPassword(operators().value(QStringLiteral("PWD")), ui_->txtId->text());
 }
 
 void LoginWindow::confirm()
 {
-    if (txtId_->text().isEmpty()) {
-        txtId_->setFocus();
+    if (ui_->txtId->text().isEmpty()) {
+        ui_->txtId->setFocus();
         return;
     }
     try {
         if (!passwordMatches()) {
             dialogs().beep();
             dialogs().message(QStringLiteral("密码错误!"), Dialogs::Icon::Critical, {}, this);
-            txtId_->setFocus();
-            txtId_->selectAll();
+            ui_->txtId->setFocus();
+            ui_->txtId->selectAll();
             return;
         }
         for (int i = 0; i < 4; ++i) {
-            if (!optDo_[i]->isChecked()) continue;
+            if (!startOptions_[i]->isChecked()) continue;
             if (i == Enter)
                 enterSystem();
             else
@@ -256,7 +210,7 @@ void LoginWindow::enterSystem()
 {
     Session& s = session();
     operators();
-    s.operatorName = cboCZY_->currentText();
+    s.operatorName = ui_->cboCZY->currentText();
     s.logRows = Recordset::open(*s.database, QString::fromUtf8(schema::kLogTable));
     if (s.mainFrame) s.mainFrame->setStatusText(3, s.operatorName);
     s.loggedIn = true;

@@ -3,15 +3,15 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace tolvane {
+
+namespace Ui {
+class LoginWindow;
+}
 
 // The login window: choose an operator, give the password, and enter the
 // system or run one of the maintenance start actions first.
@@ -34,6 +34,8 @@ public:
 
     bool isExpanded() const { return expanded_; }
 
+    const Ui::LoginWindow& ui() const { return *ui_; }
+
 public slots:
     void toggleOptions();
 
@@ -42,7 +44,7 @@ protected:
     void reject() override;
 
 private:
-    void buildControls();
+    void connectControls();
     void chooseOperator();
     void confirm();
     void enterSystem();
@@ -50,15 +52,9 @@ private:
     bool passwordMatches();
     void applyHeight();
 
-    QGroupBox* frame1_;
-    QComboBox* cboCZY_;
-    QLineEdit* txtId_;
-    QPushButton* cmdOk_;
-    QPushButton* cmdCancel_;
-    QPushButton* cmdOptions_;
-    QLabel* lblPath_;
-    QGroupBox* frame2_;
-    std::array<QRadioButton*, 4> optDo_{};
+    std::unique_ptr<Ui::LoginWindow> ui_;
+    // The option of each start action, by StartAction.
+    std::array<QRadioButton*, 4> startOptions_{};
     std::array<std::function<void()>, 4> actions_;
     bool expanded_ = false;
     bool indexChangedSinceActivation_ = false;

@@ -1,12 +1,13 @@
 #include "OperatorCommands.h"
 
+#include "ChangeOperatorDialog.h"
 #include "OperationLog.h"
+#include "OperatorRightsWindow.h"
 #include "Rights.h"
 #include "Session.h"
-#include "OperatorRightsWindow.h"
-#include "ChangeOperatorDialog.h"
 #include "storage/EngineError.h"
 #include "storage/PasswordHash.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
 
@@ -63,11 +64,10 @@ bool changeOwnPassword(QWidget* parent)
         s.operators->setValue(QStringLiteral("PWD"), hash);
         s.operators->update();
     } catch (...) {
-        try {
+        silently("the failure of the change itself is the one shown", [&] {
             if (s.operators && s.operators->isOpen() && s.operators->isChangePending())
                 s.operators->cancelUpdate();
-        } catch (...) {
-        }
+        });
         reportError();
         return false;
     }

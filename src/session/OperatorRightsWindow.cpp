@@ -1,9 +1,11 @@
 #include "OperatorRightsWindow.h"
+#include "ui_OperatorRightsWindow.h"
 
-#include "Session.h"
 #include "AddOperatorDialog.h"
+#include "Session.h"
 #include "storage/EngineError.h"
 #include "storage/Schema.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/FillComboFromField.h"
 #include "ui/ReportError.h"
@@ -11,12 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tolvane {
 
@@ -39,85 +37,31 @@ Recordset& operators()
 
 }  // namespace
 
-QString OperatorRightsWindow::rightCaption(int tag)
+OperatorRightsWindow::OperatorRightsWindow(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::OperatorRightsWindow>())
 {
-    static const char* const captions[kRightCount] = {
-        "系统参数设置；",    "修改用户基本资料；", "删除用户资料；",    "操作员授权；",
-        "修改自定义项目1；", "修改自定义项目2；",  "修改自定义项目3；", "修改自定义项目4；",
-        "修改自定义项目5；", "修改调档时间；",     "修改调档原因；",
-    };
-    return tag >= 1 && tag <= kRightCount ? QString::fromUtf8(captions[tag - 1]) : QString();
-}
-
-OperatorRightsWindow::OperatorRightsWindow(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("fSysUser"));
-    setWindowTitle(QStringLiteral("系统操作员权限"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
+    scaleDesignedGaps(ui_->windowLayout);
+    scaleDesignedSpacing(ui_->rightsGrid, Qt::Horizontal);
+    scaleDesignedSpacer(ui_->buttonGap);
+    checks_ = {ui_->cekTag1, ui_->cekTag2, ui_->cekTag3, ui_->cekTag4,  ui_->cekTag5, ui_->cekTag6,
+               ui_->cekTag7, ui_->cekTag8, ui_->cekTag9, ui_->cekTag10, ui_->cekTag11};
 
-    auto* label = new QLabel(QStringLiteral("选中一个操作员:"), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    cboSysUser_ = new QComboBox(this);
-    cboSysUser_->setObjectName(QStringLiteral("cboSysUser"));
-    cboSysUser_->setEditable(false);
-    cboSysUser_->setMinimumWidth(twips(2400));
-    label->setBuddy(cboSysUser_);
-
-    frame_ = new QGroupBox(QStringLiteral("操作权限"), this);
-    frame_->setObjectName(QStringLiteral("Frame1"));
-    auto* grid = new QGridLayout(frame_);
-    grid->setHorizontalSpacing(twips(300));
-    // Down the first column, then down the second, so reading order and
-    // tab order both follow tag1 ... tag11.
-    const int rows = (kRightCount + 1) / 2;
-    for (int i = 0; i < kRightCount; ++i) {
-        auto* box = new QCheckBox(rightCaption(i + 1), frame_);
-        box->setObjectName(QStringLiteral("cekTag%1").arg(i + 1));
-        grid->addWidget(box, i % rows, i / rows);
-        checks_[static_cast<size_t>(i)] = box;
-    }
-
-    cmdNewSysUser_ = new QPushButton(QStringLiteral("新增 &N"), this);
-    cmdNewSysUser_->setObjectName(QStringLiteral("cmdNewSysUser"));
-    cmdDel_ = new QPushButton(QStringLiteral("删除 &D"), this);
-    cmdDel_->setObjectName(QStringLiteral("cmdDel"));
-    cmdClose_ = new QPushButton(QStringLiteral("关闭 &C"), this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    for (QPushButton* b : {cmdNewSysUser_, cmdDel_, cmdClose_}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(twips(1200));
-    }
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(label);
-    top->addWidget(cboSysUser_, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdNewSysUser_);
-    buttons->addWidget(cmdDel_);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdClose_);
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(frame_, 1);
-    middle->addSpacing(twips(150));
-    middle->addLayout(buttons);
-    auto* all = new QVBoxLayout(this);
-    all->setContentsMargins(twips(240), twips(240), twips(240), twips(240));
-    all->setSpacing(twips(180));
-    all->addLayout(top);
-    all->addLayout(middle);
-
-    connect(cboSysUser_, &QComboBox::currentIndexChanged, this, &OperatorRightsWindow::chooseOperator);
-    connect(cmdNewSysUser_, &QPushButton::clicked, this, &OperatorRightsWindow::addOperator);
-    connect(cmdDel_, &QPushButton::clicked, this, &OperatorRightsWindow::deleteOperator);
-    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui_->cboSysUser, &QComboBox::currentIndexChanged, this,
+            &OperatorRightsWindow::chooseOperator);
+    connect(ui_->cmdNewSysUser, &QPushButton::clicked, this, &OperatorRightsWindow::addOperator);
+    connect(ui_->cmdDel, &QPushButton::clicked, this, &OperatorRightsWindow::deleteOperator);
+    connect(ui_->cmdClose, &QPushButton::clicked, this, &QDialog::close);
 
     session().openWindowCount += 1;
-    cmdDel_->setEnabled(false);
+    ui_->cmdDel->setEnabled(false);
     showNoOperator();
     fillOperators();
     setFixedSize(sizeHint());
-    cboSysUser_->setFocus();
+    ui_->cboSysUser->setFocus();
 }
 
 OperatorRightsWindow::~OperatorRightsWindow()
@@ -143,25 +87,25 @@ void OperatorRightsWindow::finish()
 void OperatorRightsWindow::fillOperators()
 {
     // The fill moves operators through every row; no row is chosen after it.
-    const QSignalBlocker block(cboSysUser_);
+    const QSignalBlocker block(ui_->cboSysUser);
     try {
-        fillComboFromField(operators(), cboSysUser_, kName);
+        fillComboFromField(operators(), ui_->cboSysUser, kName);
     } catch (...) {
         reportError();
     }
-    cboSysUser_->setCurrentIndex(-1);
+    ui_->cboSysUser->setCurrentIndex(-1);
 }
 
 void OperatorRightsWindow::showNoOperator()
 {
     shownRow_.reset();
     for (QCheckBox* box : checks_) box->setChecked(false);
-    frame_->setEnabled(false);
+    ui_->Frame1->setEnabled(false);
 }
 
 void OperatorRightsWindow::chooseOperator(int index)
 {
-    const QString name = index < 0 ? QString() : cboSysUser_->itemText(index);
+    const QString name = index < 0 ? QString() : ui_->cboSysUser->itemText(index);
     if (name.isEmpty()) return;
     storeShownFlags();
     try {
@@ -175,8 +119,8 @@ void OperatorRightsWindow::chooseOperator(int index)
             shownRow_ = rs.bookmark();
             for (int i = 0; i < kRightCount; ++i)
                 checks_[static_cast<size_t>(i)]->setChecked(flags[static_cast<size_t>(i)]);
-            frame_->setEnabled(true);
-            cmdDel_->setEnabled(true);
+            ui_->Frame1->setEnabled(true);
+            ui_->cmdDel->setEnabled(true);
             return;
         }
     } catch (...) {
@@ -184,7 +128,7 @@ void OperatorRightsWindow::chooseOperator(int index)
     }
     // The boxes must not go on showing, and storing into, the previous row.
     showNoOperator();
-    cmdDel_->setEnabled(false);
+    ui_->cmdDel->setEnabled(false);
     dialogs().beep();
     dialogs().message(QStringLiteral("该操作员已被删除!"), Dialogs::Icon::Critical, {}, this);
 }
@@ -216,7 +160,7 @@ void OperatorRightsWindow::storeShownFlags()
 
 void OperatorRightsWindow::deleteOperator()
 {
-    const QString name = cboSysUser_->currentText();
+    const QString name = ui_->cboSysUser->currentText();
     if (name == kAdministrator) {
         dialogs().message(QStringLiteral("系统管理员不能删除!"), Dialogs::Icon::Warning, {}, this);
         return;
@@ -227,21 +171,17 @@ void OperatorRightsWindow::deleteOperator()
         return;
     const std::optional<Recordset::Bookmark> row = shownRow_;
     showNoOperator();  // the row goes, and its unsaved ticks with it
-    cmdDel_->setEnabled(false);
-    try {
-        if (row) {
-            Recordset& rs = operators();
-            rs.setBookmark(*row);
-            rs.remove();
-        }
-    } catch (...) {
-    }
-    const QSignalBlocker block(cboSysUser_);
-    try {
-        fillComboFromField(operators(), cboSysUser_, kName);
-    } catch (...) {
-    }
-    cboSysUser_->setCurrentIndex(-1);
+    ui_->cmdDel->setEnabled(false);
+    silently("an operator that could not be deleted is listed again below", [&] {
+        if (!row) return;
+        Recordset& rs = operators();
+        rs.setBookmark(*row);
+        rs.remove();
+    });
+    const QSignalBlocker block(ui_->cboSysUser);
+    silently("the operator list keeps what it could read",
+             [&] { fillComboFromField(operators(), ui_->cboSysUser, kName); });
+    ui_->cboSysUser->setCurrentIndex(-1);
 }
 
 void OperatorRightsWindow::addOperator()
@@ -254,10 +194,10 @@ void OperatorRightsWindow::addOperator()
 void OperatorRightsWindow::appendOperator(const QString& name)
 {
     // Adding to an empty list would otherwise choose the new entry.
-    const QSignalBlocker block(cboSysUser_);
-    const int chosen = cboSysUser_->currentIndex();
-    cboSysUser_->addItem(name);
-    cboSysUser_->setCurrentIndex(chosen);
+    const QSignalBlocker block(ui_->cboSysUser);
+    const int chosen = ui_->cboSysUser->currentIndex();
+    ui_->cboSysUser->addItem(name);
+    ui_->cboSysUser->setCurrentIndex(chosen);
 }
 
 }  // namespace tolvane

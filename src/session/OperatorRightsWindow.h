@@ -4,14 +4,16 @@
 
 #include <QDialog>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
 
 namespace tolvane {
+
+namespace Ui {
+class OperatorRightsWindow;
+}
 
 // The operator rights window: choose an operator, tick the eleven rights,
 // add and delete operators. It works on the session's operators and puts it
@@ -21,13 +23,13 @@ class OperatorRightsWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kRightCount = 11;
-    // The caption of each right, tag1 first, as the window lists them.
-    static QString rightCaption(int tag);
 
     explicit OperatorRightsWindow(QWidget* parent = nullptr);
     ~OperatorRightsWindow() override;
 
     void done(int result) override;
+
+    const Ui::OperatorRightsWindow& ui() const { return *ui_; }
 
 private:
     void fillOperators();
@@ -39,12 +41,9 @@ private:
     void appendOperator(const QString& name);
     void finish();
 
-    QComboBox* cboSysUser_ = nullptr;
-    QGroupBox* frame_ = nullptr;
+    std::unique_ptr<Ui::OperatorRightsWindow> ui_;
+    // The box of each right, tag1 first.
     std::array<QCheckBox*, kRightCount> checks_{};
-    QPushButton* cmdNewSysUser_ = nullptr;
-    QPushButton* cmdDel_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
     // The row whose flags the boxes show; written back when another
     // operator is chosen or the window closes.
     std::optional<Recordset::Bookmark> shownRow_;

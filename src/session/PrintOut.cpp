@@ -2,6 +2,7 @@
 
 #include "MainFrame.h"
 #include "Session.h"
+#include "storage/Silently.h"
 #include "ui/ListExport.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ReportError.h"
@@ -94,15 +95,12 @@ void printCells(bool preview, const QStringList& headers, const QStringList& cel
 
 void exportList(QAbstractItemView* list, const QString& title)
 {
-    // Failures of the export end it quietly; a file that could not be
-    // written is reported by the engine itself.
-    try {
+    silently("a file that could not be written is reported by the export engine itself", [&] {
         ListExportEngine engine;
         engine.setList(list);
         QWidget* owner = session().mainFrame ? session().mainFrame->frameWidget() : nullptr;
         engine.run(kExportFormat, QCoreApplication::applicationDirPath(), title, owner);
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace tolvane

@@ -1,6 +1,6 @@
 #include "Session.h"
 
-#include "storage/EngineError.h"
+#include "storage/Silently.h"
 #include "ui/ListPrintEngine.h"
 
 #include <algorithm>
@@ -39,10 +39,8 @@ void Session::closeDatabase()
 {
     for (auto* rs : {&operators, &logRows, &printSetupRow, &systemRow, &itemNames}) rs->reset();
     if (database) {
-        try {
-            database->close();
-        } catch (...) {
-        }
+        silently("a data file that fails to close is let go all the same",
+                 [&] { database->close(); });
         database.reset();
     }
 }
@@ -61,17 +59,17 @@ bool Session::isColumnShown(int position) const
 bool Session::moveToOperator()
 {
     if (!operators) return false;
-    try {
-        if (operators->findFirst(Criteria::equals(QStringLiteral("Name"), operatorName))) return true;
+    bool found = false;
+    silently("an operator row that cannot be reached counts as gone", [&] {
+        found = operators->findFirst(Criteria::equals(QStringLiteral("Name"), operatorName));
         // A failed find leaves the set where it was, possibly on someone
         // else's row; with no row of our own no right may be read at all.
-        if (!operators->isEmpty()) {
+        if (!found && !operators->isEmpty()) {
             operators->moveLast();
             operators->moveNext();
         }
-    } catch (const EngineError&) {
-    }
-    return false;
+    });
+    return found;
 }
 
 }  // namespace tolvane

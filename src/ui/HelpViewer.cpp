@@ -1,26 +1,22 @@
 #include "HelpViewer.h"
+#include "ui_HelpViewer.h"
 
 #include "HelpIndex.h"
 #include "Icons.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QScreen>
-#include <QSplitter>
 #include <QStyle>
-#include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QVBoxLayout>
 
 namespace tolvane {
 
@@ -68,100 +64,75 @@ HelpViewer* HelpViewer::open(QWidget* owner)
     return viewer;
 }
 
-HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window)
+HelpViewer::HelpViewer(QWidget* owner)
+    : QWidget(owner, Qt::Window), ui_(std::make_unique<Ui::HelpViewer>())
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("HelpViewer"));
-    setWindowTitle(QStringLiteral("Tolvane 帮助"));
+    // Sizes here are plain pixels, as they have always been, so nothing is
+    // scaled by the screen's dpi. The .ui's tab stops begin inside the tab
+    // widget: a stop from the tab widget to its own page cuts the pages out of
+    // the focus chain.
+    ui_->setupUi(this);
     setWindowIcon(menuIcon(QStringLiteral("帮助")));
 
-    browser_ = new QTextBrowser;
-    browser_->setObjectName(QStringLiteral("helpBrowser"));
-    browser_->setOpenExternalLinks(false);
-    browser_->document()->setDocumentMargin(12);
-    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpViewer::pageChanged);
+    ui_->helpBrowser->document()->setDocumentMargin(12);
+    connect(ui_->helpBrowser, &QTextBrowser::sourceChanged, this, &HelpViewer::pageChanged);
 
-    contents_ = new QTreeWidget;
-    contents_->setObjectName(QStringLiteral("helpContents"));
-    contents_->header()->hide();
-    contents_->setRootIsDecorated(true);
-    connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    connect(ui_->helpContents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QString file = item->data(0, kFileRole).toString();
         if (!file.isEmpty()) openPage(file);
     });
-    connect(contents_, &QTreeWidget::itemClicked, contents_, &QTreeWidget::itemActivated);
+    connect(ui_->helpContents, &QTreeWidget::itemClicked, ui_->helpContents,
+            &QTreeWidget::itemActivated);
     fillContents();
 
-    tabs_ = new QTabWidget;
-    tabs_->setObjectName(QStringLiteral("helpTabs"));
-    tabs_->addTab(contents_, QStringLiteral("目录"));
-    tabs_->addTab(buildSearchPage(), QStringLiteral("搜索"));
+    ui_->helpSearch->installEventFilter(this);
+    connect(ui_->helpSearch, &QLineEdit::textChanged, this, &HelpViewer::refreshHits);
+    connect(ui_->helpSearch, &QLineEdit::returnPressed, this,
+            [this] { openHit(ui_->helpHits->currentItem()); });
+    connect(ui_->helpHits, &QListWidget::itemActivated, this, &HelpViewer::openHit);
+    refreshHits();
 
-    auto* toolbar = new QToolBar;
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* home = toolbar->addAction(menuIcon(QStringLiteral("列表")), QStringLiteral("目录"),
-                                       this, &HelpViewer::showContents);
-    home->setToolTip(QStringLiteral("显示帮助目录"));
-    QAction* back = toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowBack),
-                                       QStringLiteral("后退"), browser_, &QTextBrowser::backward);
-    back->setShortcut(QKeySequence::Back);
-    back->setEnabled(false);
-    connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
-    QAction* forward = toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowForward),
-                                          QStringLiteral("前进"), browser_, &QTextBrowser::forward);
-    forward->setShortcut(QKeySequence::Forward);
-    forward->setEnabled(false);
-    connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    QAction* find = toolbar->addAction(menuIcon(QStringLiteral("预览")), QStringLiteral("搜索"),
-                                       this, [this] { showSearch(search_->text()); });
-    find->setShortcut(QKeySequence::Find);
+    addToolBar();
+    ui_->splitter->setSizes({260, 700});
 
-    auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(tabs_);
-    splitter->addWidget(browser_);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 700});
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolbar);
-    layout->addWidget(splitter, 1);
-
-    resize(980, 680);
     const QWidget* anchor = owner ? owner->window() : nullptr;
     const QRect area = anchor ? anchor->geometry() : screen()->availableGeometry();
     move(area.center() - rect().center());
 }
 
-QWidget* HelpViewer::buildSearchPage()
-{
-    auto* page = new QWidget;
-    auto* label = new QLabel(QStringLiteral("输入要查找的关键字(&K):"));
-    search_ = new QLineEdit;
-    search_->setObjectName(QStringLiteral("helpSearch"));
-    search_->setClearButtonEnabled(true);
-    search_->setPlaceholderText(QStringLiteral("例如：退休、备份、密码"));
-    search_->installEventFilter(this);
-    label->setBuddy(search_);
-    hits_ = new QListWidget;
-    hits_->setObjectName(QStringLiteral("helpHits"));
-    connect(search_, &QLineEdit::textChanged, this, &HelpViewer::refreshHits);
-    connect(search_, &QLineEdit::returnPressed, this, [this] { openHit(hits_->currentItem()); });
-    connect(hits_, &QListWidget::itemActivated, this, &HelpViewer::openHit);
+HelpViewer::~HelpViewer() = default;
 
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(label);
-    layout->addWidget(search_);
-    layout->addWidget(hits_, 1);
-    refreshHits();
-    return page;
+// The tool bar above the panes: its icons come from the program and the
+// style, its shortcuts are the platform's own keys.
+void HelpViewer::addToolBar()
+{
+    auto* toolbar = new QToolBar;
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QTextBrowser* browser = ui_->helpBrowser;
+    QAction* home = toolbar->addAction(menuIcon(QStringLiteral("列表")), QStringLiteral("目录"),
+                                       this, &HelpViewer::showContents);
+    home->setToolTip(QStringLiteral("显示帮助目录"));
+    QAction* back = toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowBack),
+                                       QStringLiteral("后退"), browser, &QTextBrowser::backward);
+    back->setShortcut(QKeySequence::Back);
+    back->setEnabled(false);
+    connect(browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    QAction* forward = toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowForward),
+                                          QStringLiteral("前进"), browser, &QTextBrowser::forward);
+    forward->setShortcut(QKeySequence::Forward);
+    forward->setEnabled(false);
+    connect(browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    QAction* find = toolbar->addAction(menuIcon(QStringLiteral("预览")), QStringLiteral("搜索"),
+                                       this, [this] { showSearch(ui_->helpSearch->text()); });
+    find->setShortcut(QKeySequence::Find);
+    ui_->windowLayout->insertWidget(0, toolbar);
 }
 
 void HelpViewer::fillContents()
 {
     for (const HelpTopicGroup& group : HelpIndex::instance().contents()) {
-        auto* heading = new QTreeWidgetItem(contents_, {group.title});
+        auto* heading = new QTreeWidgetItem(ui_->helpContents, {group.title});
         QFont bold = heading->font(0);
         bold.setBold(true);
         heading->setFont(0, bold);
@@ -176,11 +147,11 @@ void HelpViewer::fillContents()
 
 void HelpViewer::refreshHits()
 {
-    hits_->clear();
-    const QString wanted = search_->text().trimmed();
+    ui_->helpHits->clear();
+    const QString wanted = ui_->helpSearch->text().trimmed();
     const QList<HelpHit> found = HelpIndex::instance().search(wanted);
     auto addHeading = [this](const QString& text) {
-        auto* item = new QListWidgetItem(text, hits_);
+        auto* item = new QListWidgetItem(text, ui_->helpHits);
         QFont bold = item->font();
         bold.setBold(true);
         item->setFont(bold);
@@ -200,14 +171,14 @@ void HelpViewer::refreshHits()
             textHeading = true;
             text = hit.title;
         }
-        auto* item = new QListWidgetItem(text, hits_);
+        auto* item = new QListWidgetItem(text, ui_->helpHits);
         item->setData(kFileRole, hit.file);
         item->setData(kHighlightRole, wanted);
     }
     if (found.isEmpty() && !wanted.isEmpty()) addHeading(QStringLiteral("没有找到相关主题"));
-    for (int row = 0; row < hits_->count(); ++row) {
-        if (hits_->item(row)->flags() & Qt::ItemIsSelectable) {
-            hits_->setCurrentRow(row);
+    for (int row = 0; row < ui_->helpHits->count(); ++row) {
+        if (ui_->helpHits->item(row)->flags() & Qt::ItemIsSelectable) {
+            ui_->helpHits->setCurrentRow(row);
             break;
         }
     }
@@ -221,45 +192,45 @@ void HelpViewer::openHit(QListWidgetItem* item)
 
 void HelpViewer::showContents()
 {
-    tabs_->setCurrentIndex(0);
+    ui_->helpTabs->setCurrentIndex(0);
     openPage(HelpIndex::contentsFile());
-    browser_->setFocus();
+    ui_->helpBrowser->setFocus();
 }
 
 void HelpViewer::showSearch(const QString& keyword)
 {
-    if (browser_->source().isEmpty()) openPage(HelpIndex::contentsFile());
-    tabs_->setCurrentIndex(1);
-    search_->setText(keyword);
+    if (ui_->helpBrowser->source().isEmpty()) openPage(HelpIndex::contentsFile());
+    ui_->helpTabs->setCurrentIndex(1);
+    ui_->helpSearch->setText(keyword);
     refreshHits();
-    search_->selectAll();
-    search_->setFocus();
+    ui_->helpSearch->selectAll();
+    ui_->helpSearch->setFocus();
 }
 
 void HelpViewer::openPage(const QString& file, const QString& highlight)
 {
     const QUrl url = HelpIndex::urlOf(file);
-    if (browser_->source() != url) browser_->setSource(url);
-    QTextCursor start(browser_->document());
-    browser_->setTextCursor(start);
-    if (!highlight.isEmpty()) browser_->find(highlight);
+    if (ui_->helpBrowser->source() != url) ui_->helpBrowser->setSource(url);
+    QTextCursor start(ui_->helpBrowser->document());
+    ui_->helpBrowser->setTextCursor(start);
+    if (!highlight.isEmpty()) ui_->helpBrowser->find(highlight);
 }
 
 void HelpViewer::pageChanged(const QUrl& url)
 {
-    const QString title = browser_->documentTitle();
+    const QString title = ui_->helpBrowser->documentTitle();
     setWindowTitle(title.isEmpty() ? QStringLiteral("Tolvane 帮助")
                                    : QStringLiteral("Tolvane 帮助 - ") + title);
     // Keep the contents tree on the page being read.
     const QString file = fileOf(url);
-    for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
+    for (QTreeWidgetItemIterator it(ui_->helpContents); *it; ++it) {
         if ((*it)->data(0, kFileRole).toString() == file) {
-            const QSignalBlocker block(contents_);
-            contents_->setCurrentItem(*it);
+            const QSignalBlocker block(ui_->helpContents);
+            ui_->helpContents->setCurrentItem(*it);
             return;
         }
     }
-    contents_->clearSelection();
+    ui_->helpContents->clearSelection();
 }
 
 void HelpViewer::keyPressEvent(QKeyEvent* event)
@@ -275,11 +246,11 @@ void HelpViewer::keyPressEvent(QKeyEvent* event)
 // keyboard between typing a word and opening its page.
 bool HelpViewer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == search_ && event->type() == QEvent::KeyPress) {
+    if (watched == ui_->helpSearch && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
             key == Qt::Key_PageDown) {
-            QApplication::sendEvent(hits_, event);
+            QApplication::sendEvent(ui_->helpHits, event);
             return true;
         }
     }

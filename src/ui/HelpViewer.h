@@ -2,16 +2,16 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 
-class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
-class QTabWidget;
-class QTextBrowser;
-class QTreeWidget;
 class QUrl;
 
 namespace tolvane {
+
+namespace Ui {
+class HelpViewer;
+}
 
 // The program's help: opens the viewer at its contents, or at its keyword
 // search (with an optional keyword already typed).
@@ -24,6 +24,8 @@ void showHelpSearch(QWidget* owner, const QString& keyword = {});
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
+    ~HelpViewer() override;
+
     // The open viewer, or null.
     static HelpViewer* current();
     // The open viewer, or a new one owned by owner; shown and brought to the front.
@@ -34,23 +36,21 @@ public:
     // Shows a page of the help; highlight, when found on the page, is selected.
     void openPage(const QString& file, const QString& highlight = {});
 
+    const Ui::HelpViewer& ui() const { return *ui_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit HelpViewer(QWidget* owner);
-    QWidget* buildSearchPage();
+    void addToolBar();
     void fillContents();
     void refreshHits();
     void openHit(QListWidgetItem* item);
     void pageChanged(const QUrl& url);
 
-    QTabWidget* tabs_ = nullptr;
-    QTreeWidget* contents_ = nullptr;
-    QLineEdit* search_ = nullptr;
-    QListWidget* hits_ = nullptr;
-    QTextBrowser* browser_ = nullptr;
+    std::unique_ptr<Ui::HelpViewer> ui_;
 };
 
 }  // namespace tolvane

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
-class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
-class QPushButton;
 
 namespace tolvane {
 
 class ListPrintEngine;
+
+namespace Ui {
+class ListPreview;
+}
 
 // "打印预览": the pages of a prepared list as they will print, with paging,
 // zoom and printing. Modal over its owner.
@@ -19,25 +22,18 @@ public:
     ListPreview(ListPrintEngine& engine, QWidget* owner = nullptr);
     ~ListPreview() override;
 
+    const Ui::ListPreview& ui() const { return *ui_; }
+    // The pages, made in code: the preview needs its printer when it is made.
     QPrintPreviewWidget* preview() const { return preview_; }
     int pageCount() const;
     int currentPage() const;
-
-    QPushButton* cmdPrint;
-    QPushButton* cmdSetup;
-    QPushButton* cmdPrevious;
-    QPushButton* cmdNext;
-    QPushButton* cmdZoomIn;
-    QPushButton* cmdZoomOut;
-    QPushButton* cmdWhole;
-    QPushButton* cmdClose;
-    QLabel* lblPage;
 
 private:
     void printOut();
     void editPageSetup();
     void showPageNumber();
 
+    std::unique_ptr<Ui::ListPreview> ui_;
     ListPrintEngine& engine_;
     std::unique_ptr<QPrinter> previewPrinter_;
     QPrintPreviewWidget* preview_;

@@ -3,15 +3,13 @@
 #include "PageSetup.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QFontComboBox;
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace tolvane {
+
+namespace Ui {
+class PageSetupDialog;
+}
 
 // "页面设置": the list printer's page settings, edited as a whole; the
 // caller stores them when the dialog is accepted.
@@ -19,24 +17,14 @@ class PageSetupDialog : public QDialog {
     Q_OBJECT
 public:
     explicit PageSetupDialog(const PageSetup& setup, QWidget* owner = nullptr);
+    ~PageSetupDialog() override;
 
     PageSetup setup() const;
 
-    QComboBox* cboPaper;
-    QCheckBox* cekLandscape;
-    QDoubleSpinBox* txtLeft;
-    QDoubleSpinBox* txtTop;
-    QDoubleSpinBox* txtRight;
-    QDoubleSpinBox* txtBottom;
-    QFontComboBox* cboFont;
-    QDoubleSpinBox* txtFontSize;
-    QCheckBox* cekGrid;
-    QLineEdit* txtHeader;
-    QLineEdit* txtFooter;
-    QPushButton* cmdOk;
-    QPushButton* cmdCancel;
+    const Ui::PageSetupDialog& ui() const { return *ui_; }
 
 private:
+    std::unique_ptr<Ui::PageSetupDialog> ui_;
     PageSetup original_;
 };
 

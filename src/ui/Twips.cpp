@@ -1,5 +1,7 @@
 #include "Twips.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -41,6 +43,33 @@ void scaleOne(QWidget* w, qreal factor, bool placeToo)
 }
 
 }  // namespace
+
+void scaleDesignedGaps(QBoxLayout* layout)
+{
+    const qreal factor = screenScale();
+    const QMargins m = layout->contentsMargins();
+    layout->setContentsMargins(scaled(m.left(), factor), scaled(m.top(), factor),
+                               scaled(m.right(), factor), scaled(m.bottom(), factor));
+    layout->setSpacing(scaled(layout->spacing(), factor));
+}
+
+void scaleDesignedSpacing(QGridLayout* grid, Qt::Orientation direction)
+{
+    const qreal factor = screenScale();
+    if (direction == Qt::Horizontal)
+        grid->setHorizontalSpacing(scaled(grid->horizontalSpacing(), factor));
+    else
+        grid->setVerticalSpacing(scaled(grid->verticalSpacing(), factor));
+}
+
+void scaleDesignedSpacer(QSpacerItem* spacer)
+{
+    const qreal factor = screenScale();
+    const QSize size = spacer->sizeHint();
+    const QSizePolicy policy = spacer->sizePolicy();
+    spacer->changeSize(scaled(size.width(), factor), scaled(size.height(), factor),
+                       policy.horizontalPolicy(), policy.verticalPolicy());
+}
 
 int twips(int value)
 {

@@ -4,6 +4,9 @@
 #include <QRect>
 #include <QSize>
 
+class QBoxLayout;
+class QGridLayout;
+class QSpacerItem;
 class QWidget;
 
 namespace tolvane {
@@ -29,5 +32,13 @@ inline QRect twipsRect(int left, int top, int w, int h)
 // size limits by the screen's logical dpi; at 96 dpi nothing changes. Children
 // in layouts get their places from the layout afterwards as usual.
 void scaleDesignedGeometry(QWidget* window);
+
+// Gaps a .ui sets on a layout are pixels at 96 dpi as well, but the pass above
+// cannot tell them from gaps left to the style, which follow the dpi already.
+// A window scales the ones its .ui sets: a box layout's margins and spacing,
+// one direction of a grid's spacing, a fixed spacer.
+void scaleDesignedGaps(QBoxLayout* layout);
+void scaleDesignedSpacing(QGridLayout* grid, Qt::Orientation direction);
+void scaleDesignedSpacer(QSpacerItem* spacer);
 
 }  // namespace tolvane

@@ -1,11 +1,13 @@
 #include "Modal.h"
 #include "TestData.h"
-#include "app/Startup.h"
 #include "app/SplashWindow.h"
+#include "app/Startup.h"
 #include "maintenance/BackupWindow.h"
 #include "session/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "storage/EngineError.h"
+#include "ui_LoginWindow.h"
+#include "ui_SplashWindow.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -70,21 +72,19 @@ public:
             if (!login) return;
             seen.shown = true;
             seen.caption = login->windowTitle();
-            seen.path = login->findChild<QLabel*>(QStringLiteral("lblPath"))->text();
-            auto* list = login->findChild<QComboBox*>(QStringLiteral("cboCZY"));
-            for (int i = 0; i < list->count(); ++i) seen.operators << list->itemText(i);
-            for (auto* option : login->findChildren<QRadioButton*>())
+            const Ui::LoginWindow& ui = login->ui();
+            seen.path = ui.lblPath->text();
+            for (int i = 0; i < ui.cboCZY->count(); ++i) seen.operators << ui.cboCZY->itemText(i);
+            for (QRadioButton* option : {ui.optDo0, ui.optDo1, ui.optDo2, ui.optDo3})
                 if (option->isEnabled()) seen.actions << option->text();
             if (operatorName.isEmpty()) {
-                QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
-                                  Qt::LeftButton);
+                QTest::mouseClick(ui.cmdCancel, Qt::LeftButton);
                 return;
             }
-            list->setCurrentIndex(list->findText(operatorName));
-            login->findChild<QLineEdit*>(QStringLiteral("txtId"))->setText(password);
+            ui.cboCZY->setCurrentIndex(ui.cboCZY->findText(operatorName));
+            ui.txtId->setText(password);
             if (beforeOk) beforeOk(login);
-            QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdOk")),
-                              Qt::LeftButton);
+            QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
         });
         startup_ = std::make_unique<Startup>();
         startup_->start();
@@ -93,11 +93,12 @@ public:
     }
     void waitFor(std::initializer_list<State> states)
     {
-        for (int i = 0; i < 1000; ++i) {
-            if (std::find(states.begin(), states.end(), startup_->state()) != states.end()) return;
-            QTest::qWait(10);
-        }
-        ADD_FAILURE() << "the program did not settle";
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                return std::find(states.begin(), states.end(), startup_->state()) != states.end();
+            },
+            10000);
+        EXPECT_TRUE(settled) << "the program did not settle";
     }
     QString storedPath() { return setting::dataPath(session_->settings()); }
 
@@ -274,7 +275,8 @@ TEST(Startup, ExitQuestionNoKeepsTheProgramWorking)
     ASSERT_EQ(run.startup().state(), State::Working);
     run.dialogs().answer(Dialogs::Answer::No);
     run.startup().mainWindow()->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
-    QTest::qWait(20);
+    // A close taken by mistake would delete the main window here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(run.dialogs().texts(), QStringList{QStringLiteral("退出系统吗?")});
     EXPECT_EQ(run.startup().state(), State::Working);
     ASSERT_TRUE(run.startup().mainWindow());
@@ -295,10 +297,10 @@ TEST(Startup, ClosingTheSplashBeforeItsFirstTickEndsWithoutALogin)
     QObject::connect(&startup, &Startup::ended, [&] { ended = true; });
     startup.start();
     ASSERT_TRUE(startup.splash());
-    EXPECT_EQ(startup.splash()->findChild<QLabel*>(QStringLiteral("lblVer"))->text(),
-              QStringLiteral("Ver:3.20.6"));
+    EXPECT_EQ(startup.splash()->ui().lblVer->text(), QStringLiteral("Ver:3.20.6"));
     QTest::mouseClick(startup.splash(), Qt::LeftButton);
-    QTest::qWait(700);
+    // Once the splash window is gone its timer is too: no later tick can start anything.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !startup.splash(); }));
     EXPECT_TRUE(ended);
     EXPECT_EQ(startup.state(), State::Ended);
     EXPECT_FALSE(startup.login());
@@ -316,7 +318,7 @@ TEST(Startup, ARestoreAtTheLoginEndsTheProgramWithoutTheExitQuestion)
     setting::setDataPath(run.session().settings(), file.path());
     run.dialogs().answer(Dialogs::Answer::Yes);  // replace the data file
     run.start(QStringLiteral("管理员"), QStringLiteral("888"), [&](LoginWindow* login) {
-        login->findChild<QRadioButton*>(QStringLiteral("optDo2"))->setChecked(true);
+        login->ui().optDo2->setChecked(true);
         test::whenModal([&](QWidget* modal) {
             auto* window = qobject_cast<BackupWindow*>(modal);
             if (!window) return;

@@ -7,6 +7,7 @@
 #include "query/ListFill.h"
 #include "session/PrintOut.h"
 #include "ui/ListPreview.h"
+#include "ui_ListPreview.h"
 #include "ui/ListPrintEngine.h"
 #include "ui_ColumnChooser.h"
 
@@ -76,7 +77,7 @@ struct PreviewSeen {
         watch = test::watchModal([this](QWidget* w) {
             if (auto* preview = qobject_cast<ListPreview*>(w)) {
                 pages = preview->pageCount();
-                preview->cmdClose->click();
+                preview->ui().cmdClose->click();
             }
         });
     }

@@ -1,9 +1,10 @@
 // Change of operator and lock (ChangeOperatorDialog) and the operator's own password change.
 #include "TestData.h"
+#include "session/ChangeOperatorDialog.h"
 #include "session/OperatorCommands.h"
 #include "session/Rights.h"
-#include "session/ChangeOperatorDialog.h"
 #include "storage/PasswordHash.h"
+#include "ui_ChangeOperatorDialog.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -49,21 +50,13 @@ struct Shift : test::TestSession {
     }
 };
 
-template <class T>
-T* child(QWidget& w, const QString& name)
-{
-    T* c = w.findChild<T*>(name);
-    if (!c) ADD_FAILURE() << "no control " << name.toStdString();
-    return c;
-}
-
 struct Window {
     ChangeOperatorDialog w;
-    QComboBox* list = child<QComboBox>(w, QStringLiteral("CboCaoYuoYuan"));
-    QLineEdit* password = child<QLineEdit>(w, QStringLiteral("TxtId"));
-    QCheckBox* lock = child<QCheckBox>(w, QStringLiteral("cekLock"));
-    QPushButton* ok = child<QPushButton>(w, QStringLiteral("CmdOk"));
-    QPushButton* cancel = child<QPushButton>(w, QStringLiteral("CmdCancle"));
+    QComboBox* list = w.ui().CboCaoYuoYuan;
+    QLineEdit* password = w.ui().TxtId;
+    QCheckBox* lock = w.ui().cekLock;
+    QPushButton* ok = w.ui().CmdOk;
+    QPushButton* cancel = w.ui().CmdCancle;
 
     Window() { w.show(); }
     void choose(const QString& name) { list->setCurrentIndex(list->findText(name)); }
@@ -208,7 +201,7 @@ TEST(ChangeOperator, AnOperatorDeletedElsewhereCannotBeChosen)
     Shift t;
     Window x;
     t.session().database->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
-                                {QStringLiteral("O'Brien")});
+                                  {QStringLiteral("O'Brien")});
     x.choose(QStringLiteral("O'Brien"));
     ASSERT_EQ(t.dialogs().shown().size(), 1);
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("操作员 'O'Brien'已被删除!"));
@@ -229,9 +222,9 @@ TEST(ChangeOperator, TheCommandIsRefusedWhileAMaintenanceWindowIsOpen)
         auto* w = qobject_cast<ChangeOperatorDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isLocked());
-        child<QComboBox>(*w, QStringLiteral("CboCaoYuoYuan"))->setCurrentIndex(0);
-        child<QLineEdit>(*w, QStringLiteral("TxtId"))->setText(test::kTestAdminPassword);
-        QTest::mouseClick(child<QPushButton>(*w, QStringLiteral("CmdOk")), Qt::LeftButton);
+        w->ui().CboCaoYuoYuan->setCurrentIndex(0);
+        w->ui().TxtId->setText(test::kTestAdminPassword);
+        QTest::mouseClick(w->ui().CmdOk, Qt::LeftButton);
     });
     EXPECT_TRUE(runChangeOperator(nullptr, true));
     EXPECT_EQ(t.session().operatorName, kAdmin);

@@ -5,6 +5,7 @@
 #include "storage/EngineError.h"
 #include "storage/PasswordHash.h"
 #include "storage/Schema.h"
+#include "ui_LoginWindow.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -34,14 +35,10 @@ struct Login {
         w.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     }
-    template <typename T>
-    T* find(const char* name)
-    {
-        return w.findChild<T*>(QString::fromUtf8(name));
-    }
-    QComboBox* operators() { return find<QComboBox>("cboCZY"); }
-    QLineEdit* password() { return find<QLineEdit>("txtId"); }
-    QPushButton* ok() { return find<QPushButton>("cmdOk"); }
+    const Ui::LoginWindow& ui() const { return w.ui(); }
+    QComboBox* operators() { return ui().cboCZY; }
+    QLineEdit* password() { return ui().txtId; }
+    QPushButton* ok() { return ui().cmdOk; }
     void choose(const QString& name) { operators()->setCurrentIndex(operators()->findText(name)); }
     void tryPassword(const QString& typed)
     {
@@ -59,15 +56,14 @@ TEST(Login, OpensWithNoOperatorChosenAndTheFileNamed)
     EXPECT_EQ(l.operators()->currentIndex(), -1);
     EXPECT_EQ(l.operators()->count(), 1);
     EXPECT_FALSE(l.ok()->isEnabled());
-    EXPECT_EQ(l.find<QLabel>("lblPath")->text(),
-              QStringLiteral("已连接到Access数据库：") + l.t.file().path());
+    EXPECT_EQ(l.ui().lblPath->text(), QStringLiteral("已连接到Access数据库：") + l.t.file().path());
     EXPECT_TRUE(l.t.dialogs().shown().isEmpty());
     l.choose(QStringLiteral("管理员"));
     EXPECT_TRUE(l.ok()->isEnabled());
     // Without maintenance routines handed in, only entering the system can be chosen.
-    EXPECT_TRUE(l.find<QRadioButton>("optDo0")->isChecked());
-    for (const char* name : {"optDo1", "optDo2", "optDo3"})
-        EXPECT_FALSE(l.find<QRadioButton>(name)->isEnabled()) << name;
+    EXPECT_TRUE(l.ui().optDo0->isChecked());
+    for (QRadioButton* option : {l.ui().optDo1, l.ui().optDo2, l.ui().optDo3})
+        EXPECT_FALSE(option->isEnabled()) << option->objectName().toStdString();
 }
 
 TEST(Login, RefusesWrongCaseDifferingAndNullPasswords)
@@ -171,15 +167,15 @@ TEST(Login, WithTheDataFileClosedEveryStepIsRefusedAsAnEngineError)
 TEST(Login, OptionsButtonExpandsAndCollapsesTheWindow)
 {
     Login l;
-    auto* options = l.find<QPushButton>("cmdOptions");
-    auto* frame2 = l.find<QWidget>("Frame2");
+    auto* options = l.ui().cmdOptions;
+    auto* actionsFrame = l.ui().Frame2;
     const int collapsed = l.w.height();
     EXPECT_EQ(options->text(), QStringLiteral("∨"));
-    EXPECT_LE(collapsed, frame2->y());  // the actions lie below the visible area
+    EXPECT_LE(collapsed, actionsFrame->y());  // the actions lie below the visible area
     QTest::mouseClick(options, Qt::LeftButton);
     EXPECT_TRUE(l.w.isExpanded());
     EXPECT_EQ(options->text(), QStringLiteral("∧"));
-    EXPECT_GE(l.w.height(), frame2->geometry().bottom());
+    EXPECT_GE(l.w.height(), actionsFrame->geometry().bottom());
     QTest::mouseClick(options, Qt::LeftButton);
     EXPECT_EQ(options->text(), QStringLiteral("∨"));
     EXPECT_EQ(l.w.height(), collapsed);

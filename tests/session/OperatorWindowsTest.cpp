@@ -1,10 +1,12 @@
 // The rights window OperatorRightsWindow and the add-operator window AddOperatorDialog.
 #include "TestData.h"
-#include "session/OperatorCommands.h"
-#include "session/Rights.h"
-#include "session/OperatorRightsWindow.h"
 #include "session/AddOperatorDialog.h"
+#include "session/OperatorCommands.h"
+#include "session/OperatorRightsWindow.h"
+#include "session/Rights.h"
 #include "storage/PasswordHash.h"
+#include "ui_AddOperatorDialog.h"
+#include "ui_OperatorRightsWindow.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -20,14 +22,6 @@ using namespace tolvane;
 using Kind = test::ScriptedDialogs::Kind;
 
 namespace {
-
-template <class T>
-T* child(QWidget& w, const QString& name)
-{
-    T* c = w.findChild<T*>(name);
-    if (!c) ADD_FAILURE() << "no control " << name.toStdString();
-    return c;
-}
 
 QStringList items(QComboBox* combo)
 {
@@ -63,12 +57,12 @@ TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen)
         w.show();
         EXPECT_EQ(w.windowTitle(), QStringLiteral("系统操作员权限"));
         EXPECT_EQ(t.session().openWindowCount, 1);
-        auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
-        EXPECT_EQ(items(cbo), (QStringList{QStringLiteral("管理员"), QStringLiteral("O'Neil")}));
-        EXPECT_EQ(cbo->currentIndex(), -1);
-        EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
-        EXPECT_EQ(child<QGroupBox>(w, QStringLiteral("Frame1"))->title(),
-                  QStringLiteral("操作权限"));
+        auto* operatorList = w.ui().cboSysUser;
+        EXPECT_EQ(items(operatorList),
+                  (QStringList{QStringLiteral("管理员"), QStringLiteral("O'Neil")}));
+        EXPECT_EQ(operatorList->currentIndex(), -1);
+        EXPECT_FALSE(w.ui().cmdDel->isEnabled());
+        EXPECT_EQ(w.ui().Frame1->title(), QStringLiteral("操作权限"));
         const QStringList captions = {
             "系统参数设置；",    "修改用户基本资料；", "删除用户资料；",    "操作员授权；",
             "修改自定义项目1；", "修改自定义项目2；",  "修改自定义项目3；", "修改自定义项目4；",
@@ -76,7 +70,8 @@ TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen)
         // Tab order follows the list order, tag1 to tag11.
         QWidget* previous = nullptr;
         for (int i = 0; i < 11; ++i) {
-            auto* box = child<QCheckBox>(w, QStringLiteral("cekTag%1").arg(i + 1));
+            auto* box = w.findChild<QCheckBox*>(QStringLiteral("cekTag%1").arg(i + 1));
+            ASSERT_NE(box, nullptr) << i;
             EXPECT_EQ(box->text(), captions[i]);
             EXPECT_FALSE(box->isChecked());
             if (previous) {
@@ -84,16 +79,14 @@ TEST(OperatorRights, OpensWithTheOperatorsListedAndNoneChosen)
             }
             previous = box;
         }
-        EXPECT_EQ(child<QPushButton>(w, QStringLiteral("cmdNewSysUser"))->text(),
-                  QStringLiteral("新增 &N"));
-        EXPECT_EQ(child<QPushButton>(w, QStringLiteral("cmdClose"))->text(),
-                  QStringLiteral("关闭 &C"));
+        EXPECT_EQ(w.ui().cmdNewSysUser->text(), QStringLiteral("新增 &N"));
+        EXPECT_EQ(w.ui().cmdClose->text(), QStringLiteral("关闭 &C"));
 
-        choose(cbo, QStringLiteral("O'Neil"));
-        EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
-        EXPECT_TRUE(child<QCheckBox>(w, QStringLiteral("cekTag2"))->isChecked());
-        EXPECT_TRUE(child<QCheckBox>(w, QStringLiteral("cekTag5"))->isChecked());
-        EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("cekTag4"))->isChecked());
+        choose(operatorList, QStringLiteral("O'Neil"));
+        EXPECT_TRUE(w.ui().cmdDel->isEnabled());
+        EXPECT_TRUE(w.ui().cekTag2->isChecked());
+        EXPECT_TRUE(w.ui().cekTag5->isChecked());
+        EXPECT_FALSE(w.ui().cekTag4->isChecked());
         w.close();
     }
     EXPECT_EQ(t.session().openWindowCount, 0);
@@ -107,8 +100,8 @@ TEST(OperatorRights, AnEmptyOperatorTableGivesAnEmptyListAndNoDelete)
     test::TestSession t;
     t.session().operators->remove();
     OperatorRightsWindow w;
-    EXPECT_EQ(child<QComboBox>(w, QStringLiteral("cboSysUser"))->count(), 0);
-    EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
+    EXPECT_EQ(w.ui().cboSysUser->count(), 0);
+    EXPECT_FALSE(w.ui().cmdDel->isEnabled());
 }
 
 TEST(OperatorRights, TickedRightsAreStoredWhenAnotherIsChosenOrTheWindowCloses)
@@ -118,17 +111,17 @@ TEST(OperatorRights, TickedRightsAreStoredWhenAnotherIsChosenOrTheWindowCloses)
     t.addOperator(QStringLiteral("乙"), QStringLiteral("1"), {3});
     OperatorRightsWindow w;
     w.show();
-    auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
-    choose(cbo, QStringLiteral("甲"));
-    QTest::mouseClick(child<QCheckBox>(w, QStringLiteral("cekTag10")), Qt::LeftButton);
+    auto* operatorList = w.ui().cboSysUser;
+    choose(operatorList, QStringLiteral("甲"));
+    QTest::mouseClick(w.ui().cekTag10, Qt::LeftButton);
     EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 0);  // not yet
-    choose(cbo, QStringLiteral("乙"));
+    choose(operatorList, QStringLiteral("乙"));
     EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 1);
-    EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("cekTag10"))->isChecked());  // 乙's own
+    EXPECT_FALSE(w.ui().cekTag10->isChecked());  // 乙's own
 
-    QTest::mouseClick(child<QCheckBox>(w, QStringLiteral("cekTag3")), Qt::LeftButton);
-    QTest::mouseClick(child<QCheckBox>(w, QStringLiteral("cekTag11")), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(w, QStringLiteral("cmdClose")), Qt::LeftButton);
+    QTest::mouseClick(w.ui().cekTag3, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cekTag11, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmdClose, Qt::LeftButton);
     EXPECT_EQ(column(t, QStringLiteral("tag3"), QStringLiteral("乙")).toInt(), 0);
     EXPECT_EQ(column(t, QStringLiteral("tag11"), QStringLiteral("乙")).toInt(), 1);
     EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 1);
@@ -139,31 +132,31 @@ TEST(OperatorRights, TheAdministratorCannotBeDeletedAndOthersOnlyAfterYes)
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
     OperatorRightsWindow w;
-    auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
-    auto* del = child<QPushButton>(w, QStringLiteral("cmdDel"));
+    auto* operatorList = w.ui().cboSysUser;
+    auto* deleteButton = w.ui().cmdDel;
 
-    choose(cbo, QStringLiteral("管理员"));
-    QTest::mouseClick(del, Qt::LeftButton);
+    choose(operatorList, QStringLiteral("管理员"));
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
     ASSERT_EQ(t.dialogs().shown().size(), 1);  // refused before any question
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("系统管理员不能删除!"));
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
     EXPECT_EQ(operatorCount(t), 2);
 
     t.dialogs().clear();
-    choose(cbo, QStringLiteral("O'Neil"));
+    choose(operatorList, QStringLiteral("O'Neil"));
     t.dialogs().answer(Dialogs::Answer::No);
-    QTest::mouseClick(del, Qt::LeftButton);
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("是否真的删除 'O'Neil'?"));
     EXPECT_EQ(t.dialogs().last().kind, Kind::Question);
     EXPECT_EQ(t.dialogs().last().defaultAnswer, Dialogs::Answer::No);
     EXPECT_EQ(operatorCount(t), 2);
 
     t.dialogs().answer(Dialogs::Answer::Yes);
-    QTest::mouseClick(del, Qt::LeftButton);
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
     EXPECT_EQ(operatorCount(t), 1);
-    EXPECT_EQ(items(cbo), QStringList{QStringLiteral("管理员")});
-    EXPECT_EQ(cbo->currentIndex(), -1);
-    EXPECT_FALSE(del->isEnabled());
+    EXPECT_EQ(items(operatorList), QStringList{QStringLiteral("管理员")});
+    EXPECT_EQ(operatorList->currentIndex(), -1);
+    EXPECT_FALSE(deleteButton->isEnabled());
 }
 
 TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused)
@@ -174,12 +167,12 @@ TEST(OperatorRights, DeletingOnesOwnRowLeavesEveryRightRefused)
     {
         OperatorRightsWindow w;
         w.show();
-        auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
-        choose(cbo, QStringLiteral("乙"));
+        auto* operatorList = w.ui().cboSysUser;
+        choose(operatorList, QStringLiteral("乙"));
         t.dialogs().answer(Dialogs::Answer::Yes);
-        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("cmdDel")), Qt::LeftButton);
+        QTest::mouseClick(w.ui().cmdDel, Qt::LeftButton);
         // Looking at someone else's rights must not lend them to us.
-        choose(cbo, QStringLiteral("管理员"));
+        choose(operatorList, QStringLiteral("管理员"));
         w.close();
     }
     for (int tag = 1; tag <= 11; ++tag)
@@ -191,17 +184,17 @@ TEST(OperatorRights, AChosenOperatorDeletedElsewhereIsReported)
     test::TestSession t;
     t.addOperator(QStringLiteral("O'Neil"), QStringLiteral("1"));
     OperatorRightsWindow w;
-    auto* cbo = child<QComboBox>(w, QStringLiteral("cboSysUser"));
-    choose(cbo, QStringLiteral("管理员"));
+    auto* operatorList = w.ui().cboSysUser;
+    choose(operatorList, QStringLiteral("管理员"));
     t.session().database->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
-                                {QStringLiteral("O'Neil")});
-    choose(cbo, QStringLiteral("O'Neil"));
+                                  {QStringLiteral("O'Neil")});
+    choose(operatorList, QStringLiteral("O'Neil"));
     ASSERT_EQ(t.dialogs().shown().size(), 2);
     EXPECT_EQ(t.dialogs().shown()[0].kind, Kind::Beep);
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("该操作员已被删除!"));
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
-    EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdDel"))->isEnabled());
-    EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("cekTag4"))->isChecked());
+    EXPECT_FALSE(w.ui().cmdDel->isEnabled());
+    EXPECT_FALSE(w.ui().cekTag4->isChecked());
 }
 
 TEST(AddOperator, RefusesBadEntriesWithTheirMessageAndFocus)
@@ -228,10 +221,10 @@ TEST(AddOperator, RefusesBadEntriesWithTheirMessageAndFocus)
         t.dialogs().clear();
         AddOperatorDialog w;
         w.show();
-        child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(QString::fromUtf8(c.name));
-        child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QString::fromUtf8(c.password));
-        child<QLineEdit>(w, QStringLiteral("txtPWD2"))->setText(QString::fromUtf8(c.confirmation));
-        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("CmdAdd")), Qt::LeftButton);
+        w.ui().TxtUser->setText(QString::fromUtf8(c.name));
+        w.ui().txtPWD->setText(QString::fromUtf8(c.password));
+        w.ui().txtPWD2->setText(QString::fromUtf8(c.confirmation));
+        QTest::mouseClick(w.ui().CmdAdd, Qt::LeftButton);
         ASSERT_EQ(t.dialogs().shown().size(), 1);
         EXPECT_EQ(t.dialogs().last().text, QString::fromUtf8(c.message));
         EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
@@ -249,24 +242,22 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights)
     test::TestSession t;
     t.addOperator(QStringLiteral("张三"), QStringLiteral("1"));
     OperatorRightsWindow rights;
-    auto* cbo = child<QComboBox>(rights, QStringLiteral("cboSysUser"));
-    choose(cbo, QStringLiteral("张三"));
+    auto* operatorList = rights.ui().cboSysUser;
+    choose(operatorList, QStringLiteral("张三"));
 
     const QString names[] = {QStringLiteral("O'Neil"), QStringLiteral("张三 ")};
     for (const QString& name : names) {
         AddOperatorDialog w(&rights);
         w.show();
-        child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(name);
-        child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QStringLiteral("pa'ss"));
-        child<QLineEdit>(w, QStringLiteral("txtPWD2"))->setText(QStringLiteral("pa'ss"));
+        w.ui().TxtUser->setText(name);
+        w.ui().txtPWD->setText(QStringLiteral("pa'ss"));
+        w.ui().txtPWD2->setText(QStringLiteral("pa'ss"));
         // The list is told through the same signal the rights window uses.
-        QObject::connect(&w, &AddOperatorDialog::operatorAdded, cbo,
-                         [cbo](const QString& n) { cbo->addItem(n); });
-        QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtPWD2")), Qt::Key_Return);
-        EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("txtPWD"))->displayText(),
-                  QStringLiteral("*****"));
-        EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("txtPWD2"))->displayText(),
-                  QStringLiteral("*****"));
+        QObject::connect(&w, &AddOperatorDialog::operatorAdded, operatorList,
+                         [operatorList](const QString& n) { operatorList->addItem(n); });
+        QTest::keyClick(w.ui().txtPWD2, Qt::Key_Return);
+        EXPECT_EQ(w.ui().txtPWD->displayText(), QStringLiteral("*****"));
+        EXPECT_EQ(w.ui().txtPWD2->displayText(), QStringLiteral("*****"));
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.result(), QDialog::Accepted);
         const QVariant stored = column(t, QStringLiteral("PWD"), name);
@@ -284,27 +275,27 @@ TEST(AddOperator, StoresTheNameAsTypedWithAHashAndNoRights)
     }
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
     EXPECT_EQ(operatorCount(t), 4);
-    EXPECT_EQ(cbo->currentText(), QStringLiteral("张三"));
+    EXPECT_EQ(operatorList->currentText(), QStringLiteral("张三"));
 }
 
 TEST(AddOperator, AddsThroughTheRightsWindowKeepingTheChosenEntry)
 {
     test::TestSession t;
     OperatorRightsWindow rights;
-    auto* cbo = child<QComboBox>(rights, QStringLiteral("cboSysUser"));
+    auto* operatorList = rights.ui().cboSysUser;
     QTimer::singleShot(0, [] {
         auto* w = qobject_cast<AddOperatorDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员"));
-        child<QLineEdit>(*w, QStringLiteral("TxtUser"))->setText(QStringLiteral("李四"));
-        child<QLineEdit>(*w, QStringLiteral("txtPWD"))->setText(QStringLiteral("x"));
-        child<QLineEdit>(*w, QStringLiteral("txtPWD2"))->setText(QStringLiteral("x"));
-        QTest::mouseClick(child<QPushButton>(*w, QStringLiteral("CmdAdd")), Qt::LeftButton);
+        w->ui().TxtUser->setText(QStringLiteral("李四"));
+        w->ui().txtPWD->setText(QStringLiteral("x"));
+        w->ui().txtPWD2->setText(QStringLiteral("x"));
+        QTest::mouseClick(w->ui().CmdAdd, Qt::LeftButton);
     });
-    QTest::mouseClick(child<QPushButton>(rights, QStringLiteral("cmdNewSysUser")), Qt::LeftButton);
-    EXPECT_EQ(items(cbo), (QStringList{QStringLiteral("管理员"), QStringLiteral("李四")}));
-    EXPECT_EQ(cbo->currentIndex(), -1);
-    EXPECT_FALSE(child<QPushButton>(rights, QStringLiteral("cmdDel"))->isEnabled());
+    QTest::mouseClick(rights.ui().cmdNewSysUser, Qt::LeftButton);
+    EXPECT_EQ(items(operatorList), (QStringList{QStringLiteral("管理员"), QStringLiteral("李四")}));
+    EXPECT_EQ(operatorList->currentIndex(), -1);
+    EXPECT_FALSE(rights.ui().cmdDel->isEnabled());
 }
 
 TEST(AddOperator, ADuplicateIsRefusedAndTheWindowCloses)
@@ -316,10 +307,10 @@ TEST(AddOperator, ADuplicateIsRefusedAndTheWindowCloses)
         bool told = false;
         QObject::connect(&w, &AddOperatorDialog::operatorAdded, [&] { told = true; });
         w.show();
-        child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(name);
-        child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QStringLiteral("9"));
-        child<QLineEdit>(w, QStringLiteral("txtPWD2"))->setText(QStringLiteral("9"));
-        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("CmdAdd")), Qt::LeftButton);
+        w.ui().TxtUser->setText(name);
+        w.ui().txtPWD->setText(QStringLiteral("9"));
+        w.ui().txtPWD2->setText(QStringLiteral("9"));
+        QTest::mouseClick(w.ui().CmdAdd, Qt::LeftButton);
         ASSERT_EQ(t.dialogs().shown().size(), 1);
         EXPECT_EQ(t.dialogs().last().text,
                   QStringLiteral("重复的操作员'管理员' 取消增加!如有问题，请与程序开发商联系!"));
@@ -337,10 +328,10 @@ TEST(AddOperator, EscapeLeavesWithoutStoring)
     test::TestSession t;
     AddOperatorDialog w;
     w.show();
-    child<QLineEdit>(w, QStringLiteral("TxtUser"))->setText(QStringLiteral("王五"));
-    child<QLineEdit>(w, QStringLiteral("txtPWD"))->setText(QStringLiteral("1"));
-    child<QLineEdit>(w, QStringLiteral("txtPWD2"))->setText(QStringLiteral("1"));
-    QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtPWD2")), Qt::Key_Escape);
+    w.ui().TxtUser->setText(QStringLiteral("王五"));
+    w.ui().txtPWD->setText(QStringLiteral("1"));
+    w.ui().txtPWD2->setText(QStringLiteral("1"));
+    QTest::keyClick(w.ui().txtPWD2, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(operatorCount(t), 1);
 }

@@ -5,6 +5,8 @@
 #include "ui/ListPrintEngine.h"
 #include "ui/ListTable.h"
 #include "ui/PageSetupDialog.h"
+#include "ui_ListPreview.h"
+#include "ui_PageSetupDialog.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -40,7 +42,7 @@ struct PreviewSeen {
         watch = test::watchModal([this](QWidget* w) {
             if (auto* preview = qobject_cast<ListPreview*>(w)) {
                 pages = preview->pageCount();
-                preview->cmdClose->click();
+                preview->ui().cmdClose->click();
             }
         });
     }
@@ -162,18 +164,19 @@ TEST(PrintOut, PageSetupInThePreviewIsStoredAndShownAtOnce)
         auto watch = test::watchModal([&](QWidget* w) {
             auto* preview = qobject_cast<ListPreview*>(w);
             if (!preview) return;
-            seen.enabled = preview->cmdSetup->isEnabled();
+            seen.enabled = preview->ui().cmdSetup->isEnabled();
             test::whenModal([&](QWidget* d) {
                 auto* dialog = qobject_cast<PageSetupDialog*>(d);
                 if (!dialog) return;
-                seen.paper = dialog->cboPaper->currentText();
-                dialog->cekLandscape->setChecked(true);
-                dialog->txtHeader->setText(QStringLiteral("某某就业服务中心"));
-                (accept ? dialog->cmdOk : dialog->cmdCancel)->click();
+                const Ui::PageSetupDialog& ui = dialog->ui();
+                seen.paper = ui.cboPaper->currentText();
+                ui.cekLandscape->setChecked(true);
+                ui.txtHeader->setText(QStringLiteral("某某就业服务中心"));
+                (accept ? ui.cmdOk : ui.cmdCancel)->click();
             });
-            preview->cmdSetup->click();
+            preview->ui().cmdSetup->click();
             seen.orientation = preview->preview()->orientation();
-            preview->cmdClose->click();
+            preview->ui().cmdClose->click();
         });
         printList(true, list.get(), QStringLiteral("档案列表"));
         return seen;
@@ -202,8 +205,8 @@ TEST(PrintOut, PageSetupInThePreviewIsStoredAndShownAtOnce)
     bool enabled = true;
     auto watch = test::watchModal([&](QWidget* w) {
         if (auto* preview = qobject_cast<ListPreview*>(w)) {
-            enabled = preview->cmdSetup->isEnabled();
-            preview->cmdClose->click();
+            enabled = preview->ui().cmdSetup->isEnabled();
+            preview->ui().cmdClose->click();
         }
     });
     printList(true, list.get(), QStringLiteral("档案列表"));

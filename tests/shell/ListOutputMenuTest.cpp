@@ -3,6 +3,7 @@
 #include "session/PrintOut.h"
 #include "shell/MainWindow.h"
 #include "ui/ListPreview.h"
+#include "ui_ListPreview.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ListTable.h"
 
@@ -61,7 +62,7 @@ TEST(ListOutputMenu, PrintAndPreviewTheCurrentListUnderItsTag)
         if (auto* preview = qobject_cast<ListPreview*>(w)) {
             owner = preview->parentWidget();
             pages = preview->pageCount();
-            preview->cmdClose->click();
+            preview->ui().cmdClose->click();
         }
     });
     m.trigger("mnuPreview");

@@ -1,6 +1,7 @@
 #include "Typing.h"
 #include "ui/HelpIndex.h"
 #include "ui/HelpViewer.h"
+#include "ui_HelpViewer.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -27,12 +28,8 @@ struct HelpWindow {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     HelpViewer* viewer() const { return HelpViewer::current(); }
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return viewer() ? viewer()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    }
-    QString page() const { return child<QTextBrowser>("helpBrowser")->source().fileName(); }
+    const Ui::HelpViewer& ui() const { return viewer()->ui(); }
+    QString page() const { return ui().helpBrowser->source().fileName(); }
 };
 
 }  // namespace
@@ -47,12 +44,12 @@ TEST(HelpViewer, TopicsOpensOneViewerAtTheContentsAndEscClosesIt)
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_FALSE(viewer->isModal());
     EXPECT_EQ(w.page(), QStringLiteral("index.html"));
-    EXPECT_TRUE(w.child<QTextBrowser>("helpBrowser")->toPlainText().contains(u"档案管理"));
+    EXPECT_TRUE(w.ui().helpBrowser->toPlainText().contains(u"档案管理"));
 
     showHelpSearch(w.owner.get());
     EXPECT_EQ(w.viewer(), viewer) << "a second command reuses the open viewer";
 
-    QTest::keyClick(w.child<QLineEdit>("helpSearch"), Qt::Key_Escape);
+    QTest::keyClick(w.ui().helpSearch, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(HelpViewer::current(), nullptr);
 }
@@ -93,10 +90,10 @@ TEST(HelpViewer, SearchListsKeywordAndTextHitsAndEnterOpensThePage)
 {
     HelpWindow w;
     showHelpSearch(w.owner.get());
-    auto* box = w.child<QLineEdit>("helpSearch");
-    auto* hits = w.child<QListWidget>("helpHits");
+    auto* box = w.ui().helpSearch;
+    auto* hits = w.ui().helpHits;
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(w.child<QTabWidget>("helpTabs")->currentIndex(), 1);
+    EXPECT_EQ(w.ui().helpTabs->currentIndex(), 1);
     EXPECT_EQ(w.viewer()->focusWidget(), box);
     EXPECT_GT(hits->count(), 100) << "an empty search lists the whole keyword index";
 
@@ -110,7 +107,7 @@ TEST(HelpViewer, SearchListsKeywordAndTextHitsAndEnterOpensThePage)
 
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(w.page(), QStringLiteral("retirement.html"));
-    auto* browser = w.child<QTextBrowser>("helpBrowser");
+    auto* browser = w.ui().helpBrowser;
     EXPECT_TRUE(browser->toPlainText().contains(u"退休设置"));
     EXPECT_EQ(browser->textCursor().selectedText(), QStringLiteral("退休"));
 

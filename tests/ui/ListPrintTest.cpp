@@ -7,6 +7,7 @@
 #include "ui/ListPrintEngine.h"
 #include "ui/ListTable.h"
 #include "ui/PageSetup.h"
+#include "ui_ListPreview.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -374,11 +375,12 @@ TEST(ListPrintEngine, PreviewShowsThePagesWithChineseControls)
         auto* preview = qobject_cast<ListPreview*>(w);
         if (!preview) return;
         pages = preview->pageCount();
-        seen << preview->windowTitle() << preview->lblPage->text() << preview->cmdPrint->text()
-             << preview->cmdClose->text();
-        preview->cmdPrint->click();  // prints as shown, the preview stays open
+        const Ui::ListPreview& ui = preview->ui();
+        seen << preview->windowTitle() << ui.lblPage->text() << ui.cmdPrint->text()
+             << ui.cmdClose->text();
+        ui.cmdPrint->click();  // prints as shown, the preview stays open
         seen << QString::number(QFile::exists(printer.outputFileName()));
-        preview->cmdClose->click();
+        ui.cmdClose->click();
     });
     engine.show(false, nullptr, QStringLiteral("选中的档案"));
     EXPECT_EQ(pages, 1);
