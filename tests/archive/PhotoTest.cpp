@@ -253,5 +253,5 @@ TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt)
     EXPECT_TRUE(large->ui().Image1->pixmap().isNull());
 
     QTest::mouseClick(large->ui().Image1, Qt::LeftButton);
-    QTRY_VERIFY(large.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return large.isNull(); }));
 }

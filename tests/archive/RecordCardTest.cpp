@@ -290,5 +290,5 @@ TEST_F(CardWindow, FollowsTheArchiveRowAndKeepsTheLastValuesWhenItCloses)
     w.ui().pic->repaint();  // draws without its archive window
 
     QTest::keyClick(&w, Qt::Key_Escape);
-    QTRY_VERIFY(card.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.isNull(); }));
 }
