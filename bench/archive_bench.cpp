@@ -9,13 +9,13 @@
 #include "ArchiveGenerator.h"
 #include "ProcessRun.h"
 #include "SeededFile.h"
-#include "archive/ArchiveEditors.h"
 #include "archive/RecordNavigator.h"
 #include "archive/RetirementRules.h"
 #include "archive/ArchiveWindow.h"
 #include "session/Session.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
+#include "ui_ArchiveWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +90,7 @@ void windowOpens(benchmark::State& state)
     BenchSession s(context.file);
     for (auto _ : state) {
         auto w = openWindow(state);
-        if (w->editors().txtBanHao->text() != QString::number(kRows))
+        if (w->ui().txtBanHao->text() != QString::number(kRows))
             state.SkipWithError("not on the last row");
         state.PauseTiming();
         w.reset();
@@ -102,7 +102,7 @@ void windowPagesBack(benchmark::State& state)
 {
     BenchSession s(context.file);
     auto w = openWindow(state);
-    RecordNavigator& dta = *w->editors().dta;
+    RecordNavigator& dta = *w->ui().dta;
     for (auto _ : state) {
         for (int i = 0; i < kPages; ++i) dta.movePrevious();
         state.PauseTiming();
@@ -116,13 +116,13 @@ void windowPagesFromTheMiddle(benchmark::State& state)
 {
     BenchSession s(context.file);
     auto w = openWindow(state);
-    RecordNavigator& dta = *w->editors().dta;
+    RecordNavigator& dta = *w->ui().dta;
     for (auto _ : state) {
         state.PauseTiming();
         w->locate(QStringLiteral("500000"));
         state.ResumeTiming();
         for (int i = 0; i < kPages; ++i) dta.moveNext();
-        if (w->editors().txtBanHao->text() != QStringLiteral("500100"))
+        if (w->ui().txtBanHao->text() != QStringLiteral("500100"))
             state.SkipWithError("paged to the wrong row");
     }
     state.counters["rows_shown"] = kPages;
@@ -134,10 +134,10 @@ void windowLocates(benchmark::State& state, const QString& text, const QString& 
     auto w = openWindow(state);
     for (auto _ : state) {
         const std::optional<bool> found = w->locate(text);
-        if (!found || !*found || w->editors().txtBanHao->text() != expectedNumber)
+        if (!found || !*found || w->ui().txtBanHao->text() != expectedNumber)
             state.SkipWithError("not found");
         state.PauseTiming();
-        w->editors().dta->moveLast();
+        w->ui().dta->moveLast();
         state.ResumeTiming();
     }
 }

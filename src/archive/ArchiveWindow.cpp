@@ -1,7 +1,8 @@
 #include "ArchiveWindow.h"
 
-#include "ArchiveEditors.h"
+#include "ArchiveFields.h"
 #include "EditorAccess.h"
+#include "FieldGrid.h"
 #include "ItemColumns.h"
 #include "MemoEdit.h"
 #include "PhotoBox.h"
@@ -10,9 +11,12 @@
 #include "session/OperationLog.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
+#include "ui/ReportError.h"
 #include "ui/Twips.h"
+#include "ui_ArchiveWindow.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -32,14 +36,6 @@
 namespace tolvane {
 
 namespace {
-
-constexpr int kFirstColumn = 495;
-constexpr int kSecondColumn = 3900;
-constexpr int kFirstRowTop = 1900;
-constexpr int kRowStep = 435;
-constexpr int kEditorOffset = 1310;
-
-const QString kBigBoxKey = QStringLiteral("自定义项目显示");
 
 // The number a text starts with (after blanks, with its sign), 0 when it
 // starts with none: "500" and "500号" both give 500.
@@ -63,14 +59,21 @@ QString escapeMnemonic(QString text)
 
 }  // namespace
 
-ArchiveWindow::ArchiveWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<ArchiveEditors>(this))
+ArchiveWindow::ArchiveWindow(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::ArchiveWindow>())
 {
-    setObjectName(QStringLiteral("fDangan"));
-    setWindowTitle(QStringLiteral("档案录入"));
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
     setWindowIcon(toolbarIcon(5));
-    setFixedSize(windowSize());
+    nameControlArrays();
+    fields_ = std::make_unique<ArchiveFields>(*ui_, this);
+    // Captions are right-aligned and reach further left than their place,
+    // over the editor beside them: clicks go through them to it.
+    for (QLabel* caption : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (caption->alignment() & Qt::AlignRight)
+            caption->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
     auto number = [this] { return QString::number(nextNumber_); };
     auto visit = [](QWidget* e) { return FieldWalk::Step{e, true, {}}; };
     walk_.setSteps({
@@ -87,22 +90,17 @@ ArchiveWindow::ArchiveWindow(QWidget* parent) : QWidget(parent), ui_(std::make_u
         visit(u.txtDiaoDangYuanYing),
         visit(u.txtJieDangRen),
         visit(u.txtDianHua),
-        visit(u.txtItem[1]),
-        visit(u.txtItem[2]),
-        visit(u.txtItem[3]),
+        visit(u.txtItem_1),
+        visit(u.txtItem_2),
+        visit(u.txtItem_3),
         visit(u.txtZhuZhi),
-        visit(u.txtItem0),
+        visit(u.txtItem_0),
         visit(u.txtBeiZhu),
     });
     connectCommands();
 }
 
 ArchiveWindow::~ArchiveWindow() = default;
-
-QSize ArchiveWindow::windowSize()
-{
-    return twipsSize(13275, 9270);
-}
 
 QPoint ArchiveWindow::windowPosition()
 {
@@ -115,9 +113,25 @@ QString ArchiveWindow::executableName()
     return name.isEmpty() ? QString::fromUtf8(kProductTitle) : name;
 }
 
+void ArchiveWindow::nameControlArrays()
+{
+    const Ui::ArchiveWindow& u = *ui_;
+    itemEditors_ = {nullptr, u.txtItem_1, u.txtItem_2, u.txtItem_3, u.txtItem_4, u.txtItem_5};
+    itemLabels_ = {u.lblitem_0, u.lblitem_1, u.lblitem_2, u.lblitem_3, u.lblitem_4, u.lblitem_5};
+    photoBoxes_ = {u.Img, u.Img2, u.Img3, u.Img4};
+    photoButtons_ = {u.cmdPhoto, u.cmdphoto2, u.cmdphoto3, u.cmdphoto4};
+    // Names the .ui format cannot hold.
+    u.txtItem_0->setObjectName(QStringLiteral("txtItem(0)"));
+    for (int i = 1; i <= 5; ++i)
+        itemEditors_[i]->setObjectName(QStringLiteral("txtItem(%1)").arg(i));
+    for (int i = 0; i <= 5; ++i)
+        itemLabels_[i]->setObjectName(QStringLiteral("lblitem(%1)").arg(i));
+    u.lblitem_6->setObjectName(QStringLiteral("lblitem(6)"));
+}
+
 void ArchiveWindow::connectCommands()
 {
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
     connect(u.cmdNew, &QPushButton::clicked, this, &ArchiveWindow::newRecord);
     connect(u.cmdCancel, &QPushButton::clicked, this, &ArchiveWindow::cancelPending);
     connect(u.cmdDelete, &QPushButton::clicked, this, &ArchiveWindow::deleteRecord);
@@ -125,19 +139,18 @@ void ArchiveWindow::connectCommands()
     connect(u.cmdFind, &QPushButton::clicked, this, [this] { locate({}); });
     connect(u.cmdPrint, &QPushButton::clicked, this, &ArchiveWindow::printRequested);
     connect(u.cmdSet, &QPushButton::clicked, this, &ArchiveWindow::runRetirementSetup);
-    connect(u.cek, &QPushButton::toggled, this, &ArchiveWindow::applyBigBox);
+    connect(u.cek, &QPushButton::toggled, this, &ArchiveWindow::showLargeItemBox);
     connect(u.cmdList, &QPushButton::clicked, this, &ArchiveWindow::listRecords);
     connect(u.cmdQuery, &QPushButton::clicked, this, &ArchiveWindow::queryRequested);
     connect(u.cmdStart, &QPushButton::clicked, this, &ArchiveWindow::askStartNumber);
     for (int i = 0; i < 4; ++i) {
-        connect(u.cmdPhoto[i], &QPushButton::clicked, this, [this, i] { choosePhoto(i); });
-        connect(u.Img[i], &PhotoBox::clicked, this,
-                [this, i] { emit photoViewRequested(ui_->Img[i]->data()); });
+        connect(photoButtons_[i], &QPushButton::clicked, this, [this, i] { choosePhoto(i); });
+        connect(photoBoxes_[i], &PhotoBox::clicked, this,
+                [this, i] { emit photoViewRequested(photoBoxes_[i]->data()); });
     }
 
     connect(u.dta, &RecordNavigator::repositioned, this, &ArchiveWindow::showCurrentRow);
-    connect(u.dta, &RecordNavigator::error, this,
-            [this](const EngineError& e) { reportNavigatorError(e.number(), e.description()); });
+    connect(u.dta, &RecordNavigator::error, this, &ArchiveWindow::reportNavigatorError);
     const std::pair<QKeySequence, void (RecordNavigator::*)()> keys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Home), &RecordNavigator::moveFirst},
         {QKeySequence(Qt::Key_PageUp), &RecordNavigator::movePrevious},
@@ -153,7 +166,7 @@ void ArchiveWindow::connectCommands()
 
     // Enter and Esc reach the window's commands from every editor, also from
     // those (drop-downs) that would otherwise keep the keys to themselves.
-    for (QWidget* editor : u.allEditors()) editor->installEventFilter(this);
+    for (QWidget* editor : fields_->allEditors()) editor->installEventFilter(this);
 
     // The retirement date follows the birth month whenever the picker is left,
     // confirmed or its calendar closes on a date.
@@ -167,29 +180,24 @@ void ArchiveWindow::connectCommands()
 bool ArchiveWindow::load()
 {
     Session& s = session();
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
     try {
         move(windowPosition());
-        nextNumber_ =
-            leadingNumber(s.settings().read(executableName(), QStringLiteral("system"),
-                                            QStringLiteral("DanHao"), QStringLiteral("0")));
+        nextNumber_ = leadingNumber(setting::nextArchiveNumber(s.settings(), executableName()));
         if (!s.database) throw objectInvalid();
         // The data file itself must still be there, not only our connection to it.
-        if (!s.dataPath.isEmpty() && !QFileInfo::exists(s.dataPath))
-            throw fileNotFound(s.dataPath);
-        rs_ = Recordset::open(*s.database, QStringLiteral("dangan"));
-        u.dta->setRecordset(rs_.get());
-        if (!rs_->isEmpty()) rs_->moveLast();
+        if (!s.dataPath.isEmpty() && !QFileInfo::exists(s.dataPath)) throw fileNotFound(s.dataPath);
+        records_ = Recordset::open(*s.database, QStringLiteral("dangan"));
+        u.dta->setRecordset(records_.get());
+        if (!records_->isEmpty()) records_->moveLast();
         s.printSetupRow = Recordset::open(*s.database, QStringLiteral("PrintSetup"));
         s.itemNames = Recordset::open(*s.database, QStringLiteral("Item"));
         loadItemNames();
-        rsDisplayFlags_ =
+        displayFlags_ =
             Recordset::open(*s.database, QStringLiteral("dangansetup"), Recordset::Type::Snapshot);
-        const bool bigBox =
-            s.settings().read(QString::fromUtf8(kProductTitle), QStringLiteral("System"),
-                              kBigBoxKey, QStringLiteral("0")) == QStringLiteral("1");
-        u.cek->setChecked(bigBox);
-        applyBigBox(bigBox);
+        const bool largeBox = setting::largeItemBoxShown(s.settings());
+        u.cek->setChecked(largeBox);
+        showLargeItemBox(largeBox);
     } catch (const EngineError& e) {
         dialogs().message(QString::number(e.number()) + u'\n' + e.description(),
                           Dialogs::Icon::Warning, {}, this);
@@ -197,9 +205,9 @@ bool ArchiveWindow::load()
         return false;
     }
     arrangeFields();
-    if (!u.lblitem[0]->isHidden()) {
-        u.lblitem[1]->hide();
-        u.txtItem[1]->hide();
+    if (!u.lblitem_0->isHidden()) {
+        itemLabels_[1]->hide();
+        itemEditors_[1]->hide();
     }
     setMode(Browse);
     return true;
@@ -207,110 +215,94 @@ bool ArchiveWindow::load()
 
 void ArchiveWindow::loadItemNames()
 {
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
+    // The labels keep their default captions for items without a name row.
     Recordset& names = *session().itemNames;
-    for (int i = 1; i <= 5; ++i) u.lblitem[i]->setText(ArchiveEditors::defaultItemCaption(i));
     if (!names.isEmpty()) {
         int i = 1;
         for (names.moveFirst(); !names.eof() && i <= 5; names.moveNext(), ++i) {
             if (names.value(QStringLiteral("Item")).toString() == customItemKey(i))
-                u.lblitem[i]->setText(names.value(QStringLiteral("项目名称")).toString());
+                itemLabels_[i]->setText(names.value(QStringLiteral("项目名称")).toString());
         }
     }
-    const QString first = u.lblitem[1]->text();
-    u.lblitem[0]->setText(first);
-    u.txtItem0->setToolTip(QStringLiteral("提示：") + first +
-                           QStringLiteral("可以输入100个中文字"));
+    const QString first = itemLabels_[1]->text();
+    u.lblitem_0->setText(first);
+    u.txtItem_0->setToolTip(QStringLiteral("提示：") + first +
+                            QStringLiteral("可以输入100个中文字"));
     u.cek->setText(escapeMnemonic(first));
 }
 
-void ArchiveWindow::applyBigBox(bool shown)
+void ArchiveWindow::showLargeItemBox(bool shown)
 {
-    ui_->lblitem[0]->setVisible(shown);
-    ui_->txtItem0->setVisible(shown);
+    ui_->lblitem_0->setVisible(shown);
+    ui_->txtItem_0->setVisible(shown);
 }
 
 bool ArchiveWindow::flagSet(const QString& flag)
 {
-    if (!rsDisplayFlags_) return false;
-    const QVariant v = rsDisplayFlags_->value(flag);
+    if (!displayFlags_) return false;
+    const QVariant v = displayFlags_->value(flag);
     return !v.isNull() && v.toBool();
 }
 
-void ArchiveWindow::placeField(const QString& flag, QLabel* label, QWidget* editor)
+void ArchiveWindow::placeField(FieldGrid& grid, const QString& flag, QLabel* label, QWidget* editor)
 {
     if (!flagSet(flag)) {
         label->hide();
         editor->hide();
         return;
     }
-    const bool address = flag == QStringLiteral("家庭住址");
-    if (column_ != kFirstColumn) {
-        column_ = kFirstColumn;
-        rowTop_ += kRowStep;
-    } else if (!address) {
-        column_ = kSecondColumn;
-    } else {
-        rowTop_ += kRowStep;
-    }
-    label->move(twipsPoint(column_ - ArchiveEditors::kLabelSpill, rowTop_ + 50));
-    editor->move(twipsPoint(column_ + kEditorOffset, rowTop_));
-    if (!address)
-        editor->resize(twips(column_ == kFirstColumn ? ArchiveEditors::kLeftEditorWidth
-                                                     : ArchiveEditors::kRightEditorWidth),
-                       editor->height());
-    label->show();
-    editor->show();
+    grid.place(label, editor, flag == QStringLiteral("家庭住址"));
 }
 
 void ArchiveWindow::arrangeFields()
 {
-    ArchiveEditors& u = *ui_;
-    column_ = kFirstColumn;
-    rowTop_ = kFirstRowTop;
-    try {
-        const std::pair<const char*, QWidget*> fields[] = {
-            {"学历", u.cboXueLi},
-            {"工作时间", u.dtpGongZuo},
-            {"失业原因", u.cboShiYuYuanYing},
-            {"原单位", u.txtDanWei},
-            {"退休日期", u.dtpTuiXiu},
-            {"调档时间", u.dtpDiaoDangShiJian},
-            {"调档原因", u.txtDiaoDangYuanYing},
-            {"接档人", u.txtJieDangRen},
-            {"联系电话", u.txtDianHua},
+    const Ui::ArchiveWindow& u = *ui_;
+    FieldGrid grid;
+    reportingFailure(this, [&] {
+        const struct {
+            const char* flag;
+            QLabel* label;
+            QWidget* editor;
+        } fields[] = {
+            {"学历", u.educationLabel, u.cboXueLi},
+            {"工作时间", u.workStartLabel, u.dtpGongZuo},
+            {"失业原因", u.jobLossReasonLabel, u.cboShiYuYuanYing},
+            {"原单位", u.formerEmployerLabel, u.txtDanWei},
+            {"退休日期", u.retirementLabel, u.dtpTuiXiu},
+            {"调档时间", u.transferDateLabel, u.dtpDiaoDangShiJian},
+            {"调档原因", u.transferReasonLabel, u.txtDiaoDangYuanYing},
+            {"接档人", u.receiverLabel, u.txtJieDangRen},
+            {"联系电话", u.phoneLabel, u.txtDianHua},
         };
-        for (const auto& [flag, editor] : fields)
-            placeField(QString::fromUtf8(flag), u.labelOf(editor), editor);
+        for (const auto& f : fields) placeField(grid, QString::fromUtf8(f.flag), f.label, f.editor);
         Recordset& names = *session().itemNames;
-        const int from = u.txtItem0->isHidden() ? 1 : 2;
+        const int from = u.txtItem_0->isHidden() ? 1 : 2;
         for (int i = from; i <= 5; ++i) {
             if (names.findFirst(Criteria::equals(QStringLiteral("Item"), customItemKey(i)))) {
-                placeField(names.value(QStringLiteral("Item")).toString(), u.lblitem[i],
-                           u.txtItem[i]);
+                placeField(grid, names.value(QStringLiteral("Item")).toString(), itemLabels_[i],
+                           itemEditors_[i]);
             } else {
                 // An item without a name row has no place in the grid.
-                u.lblitem[i]->hide();
-                u.txtItem[i]->hide();
+                itemLabels_[i]->hide();
+                itemEditors_[i]->hide();
             }
         }
-        placeField(QStringLiteral("家庭住址"), u.labelOf(u.txtZhuZhi), u.txtZhuZhi);
+        placeField(grid, QStringLiteral("家庭住址"), u.addressLabel, u.txtZhuZhi);
         const bool photo = flagSet(QStringLiteral("照片"));
-        u.cmdPhoto[0]->setVisible(photo);
-        u.Img[0]->setVisible(photo);
-    } catch (const EngineError& e) {
-        dialogs().message(e.description(), Dialogs::Icon::Warning, {}, this);
-    }
+        photoButtons_[0]->setVisible(photo);
+        photoBoxes_[0]->setVisible(photo);
+    });
 }
 
 void ArchiveWindow::setControlsEnabled(bool on)
 {
-    ui_->setControlsEnabled(on);
+    fields_->setEnabled(on);
 }
 
 void ArchiveWindow::setMode(int mode)
 {
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
     mode_ = static_cast<Mode>(mode);
     const bool browse = mode_ == Browse;
     setControlsEnabled(!browse);
@@ -319,10 +311,9 @@ void ArchiveWindow::setMode(int mode)
         u.cmdNew->setText(QStringLiteral("新增 &A"));
         u.cmdEdit->setText(QStringLiteral("修改 &E"));
         showCurrentRow();
-        try {
-            if (rs_) hasRows = rs_->count() != 0;
-        } catch (const EngineError&) {
-        }
+        silently("rows that cannot be counted leave the row commands on", [&] {
+            if (records_) hasRows = records_->count() != 0;
+        });
     } else {
         u.dta->setCaption(mode_ == New ? QStringLiteral("正在增加记录...")
                                        : QStringLiteral("正在修改记录..."));
@@ -341,15 +332,15 @@ void ArchiveWindow::setMode(int mode)
     u.cmdCancel->setEnabled(mode_ == New);
     if (browse) u.cmdNew->setFocus(Qt::OtherFocusReason);
     if (mode_ == Edit)
-        u.applyEditLocks([](const QString& right) { return hasRight(right, right, false); });
+        fields_->applyEditLocks([](const QString& right) { return hasRight(right, right, false); });
 }
 
 void ArchiveWindow::showCurrentRow()
 {
-    if (!rs_) return;
+    if (!records_) return;
     bool reported = false;
-    ui_->showRow(*rs_, [this, &reported](int number, const QString& description) {
-        if (!reported) reportNavigatorError(number, description);
+    fields_->showRow(*records_, [this, &reported](const EngineError& e) {
+        if (!reported) reportNavigatorError(e);
         reported = true;
     });
     refreshCaption();
@@ -359,70 +350,57 @@ void ArchiveWindow::refreshCaption()
 {
     int count = 0;
     int position = -1;
-    try {
-        count = rs_->count();
-        position = rs_->absolutePosition();
-    } catch (const EngineError&) {
-    }
+    silently("the caption shows what could be read", [&] {
+        count = records_->count();
+        position = records_->absolutePosition();
+    });
     ui_->dta->setCaption(QStringLiteral("共:%1 个档案；第 %2个").arg(count).arg(position + 1));
 }
 
-void ArchiveWindow::reportNavigatorError(int number, const QString& description)
+void ArchiveWindow::reportNavigatorError(const EngineError& error)
 {
-    if (number == engine_error::kItemNotFound) return;
-    dialogs().message(description, Dialogs::Icon::Warning, {}, this);
+    if (error.number() == engine_error::kItemNotFound) return;
+    showEngineError(error, this);
 }
 
 void ArchiveWindow::storeNextNumber()
 {
-    session().settings().write(executableName(), QStringLiteral("system"), QStringLiteral("DanHao"),
-                               QString::number(nextNumber_));
+    setting::setNextArchiveNumber(session().settings(), executableName(), nextNumber_);
 }
 
-void ArchiveWindow::storeBigBoxSetting()
+void ArchiveWindow::storeLargeItemBoxSetting()
 {
-    session().settings().write(QString::fromUtf8(kProductTitle), QStringLiteral("System"),
-                               kBigBoxKey,
-                               ui_->cek->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    bigBoxStored_ = true;
+    setting::setLargeItemBoxShown(session().settings(), ui_->cek->isChecked());
 }
 
 void ArchiveWindow::newRecord()
 {
     if (mode_ == New) return confirmNew();
-    if (mode_ != Browse || !rs_) return;
-    ArchiveEditors& u = *ui_;
-    try {
-        rs_->addNew();
-    } catch (const EngineError& e) {
-        dialogs().message(e.description(), Dialogs::Icon::Warning, {}, this);
-        return;
-    }
+    if (mode_ != Browse || !records_) return;
+    if (!reportingFailure(this, [&] { records_->addNew(); })) return;
     // The new row is empty, except that the start of work keeps what the
     // picker showed: people entered together often started work together.
-    u.clear(true);
+    fields_->clear(true);
     clearVisitMarks();
     setMode(New);
+    const Ui::ArchiveWindow& u = *ui_;
     const QDate today = session().now().date();
     u.txtBanHao->clear();
-    ArchiveEditors::setDateValue(u.dtpDate, today.startOfDay());
-    ArchiveEditors::setDateValue(u.dtpTuiXiu, QDate(9999, 12, 31).startOfDay());
-    ArchiveEditors::setDateValue(u.dtpChuSheng, QDate(1970, 1, 1).startOfDay());
-    ArchiveEditors::setDateValue(u.dtpDiaoDangShiJian, today.startOfDay());
+    setDateValue(u.dtpDate, today.startOfDay());
+    setDateValue(u.dtpTuiXiu, QDate(9999, 12, 31).startOfDay());
+    setDateValue(u.dtpChuSheng, QDate(1970, 1, 1).startOfDay());
+    setDateValue(u.dtpDiaoDangShiJian, today.startOfDay());
 }
 
 void ArchiveWindow::confirmNew()
 {
     if (!canSave()) return;
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
     try {
-        u.writeRow(*rs_, true);
-        rs_->update();
+        fields_->writeRow(*records_, true);
+        records_->update();
     } catch (const EngineError& e) {
-        if (e.number() != engine_error::kDuplicateKey) {
-            dialogs().message(e.description(), Dialogs::Icon::Warning, {}, this);
-            return;
-        }
+        if (e.number() != engine_error::kDuplicateKey) return showEngineError(e, this);
         dialogs().message(QStringLiteral("此号码已存在!"), Dialogs::Icon::Information, {}, this);
         ++nextNumber_;
         u.txtBanHao->setText(QString::number(nextNumber_));
@@ -431,10 +409,8 @@ void ArchiveWindow::confirmNew()
         u.txtBanHao->selectAll();
         return;
     }
-    try {
-        rs_->setBookmark(rs_->lastModified());
-    } catch (const EngineError&) {
-    }
+    silently("a saved row that cannot be found again leaves the current row where it is",
+             [&] { records_->setBookmark(records_->lastModified()); });
     ++nextNumber_;
     storeNextNumber();
     setMode(Browse);
@@ -444,10 +420,9 @@ void ArchiveWindow::confirmNew()
 
 void ArchiveWindow::cancelPending()
 {
-    try {
-        if (rs_) rs_->cancelUpdate();
-    } catch (const EngineError&) {
-    }
+    silently("with no row pending there is nothing to cancel", [&] {
+        if (records_) records_->cancelUpdate();
+    });
     setMode(Browse);
     ui_->cmdCancel->setEnabled(false);
 }
@@ -463,26 +438,21 @@ void ArchiveWindow::editRecord()
         return;
     }
     if (mode_ == Browse) {
-        if (!rs_) return;
+        if (!records_) return;
         setMode(Edit);
-        try {
-            rs_->edit();
-        } catch (const EngineError& e) {
-            dialogs().message(e.description(), Dialogs::Icon::Warning, {}, this);
-            setMode(Browse);
-        }
+        if (!reportingFailure(this, [&] { records_->edit(); })) setMode(Browse);
         return;
     }
     if (mode_ != Edit) return;
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
     u.cmdEdit->setText(QStringLiteral("修改 &E"));
     try {
-        u.writeRow(*rs_, false);
-        rs_->update();
+        fields_->writeRow(*records_, false);
+        records_->update();
     } catch (const EngineError& e) {
         // The edit stays open, so the operator can put it right and confirm again.
         u.cmdEdit->setText(QStringLiteral("确定 &O"));
-        dialogs().message(e.description(), Dialogs::Icon::Warning, {}, this);
+        showEngineError(e, this);
         return;
     }
     setMode(Browse);
@@ -496,15 +466,16 @@ void ArchiveWindow::deleteRecord()
                            Dialogs::Icon::Warning, Dialogs::Buttons::YesNo, Dialogs::Answer::No, {},
                            this) != Dialogs::Answer::Yes)
         return;
-    try {
-        rs_->remove();
-        if (!rs_->isEmpty()) {
-            rs_->moveNext();
-            if (rs_->eof()) rs_->moveFirst();
-        }
-    } catch (const EngineError& e) {
-        dialogs().message(e.description(), Dialogs::Icon::Critical, {}, this);
-    }
+    reportingFailure(
+        this,
+        [&] {
+            records_->remove();
+            if (!records_->isEmpty()) {
+                records_->moveNext();
+                if (records_->eof()) records_->moveFirst();
+            }
+        },
+        Dialogs::Icon::Critical);
     setMode(Browse);
 }
 
@@ -516,15 +487,14 @@ std::optional<bool> ArchiveWindow::locate(const QString& text)
                      .inputText(QStringLiteral("输入要查找的编号或名称:"), {}, false, {}, this)
                      .value_or(QString());
     if (wanted.isEmpty()) return std::nullopt;
-    if (!rs_ || mode_ != Browse) return false;
+    if (!records_ || mode_ != Browse) return false;
 
     std::optional<Recordset::Bookmark> remembered;
-    try {
-        if (rs_->hasCurrent()) remembered = rs_->bookmark();
-    } catch (const EngineError&) {
-    }
+    silently("without a readable current row there is none to go back to", [&] {
+        if (records_->hasCurrent()) remembered = records_->bookmark();
+    });
     bool found = false;
-    try {
+    silently("a search the engine cannot run finds nothing", [&] {
         bool isNumber = false;
         const double number = wanted.trimmed().toDouble(&isNumber);
         // "nan" and "inf" read as numbers but are names to look for.
@@ -535,15 +505,11 @@ std::optional<bool> ArchiveWindow::locate(const QString& text)
                                             ? QVariant(static_cast<qint64>(number))
                                             : QVariant(number))
                      : Criteria::like(QStringLiteral("姓名"), wanted);
-        found = rs_->findFirst(criteria);
-    } catch (const EngineError&) {
-        found = false;
-    }
+        found = records_->findFirst(criteria);
+    });
     if (!found && remembered) {
-        try {
-            rs_->setBookmark(*remembered);
-        } catch (const EngineError&) {
-        }
+        silently("a row gone meanwhile leaves the window where the search ended",
+                 [&] { records_->setBookmark(*remembered); });
     }
     showCurrentRow();
     return found;
@@ -552,12 +518,7 @@ std::optional<bool> ArchiveWindow::locate(const QString& text)
 void ArchiveWindow::listRecords()
 {
     QString columns;
-    try {
-        columns = buildItemColumns();
-    } catch (const EngineError& e) {
-        dialogs().message(e.description(), Dialogs::Icon::Warning, {}, this);
-        return;
-    }
+    if (!reportingFailure(this, [&] { columns = buildItemColumns(); })) return;
     emit listRequested(
         QStringLiteral("失业人员档案列表"),
         QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,") + columns +
@@ -566,7 +527,7 @@ void ArchiveWindow::listRecords()
 
 void ArchiveWindow::askStartNumber()
 {
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
     const std::optional<QString> answer = dialogs().inputText(QStringLiteral("请输入初始单号:"),
                                                               QStringLiteral("0"), false, {}, this);
     nextNumber_ = answer ? leadingNumber(*answer) : 0;
@@ -576,11 +537,11 @@ void ArchiveWindow::askStartNumber()
 
 void ArchiveWindow::applyEntryRule()
 {
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
     if (!u.dtpChuSheng->isEnabled()) return;
-    const QVariant birth = ArchiveEditors::dateValue(u.dtpChuSheng);
+    const QVariant birth = dateValue(u.dtpChuSheng);
     if (birth.isNull()) return;
-    ArchiveEditors::setDateValue(
+    setDateValue(
         u.dtpTuiXiu,
         entryRetirementDate(birth.toDateTime().date(), u.cboSex->currentText()).startOfDay());
 }
@@ -595,7 +556,7 @@ void ArchiveWindow::choosePhoto(int index)
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) return;
     // Anything that is not a picture leaves the box as it was, silently.
-    ui_->Img[index]->choose(file.readAll());
+    photoBoxes_[index]->choose(file.readAll());
 }
 
 void ArchiveWindow::runRetirementSetup()
@@ -609,14 +570,13 @@ void ArchiveWindow::runRetirementSetup()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     auto showLast = [this] {
-        if (!rs_) return;
-        rs_->dropCachedValues();
+        if (!records_) return;
+        records_->dropCachedValues();
         // A row being entered or edited is left alone.
         if (mode_ != Browse) return;
-        try {
-            if (!rs_->isEmpty()) rs_->moveLast();
-        } catch (const EngineError&) {
-        }
+        silently("the rows are shown as far as they can be read", [&] {
+            if (!records_->isEmpty()) records_->moveLast();
+        });
         showCurrentRow();
     };
     tolvane::runRetirementSetup(this, progress, showLast);
@@ -641,7 +601,7 @@ void ArchiveWindow::keyPressEvent(QKeyEvent* event)
 
 bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    ArchiveEditors& u = *ui_;
+    const Ui::ArchiveWindow& u = *ui_;
     // Every key released in the number box makes its number the next proposal.
     if (watched == u.txtBanHao && event->type() == QEvent::KeyRelease)
         nextNumber_ = leadingNumber(u.txtBanHao->text());
@@ -663,7 +623,7 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ArchiveWindow::closeEvent(QCloseEvent* event)
 {
-    storeBigBoxSetting();
+    storeLargeItemBoxSetting();
     QWidget::closeEvent(event);
 }
 

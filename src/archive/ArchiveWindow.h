@@ -4,15 +4,25 @@
 #include "storage/Recordset.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
 
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QShortcut;
+
+namespace Ui {
+class ArchiveWindow;
+}
 
 namespace tolvane {
 
-class ArchiveEditors;
+class ArchiveFields;
+class EngineError;
+class FieldGrid;
+class PhotoBox;
 
 // The archive entry window "档案录入": browse, add, edit, delete and locate
 // the rows of table dangan, one person a row. Meant to live as a child window
@@ -48,13 +58,14 @@ public:
 
     qint64 nextNumber() const { return nextNumber_; }
     int enteredCount() const { return enteredCount_; }
-    Recordset* recordset() const { return rs_.get(); }
-    ArchiveEditors& editors() const { return *ui_; }
+    Recordset* recordset() const { return records_.get(); }
+    // The window's widgets, as ArchiveWindow.ui lays them out.
+    const Ui::ArchiveWindow& ui() const { return *ui_; }
 
-    // The size and place the window has inside the main window.
-    static QSize windowSize();
+    // The place the window has inside the main window.
     static QPoint windowPosition();
-    // The settings application that keeps "DanHao": the program file's name.
+    // The settings application that keeps the next proposed number: the
+    // program file's name.
     static QString executableName();
 
 signals:
@@ -72,16 +83,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void nameControlArrays();
     void connectCommands();
     void loadItemNames();
-    void applyBigBox(bool shown);
-    void placeField(const QString& flag, QLabel* label, QWidget* editor);
+    void showLargeItemBox(bool shown);
+    void placeField(FieldGrid& grid, const QString& flag, QLabel* label, QWidget* editor);
     bool flagSet(const QString& flag);
     void showCurrentRow();
     void refreshCaption();
-    void reportNavigatorError(int number, const QString& description);
+    void reportNavigatorError(const EngineError& error);
     void storeNextNumber();
-    void storeBigBoxSetting();
+    void storeLargeItemBoxSetting();
     void applyEntryRule();
     void choosePhoto(int index);
     void runRetirementSetup();
@@ -93,18 +105,23 @@ private:
     void listRecords();
     void askStartNumber();
 
-    std::unique_ptr<ArchiveEditors> ui_;
-    std::unique_ptr<Recordset> rs_;
-    std::unique_ptr<Recordset> rsDisplayFlags_;
+    std::unique_ptr<Ui::ArchiveWindow> ui_;
+    std::unique_ptr<ArchiveFields> fields_;
+    // The widgets of ui_ that are numbered: custom items 1 to 5 in the grid
+    // ([0] stays null: the large box is ui_->txtItem_0), their labels (0: the
+    // large box's), the photos and their buttons.
+    std::array<QLineEdit*, 6> itemEditors_{};
+    std::array<QLabel*, 6> itemLabels_{};
+    std::array<PhotoBox*, 4> photoBoxes_{};
+    std::array<QPushButton*, 4> photoButtons_{};
+
+    std::unique_ptr<Recordset> records_;
+    std::unique_ptr<Recordset> displayFlags_;
     FieldWalk walk_;
     Mode mode_ = Browse;
     qint64 nextNumber_ = 0;
     int enteredCount_ = 0;
-    bool bigBoxStored_ = false;
     QList<QShortcut*> navigatorKeys_;
-    // Where arrangeFields has got to, in twips.
-    int column_ = 495;
-    int rowTop_ = 1900;
 };
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 
 namespace tolvane {
@@ -46,6 +47,28 @@ void setBackColor(QWidget* editor, const QColor& color)
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, QPalette::Base, color);
     editor->setPalette(p);
+}
+
+QString shortDateFormat()
+{
+    // The program runs in Chinese whatever the desktop is set to, and so do its dates.
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QStringLiteral("yyyy")))
+        f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return f;
+}
+
+QVariant dateValue(const QDateEdit* picker)
+{
+    if (picker->date() == picker->minimumDate()) return {};
+    return picker->date().startOfDay();
+}
+
+void setDateValue(QDateEdit* picker, const QVariant& value)
+{
+    QDate d;
+    if (!value.isNull()) d = value.toDateTime().date();
+    picker->setDate(d.isValid() ? d : picker->minimumDate());
 }
 
 }  // namespace tolvane

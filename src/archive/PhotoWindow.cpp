@@ -4,6 +4,7 @@
 #include "session/MainFrame.h"
 #include "session/Session.h"
 #include "ui/Twips.h"
+#include "ui_PhotoWindow.h"
 
 #include <QApplication>
 
@@ -11,18 +12,15 @@ namespace tolvane {
 
 PhotoWindow::PhotoWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ui_(std::make_unique<Ui::PhotoWindow>())
 {
-    setObjectName(QStringLiteral("fImg"));
-    setWindowTitle(QStringLiteral("照片全图"));
-    setModal(false);
-    setFixedSize(twipsSize(12840, 10860));
-    Image1 = new PhotoBox(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFrameShape(QFrame::NoFrame);
-    Image1->setGeometry(twipsRect(120, 120, 12675, 10635));
-    connect(Image1, &PhotoBox::clicked, this, &QWidget::close);
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
+    connect(ui_->Image1, &PhotoBox::clicked, this, &QWidget::close);
 }
+
+PhotoWindow::~PhotoWindow() = default;
 
 PhotoWindow* PhotoWindow::showPicture(const QByteArray& picture)
 {
@@ -45,7 +43,7 @@ PhotoWindow* PhotoWindow::showPicture(const QByteArray& picture)
 
 void PhotoWindow::setPicture(const QByteArray& picture)
 {
-    Image1->setData(picture);
+    ui_->Image1->setData(picture);
 }
 
 }  // namespace tolvane

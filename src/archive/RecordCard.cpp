@@ -1,6 +1,7 @@
 #include "RecordCard.h"
 
-#include "ArchiveEditors.h"
+#include "EditorAccess.h"
+#include "ui_ArchiveWindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,9 +21,9 @@ struct Text {
 
 QString shortDate(const QDateEdit* picker)
 {
-    const QVariant v = ArchiveEditors::dateValue(picker);
+    const QVariant v = dateValue(picker);
     if (v.isNull()) return {};
-    return v.toDateTime().date().toString(ArchiveEditors::shortDateFormat());
+    return v.toDateTime().date().toString(shortDateFormat());
 }
 
 void setFont(QPainter& painter, qreal points, bool bold)
@@ -49,7 +50,7 @@ void line(QPainter& painter, const QPoint& origin, int x1, int y1, int x2, int y
 
 }  // namespace
 
-RecordCard RecordCard::fromEditors(const ArchiveEditors& e)
+RecordCard RecordCard::fromEditors(const Ui::ArchiveWindow& e)
 {
     RecordCard card;
     card.number = e.txtBanHao->text();

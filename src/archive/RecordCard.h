@@ -5,9 +5,11 @@
 class QPainter;
 class QRect;
 
-namespace tolvane {
+namespace Ui {
+class ArchiveWindow;
+}
 
-class ArchiveEditors;
+namespace tolvane {
 
 // What the printed card of one archive record shows, as the entry window's
 // editors hold it at the moment (dates already in the short date form).
@@ -21,8 +23,8 @@ struct RecordCard {
     QString retirement;  // 退休日期
     QString remarks;     // 备注
 
-    // The values the editors show now.
-    static RecordCard fromEditors(const ArchiveEditors& editors);
+    // The values the archive entry window's editors show now.
+    static RecordCard fromEditors(const Ui::ArchiveWindow& editors);
 };
 
 // Draws the card with its top left corner at page's, every place in pixels

@@ -5,6 +5,7 @@
 #include "session/Session.h"
 #include "ui/Dialogs.h"
 #include "ui/Twips.h"
+#include "ui_RecordCardWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,15 +17,6 @@
 namespace tolvane {
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, int left,
-                        int top)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(twipsRect(left, top, 1150, 375));
-    return b;
-}
 
 // Qt falls back to writing a PDF file when the system has no printer at all;
 // without a file name that is no printer.
@@ -39,32 +31,18 @@ bool hasPrinter(const QPrinter& printer)
 RecordCardWindow::RecordCardWindow(ArchiveWindow* archive, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ui_(std::make_unique<Ui::RecordCardWindow>()),
       archive_(archive)
 {
-    setObjectName(QStringLiteral("fprint"));
-    setWindowTitle(QStringLiteral("打印单据"));
-    setModal(false);
-    setFixedSize(twipsSize(9720, 5925));
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
+    ui_->pic->setBackgroundRole(QPalette::Window);
+    ui_->pic->installEventFilter(this);
 
-    pic = new QWidget(this);
-    pic->setObjectName(QStringLiteral("pic"));
-    pic->setGeometry(twipsRect(0, 0, 10035, 5175));
-    pic->setBackgroundRole(QPalette::Window);
-    pic->setAutoFillBackground(true);
-    pic->installEventFilter(this);
-
-    cekTaoDa = new QCheckBox(QStringLiteral("只打印内容"), this);
-    cekTaoDa->setObjectName(QStringLiteral("cekTaoDa"));
-    cekTaoDa->setGeometry(twipsRect(480, 5280, 1800, 375));
-    cmdPrint = makeButton(this, QStringLiteral("cmdPrint"), QStringLiteral("打印 &P"), 4140, 5340);
-    cmdCancel =
-        makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("取消 &C"), 7260, 5340);
-    cmdPrint->setDefault(true);
-
-    connect(cekTaoDa, &QCheckBox::clicked, pic, qOverload<>(&QWidget::update));
-    connect(cmdPrint, &QPushButton::clicked, this, &RecordCardWindow::printOut);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    if (archive_) last_ = RecordCard::fromEditors(archive_->editors());
+    connect(ui_->cekTaoDa, &QCheckBox::clicked, ui_->pic, qOverload<>(&QWidget::update));
+    connect(ui_->cmdPrint, &QPushButton::clicked, this, &RecordCardWindow::printOut);
+    connect(ui_->cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    if (archive_) last_ = RecordCard::fromEditors(archive_->ui());
 }
 
 RecordCardWindow::~RecordCardWindow() = default;
@@ -86,19 +64,19 @@ RecordCardWindow* RecordCardWindow::showFor(ArchiveWindow* archive)
     window->show();
     window->raise();
     window->activateWindow();
-    window->pic->update();
+    window->ui_->pic->update();
     return window;
 }
 
 RecordCard RecordCardWindow::card()
 {
-    if (archive_) last_ = RecordCard::fromEditors(archive_->editors());
+    if (archive_) last_ = RecordCard::fromEditors(archive_->ui());
     return last_;
 }
 
 void RecordCardWindow::drawCard(QPainter& painter, const QRect& page)
 {
-    drawRecordCard(painter, page, card(), cekTaoDa->isChecked());
+    drawRecordCard(painter, page, card(), ui_->cekTaoDa->isChecked());
 }
 
 QPrinter& RecordCardWindow::printer()
@@ -133,9 +111,9 @@ void RecordCardWindow::printOut()
 
 bool RecordCardWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pic && event->type() == QEvent::Paint) {
-        QPainter painter(pic);
-        drawCard(painter, pic->rect());
+    if (watched == ui_->pic && event->type() == QEvent::Paint) {
+        QPainter painter(ui_->pic);
+        drawCard(painter, ui_->pic->rect());
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -144,7 +122,7 @@ bool RecordCardWindow::eventFilter(QObject* watched, QEvent* event)
 void RecordCardWindow::changeEvent(QEvent* event)
 {
     // Back from the archive window, the preview shows the row it shows now.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) pic->update();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) ui_->pic->update();
     QDialog::changeEvent(event);
 }
 

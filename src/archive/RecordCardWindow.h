@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <memory>
 
-class QCheckBox;
 class QPrinter;
-class QPushButton;
+
+namespace Ui {
+class RecordCardWindow;
+}
 
 namespace tolvane {
 
@@ -40,10 +42,8 @@ public:
     // and proportions the preview shows.
     static constexpr int kCardResolution = 96;
 
-    QWidget* pic;
-    QCheckBox* cekTaoDa;
-    QPushButton* cmdPrint;
-    QPushButton* cmdCancel;
+    // The window's widgets, as RecordCardWindow.ui lays them out.
+    const Ui::RecordCardWindow& ui() const { return *ui_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +53,7 @@ private:
     void printOut();
     QPrinter& printer();
 
+    std::unique_ptr<Ui::RecordCardWindow> ui_;
     QPointer<ArchiveWindow> archive_;
     RecordCard last_;
     QPrinter* printer_ = nullptr;

@@ -73,10 +73,10 @@ QString RecordNavigator::caption() const
 template <typename Move>
 void RecordNavigator::run(Move move)
 {
-    if (!rs_ || !isEnabled()) return;
+    if (!records_ || !isEnabled()) return;
     emit aboutToMove();
     try {
-        if (!rs_->isEmpty()) move(*rs_);
+        if (!records_->isEmpty()) move(*records_);
     } catch (const EngineError& e) {
         emit error(e);
     }
@@ -85,30 +85,30 @@ void RecordNavigator::run(Move move)
 
 void RecordNavigator::moveFirst()
 {
-    run([](Recordset& rs) { rs.moveFirst(); });
+    run([](Recordset& records) { records.moveFirst(); });
 }
 
 void RecordNavigator::movePrevious()
 {
-    run([](Recordset& rs) {
-        if (!rs.hasCurrent()) return rs.moveFirst();
-        rs.movePrevious();
-        if (rs.bof()) rs.moveFirst();
+    run([](Recordset& records) {
+        if (!records.hasCurrent()) return records.moveFirst();
+        records.movePrevious();
+        if (records.bof()) records.moveFirst();
     });
 }
 
 void RecordNavigator::moveNext()
 {
-    run([](Recordset& rs) {
-        if (!rs.hasCurrent() && rs.bof()) return rs.moveFirst();
-        rs.moveNext();
-        if (rs.eof()) rs.moveLast();
+    run([](Recordset& records) {
+        if (!records.hasCurrent() && records.bof()) return records.moveFirst();
+        records.moveNext();
+        if (records.eof()) records.moveLast();
     });
 }
 
 void RecordNavigator::moveLast()
 {
-    run([](Recordset& rs) { rs.moveLast(); });
+    run([](Recordset& records) { records.moveLast(); });
 }
 
 }  // namespace tolvane

@@ -19,8 +19,8 @@ class RecordNavigator : public QWidget {
 public:
     explicit RecordNavigator(QWidget* parent = nullptr);
 
-    void setRecordset(Recordset* rs) { rs_ = rs; }
-    Recordset* recordset() const { return rs_; }
+    void setRecordset(Recordset* records) { records_ = records; }
+    Recordset* recordset() const { return records_; }
     void setCaption(const QString& caption);
     QString caption() const;
 
@@ -41,7 +41,7 @@ private:
     template <typename Move>
     void run(Move move);
 
-    Recordset* rs_ = nullptr;
+    Recordset* records_ = nullptr;
     QToolButton* first_;
     QToolButton* previous_;
     QToolButton* next_;

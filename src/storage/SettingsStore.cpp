@@ -112,6 +112,30 @@ void setBackUpPath(SettingsStore& s, const QString& folder)
             folder);
 }
 
+QString nextArchiveNumber(const SettingsStore& s, const QString& programName)
+{
+    return s.read(programName, QStringLiteral("system"), QStringLiteral("DanHao"),
+                  QStringLiteral("0"));
+}
+
+void setNextArchiveNumber(SettingsStore& s, const QString& programName, qint64 number)
+{
+    s.write(programName, QStringLiteral("system"), QStringLiteral("DanHao"),
+            QString::number(number));
+}
+
+bool largeItemBoxShown(const SettingsStore& s)
+{
+    return s.read(QString::fromUtf8(kApp), QStringLiteral("System"),
+                  QStringLiteral("自定义项目显示"), QStringLiteral("0")) == QStringLiteral("1");
+}
+
+void setLargeItemBoxShown(SettingsStore& s, bool shown)
+{
+    s.write(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("自定义项目显示"),
+            shown ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 }  // namespace setting
 
 }  // namespace tolvane

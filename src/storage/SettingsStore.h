@@ -45,6 +45,13 @@ void setAutoBackUp(SettingsStore& s, bool on);
 // The automatic backup's folder; empty means the program's folder.
 QString backUpPath(const SettingsStore& s);
 void setBackUpPath(SettingsStore& s, const QString& folder);
+// The number the archive entry window proposes next, kept in the settings of
+// the program file (application: its name); "0" when none is kept.
+QString nextArchiveNumber(const SettingsStore& s, const QString& programName);
+void setNextArchiveNumber(SettingsStore& s, const QString& programName, qint64 number);
+// Whether the archive entry window shows custom item 1 in its large box (default no).
+bool largeItemBoxShown(const SettingsStore& s);
+void setLargeItemBoxShown(SettingsStore& s, bool shown);
 }  // namespace setting
 
 }  // namespace tolvane

@@ -18,6 +18,16 @@ ArchiveWindow& ArchiveWindowTest::open()
     return *window;
 }
 
+std::array<PhotoBox*, 4> ArchiveWindowTest::photoBoxes() const
+{
+    return {ui().Img, ui().Img2, ui().Img3, ui().Img4};
+}
+
+std::array<QPushButton*, 4> ArchiveWindowTest::photoButtons() const
+{
+    return {ui().cmdPhoto, ui().cmdphoto2, ui().cmdphoto3, ui().cmdphoto4};
+}
+
 QString ArchiveWindowTest::focusName() const
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "TestData.h"
-#include "archive/ArchiveEditors.h"
 #include "archive/ArchiveWindow.h"
+#include "ui_ArchiveWindow.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 #include <memory>
 #include <ostream>
 
@@ -27,7 +28,10 @@ protected:
 
     // Opens the window; settings and data should be prepared before.
     ArchiveWindow& open();
-    ArchiveEditors& ui() { return window->editors(); }
+    const Ui::ArchiveWindow& ui() const { return window->ui(); }
+    // Photos 1 to 4 and their buttons.
+    std::array<PhotoBox*, 4> photoBoxes() const;
+    std::array<QPushButton*, 4> photoButtons() const;
     Database& db() { return *t.session().database; }
 
     // The editor that has the focus, by its name ("" when none).

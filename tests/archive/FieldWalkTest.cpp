@@ -37,8 +37,8 @@ TEST_P(EnterWalk, VisitsEveryShownFieldInOrderAndSavesOnThePressAfterTheLast)
 {
     setSetting(kApp, QStringLiteral("System"), kBigBox, QString::fromLatin1(GetParam().bigBox));
     open();
-    EXPECT_EQ(ui().txtItem0->isVisible(), GetParam().expectedStops.contains("txtItem(0)"));
-    EXPECT_EQ(ui().txtItem[1]->isVisible(), GetParam().expectedStops.contains("txtItem(1)"));
+    EXPECT_EQ(ui().txtItem_0->isVisible(), GetParam().expectedStops.contains("txtItem(0)"));
+    EXPECT_EQ(ui().txtItem_1->isVisible(), GetParam().expectedStops.contains("txtItem(1)"));
     click(ui().cmdNew);
 
     press(Qt::Key_Return);
@@ -87,12 +87,12 @@ TEST_F(ArchiveWindowTest, HiddenFieldsNeverStopTheWalkAndTheGridFlowsInTwoColumn
     open();
     // First shown field beside 出生年月, the next row's left, 家庭住址 on a row of its own.
     EXPECT_EQ(ui().txtDanWei->pos(), twipsPoint(3900 + 1310, 1900));
-    EXPECT_EQ(ui().txtItem[2]->pos(), twipsPoint(495 + 1310, 2335));
+    EXPECT_EQ(ui().txtItem_2->pos(), twipsPoint(495 + 1310, 2335));
     EXPECT_EQ(ui().txtZhuZhi->pos(), twipsPoint(495 + 1310, 2770));
-    EXPECT_EQ(ui().lblitem[2]->text(), QStringLiteral("档案类别"));
+    EXPECT_EQ(ui().lblitem_2->text(), QStringLiteral("档案类别"));
     EXPECT_FALSE(ui().cboXueLi->isVisible());
-    EXPECT_FALSE(ui().Img[0]->isVisible());
-    EXPECT_TRUE(ui().Img[1]->isVisible());
+    EXPECT_FALSE(ui().Img->isVisible());
+    EXPECT_TRUE(ui().Img2->isVisible());
 
     click(ui().cmdNew);
     EXPECT_EQ(walkToSave(QStringLiteral("王五")),
@@ -106,12 +106,12 @@ TEST_F(ArchiveWindowTest, TheLargeBoxToggleShowsItAndIsRememberedOnClose)
     db().execute("UPDATE Item SET 项目名称 = '档案 & 去向' WHERE Item = 'Item1'");
     open();
     EXPECT_EQ(ui().cek->text(), QStringLiteral("档案 && 去向"));
-    EXPECT_EQ(ui().lblitem[0]->text(), QStringLiteral("档案 & 去向"));
-    EXPECT_EQ(ui().txtItem0->toolTip(), QStringLiteral("提示：档案 & 去向可以输入100个中文字"));
-    EXPECT_FALSE(ui().txtItem0->isVisible());
+    EXPECT_EQ(ui().lblitem_0->text(), QStringLiteral("档案 & 去向"));
+    EXPECT_EQ(ui().txtItem_0->toolTip(), QStringLiteral("提示：档案 & 去向可以输入100个中文字"));
+    EXPECT_FALSE(ui().txtItem_0->isVisible());
     click(ui().cek);
-    EXPECT_TRUE(ui().txtItem0->isVisible());
-    EXPECT_TRUE(ui().txtItem[1]->isVisible());  // laid out already: stays until reopened
+    EXPECT_TRUE(ui().txtItem_0->isVisible());
+    EXPECT_TRUE(ui().txtItem_1->isVisible());  // laid out already: stays until reopened
     window->close();
     EXPECT_EQ(setting(kApp, QStringLiteral("System"), kBigBox), QStringLiteral("1"));
 }
@@ -134,8 +134,8 @@ TEST_F(RowToEdit, AnOperatorWithOnlyTag10ChangesTheTransferDateAlone)
     EXPECT_TRUE(ui().dtpDiaoDangShiJian->isEnabled());
     const QColor windowColour = window->palette().color(QPalette::Window);
     for (QWidget* w : std::initializer_list<QWidget*>{
-             ui().txtBanHao, ui().txtName, ui().cboSex, ui().txtDiaoDangYuanYing, ui().txtItem[1],
-             ui().txtItem[5], ui().dtpChuSheng, ui().cmdStart, ui().cmdPhoto[2], ui().txtBeiZhu}) {
+             ui().txtBanHao, ui().txtName, ui().cboSex, ui().txtDiaoDangYuanYing, ui().txtItem_1,
+             ui().txtItem_5, ui().dtpChuSheng, ui().cmdStart, ui().cmdphoto3, ui().txtBeiZhu}) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         if (!qobject_cast<QDateEdit*>(w) && !qobject_cast<QPushButton*>(w)) {
             EXPECT_EQ(w->palette().color(QPalette::Base), windowColour)

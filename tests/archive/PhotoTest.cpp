@@ -1,10 +1,11 @@
 #include "ArchiveWindowFixture.h"
 #include "MetafileWriter.h"
 #include "archive/PhotoBox.h"
-#include "archive/RecordNavigator.h"
 #include "archive/PhotoWindow.h"
+#include "archive/RecordNavigator.h"
 #include "storage/Schema.h"
 #include "ui/Twips.h"
+#include "ui_PhotoWindow.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -93,7 +94,7 @@ protected:
     {
         t.dialogs().answerText(name ? std::optional(t.file().folder() + u'/' + *name)
                                     : std::nullopt);
-        click(ui().cmdPhoto[index]);
+        click(photoButtons()[index]);
     }
     QVariant stored(int number, int index)
     {
@@ -127,7 +128,7 @@ TEST_F(Photos, EachPictureKindIsChosenShownAndStoredWithTheNewRowAsItsFileWas)
                   (QStringList{"所有图片文件 (*.wmf *.bmp *.jpg *.gif)", "所有文件 (*.*)"}));
         EXPECT_TRUE(dialog.file.fileName.isEmpty());
         EXPECT_TRUE(dialog.file.acceptTypedNames);
-        const PhotoBox* box = ui().Img[i];
+        const PhotoBox* box = photoBoxes()[i];
         EXPECT_EQ(box->pixmap().size(), box->contentsRect().size());
         EXPECT_TRUE(near(shownColour(box), colours[i]));
     }
@@ -142,8 +143,8 @@ TEST_F(Photos, EachPictureKindIsChosenShownAndStoredWithTheNewRowAsItsFileWas)
     window.reset();
     open();
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(ui().Img[i]->data(), file(files[i])) << i;
-        EXPECT_FALSE(ui().Img[i]->pixmap().isNull()) << i;
+        EXPECT_EQ(photoBoxes()[i]->data(), file(files[i])) << i;
+        EXPECT_FALSE(photoBoxes()[i]->pixmap().isNull()) << i;
     }
 }
 
@@ -153,7 +154,7 @@ TEST_F(Photos, AnEditShowsTheNewPictureAtOnceAndStoresItOnlyWhenConfirmed)
     open();
     click(ui().cmdEdit);
     choose(1, QStringLiteral("blue.jpg"));
-    EXPECT_TRUE(near(shownColour(ui().Img[1]), Qt::blue));
+    EXPECT_TRUE(near(shownColour(ui().Img2), Qt::blue));
     EXPECT_EQ(stored(1, 1).toByteArray(), file("red.bmp"));
     click(ui().cmdEdit);  // 确定
     EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
@@ -169,9 +170,9 @@ TEST_F(Photos, ATextFileOrACancelledDialogLeavesThePictureAsItWasWithoutAWord)
     choose(1, QStringLiteral("note.txt"));
     choose(1, std::nullopt);
     choose(1, QStringLiteral("missing.jpg"));
-    EXPECT_EQ(ui().Img[1]->data(), file("red.bmp"));
-    EXPECT_EQ(shownColour(ui().Img[1]), QColor(Qt::red));
-    EXPECT_FALSE(ui().Img[1]->isChanged());
+    EXPECT_EQ(ui().Img2->data(), file("red.bmp"));
+    EXPECT_EQ(shownColour(ui().Img2), QColor(Qt::red));
+    EXPECT_FALSE(ui().Img2->isChanged());
     EXPECT_TRUE(t.dialogs().texts().isEmpty());
     click(ui().cmdEdit);
     EXPECT_EQ(stored(1, 1).toByteArray(), file("red.bmp"));
@@ -183,23 +184,23 @@ TEST_F(Photos, ANewRowStartsEmptyAndDiscardingItDropsItsPictures)
     addRow(2, QStringLiteral("无照片"));
     open();
     // The last row has no pictures: its boxes are empty.
-    for (PhotoBox* box : ui().Img) {
+    for (PhotoBox* box : photoBoxes()) {
         EXPECT_TRUE(box->data().isEmpty());
         EXPECT_TRUE(box->pixmap().isNull());
     }
     ui().dta->moveFirst();
-    EXPECT_EQ(ui().Img[0]->data(), file("red.bmp"));
+    EXPECT_EQ(ui().Img->data(), file("red.bmp"));
 
     click(ui().cmdNew);
-    EXPECT_TRUE(ui().Img[0]->data().isEmpty());
-    EXPECT_TRUE(ui().Img[1]->pixmap().isNull());
+    EXPECT_TRUE(ui().Img->data().isEmpty());
+    EXPECT_TRUE(ui().Img2->pixmap().isNull());
     choose(2, QStringLiteral("blue.jpg"));
     press(Qt::Key_Escape);
     EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM dangan").toInt(), 2);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM dangan WHERE 照片3 IS NOT NULL").toInt(), 0);
-    EXPECT_EQ(ui().Img[0]->data(), file("red.bmp"));
-    EXPECT_TRUE(ui().Img[2]->data().isEmpty());
+    EXPECT_EQ(ui().Img->data(), file("red.bmp"));
+    EXPECT_TRUE(ui().Img3->data().isEmpty());
 }
 
 TEST_F(Photos, WithItsFlagOffPhotoOneIsNeitherShownNorReadNorWritten)
@@ -207,12 +208,12 @@ TEST_F(Photos, WithItsFlagOffPhotoOneIsNeitherShownNorReadNorWritten)
     setFlags({});
     addRowWithPhotos(1, file("red.bmp"), {});
     open();
-    EXPECT_FALSE(ui().Img[0]->isVisible());
-    EXPECT_FALSE(ui().cmdPhoto[0]->isVisible());
-    EXPECT_TRUE(ui().Img[0]->data().isEmpty());
+    EXPECT_FALSE(ui().Img->isVisible());
+    EXPECT_FALSE(ui().cmdPhoto->isVisible());
+    EXPECT_TRUE(ui().Img->data().isEmpty());
     for (int i = 1; i < 4; ++i) {
-        EXPECT_TRUE(ui().Img[i]->isVisible());
-        EXPECT_TRUE(ui().cmdPhoto[i]->isVisible());
+        EXPECT_TRUE(photoBoxes()[i]->isVisible());
+        EXPECT_TRUE(photoButtons()[i]->isVisible());
     }
     click(ui().cmdEdit);
     choose(3, QStringLiteral("red.gif"));
@@ -226,7 +227,7 @@ TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt)
     addRowWithPhotos(1, {}, file("red.bmp"));
     open();
     QSignalSpy clicks(window.get(), &ArchiveWindow::photoViewRequested);
-    QTest::mouseClick(ui().Img[1], Qt::LeftButton);  // in browse mode too
+    QTest::mouseClick(ui().Img2, Qt::LeftButton);  // in browse mode too
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.at(0).at(0).toByteArray(), file("red.bmp"));
 
@@ -235,10 +236,10 @@ TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt)
     EXPECT_TRUE(large->isVisible());
     EXPECT_EQ(large->windowTitle(), QStringLiteral("照片全图"));
     EXPECT_EQ(large->size(), twipsSize(12840, 10860));
-    EXPECT_EQ(large->Image1->geometry(), twipsRect(120, 120, 12675, 10635));
-    EXPECT_EQ(large->Image1->toolTip(), QStringLiteral("点击显示全图"));
-    EXPECT_EQ(large->Image1->pixmap().size(), large->Image1->size());
-    EXPECT_EQ(shownColour(large->Image1), QColor(Qt::red));
+    EXPECT_EQ(large->ui().Image1->geometry(), twipsRect(120, 120, 12675, 10635));
+    EXPECT_EQ(large->ui().Image1->toolTip(), QStringLiteral("点击显示全图"));
+    EXPECT_EQ(large->ui().Image1->pixmap().size(), large->ui().Image1->size());
+    EXPECT_EQ(shownColour(large->ui().Image1), QColor(Qt::red));
     const QString out = qEnvironmentVariable("TOLVANE_SHOTS");
     if (!out.isEmpty()) {
         window->grab().save(out + QStringLiteral("/fDangan-photos.png"));
@@ -246,11 +247,11 @@ TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt)
     }
 
     // An empty box opens the same window, empty.
-    QTest::mouseClick(ui().Img[2], Qt::LeftButton);
+    QTest::mouseClick(ui().Img3, Qt::LeftButton);
     ASSERT_EQ(clicks.count(), 2);
     EXPECT_EQ(PhotoWindow::showPicture(clicks.at(1).at(0).toByteArray()), large.data());
-    EXPECT_TRUE(large->Image1->pixmap().isNull());
+    EXPECT_TRUE(large->ui().Image1->pixmap().isNull());
 
-    QTest::mouseClick(large->Image1, Qt::LeftButton);
-    QTRY_VERIFY(large.isNull());
+    QTest::mouseClick(large->ui().Image1, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return large.isNull(); }));
 }

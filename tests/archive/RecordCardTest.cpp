@@ -1,8 +1,10 @@
 #include "ArchiveWindowFixture.h"
 #include "RecordingPaintDevice.h"
+#include "archive/EditorAccess.h"
 #include "archive/RecordCard.h"
 #include "archive/RecordCardWindow.h"
 #include "ui/Twips.h"
+#include "ui_RecordCardWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,10 +192,7 @@ protected:
         card = RecordCardWindow::showFor(window.get());
         return *card;
     }
-    QString date(int y, int m, int d)
-    {
-        return QDate(y, m, d).toString(ArchiveEditors::shortDateFormat());
-    }
+    QString date(int y, int m, int d) { return QDate(y, m, d).toString(shortDateFormat()); }
     QPointer<RecordCardWindow> card;
 };
 
@@ -204,12 +203,12 @@ TEST_F(CardWindow, ShowsTheArchiveWindowsValuesAndRedrawsWithoutRulesWhenTicked)
     RecordCardWindow& w = openCard();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("打印单据"));
     EXPECT_EQ(w.size(), twipsSize(9720, 5925));
-    EXPECT_EQ(w.pic->geometry(), twipsRect(0, 0, 10035, 5175));
-    EXPECT_FALSE(w.cekTaoDa->isChecked());
-    EXPECT_EQ(w.cekTaoDa->text(), QStringLiteral("只打印内容"));
-    EXPECT_EQ(w.cmdPrint->text(), QStringLiteral("打印 &P"));
-    EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("取消 &C"));
-    EXPECT_TRUE(w.cmdPrint->isDefault());
+    EXPECT_EQ(w.ui().pic->geometry(), twipsRect(0, 0, 10035, 5175));
+    EXPECT_FALSE(w.ui().cekTaoDa->isChecked());
+    EXPECT_EQ(w.ui().cekTaoDa->text(), QStringLiteral("只打印内容"));
+    EXPECT_EQ(w.ui().cmdPrint->text(), QStringLiteral("打印 &P"));
+    EXPECT_EQ(w.ui().cmdCancel->text(), QStringLiteral("取消 &C"));
+    EXPECT_TRUE(w.ui().cmdPrint->isDefault());
 
     const RecordCard c = w.card();
     EXPECT_EQ(c.number, QStringLiteral("1024"));
@@ -222,13 +221,13 @@ TEST_F(CardWindow, ShowsTheArchiveWindowsValuesAndRedrawsWithoutRulesWhenTicked)
     EXPECT_EQ(c.remarks, QStringLiteral("原纺织厂职工"));
 
     const QPoint rule(300, 185);
-    QImage shown = w.pic->grab().toImage();
+    QImage shown = w.ui().pic->grab().toImage();
     EXPECT_TRUE(inkAt(shown, rule.x(), rule.y()));
     const QString out = qEnvironmentVariable("TOLVANE_SHOTS");
     if (!out.isEmpty()) w.grab().save(out + QStringLiteral("/fprint.png"));
 
-    QTest::mouseClick(w.cekTaoDa, Qt::LeftButton);
-    shown = w.pic->grab().toImage();
+    QTest::mouseClick(w.ui().cekTaoDa, Qt::LeftButton);
+    shown = w.ui().pic->grab().toImage();
     EXPECT_FALSE(inkAt(shown, rule.x(), rule.y()));
     if (!out.isEmpty()) w.grab().save(out + QStringLiteral("/fprint-values.png"));
 
@@ -261,7 +260,7 @@ TEST_F(CardWindow, SaysSoWhenThereIsNoPrinterOrThePrintFails)
     none.setOutputFormat(QPrinter::PdfFormat);
     none.setOutputFileName(QString());
     w.setPrinter(&none);
-    QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmdPrint, Qt::LeftButton);
     ASSERT_EQ(t.dialogs().shown().size(), 1);
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("没有可用的打印机，请先安装打印机!"));
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
@@ -270,7 +269,7 @@ TEST_F(CardWindow, SaysSoWhenThereIsNoPrinterOrThePrintFails)
     broken.setOutputFormat(QPrinter::PdfFormat);
     broken.setOutputFileName(t.file().folder() + QStringLiteral("/no/such/folder/card.pdf"));
     w.setPrinter(&broken);
-    QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmdPrint, Qt::LeftButton);
     ASSERT_EQ(t.dialogs().shown().size(), 2);
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("打印失败!"));
     EXPECT_TRUE(w.isVisible());
@@ -288,8 +287,8 @@ TEST_F(CardWindow, FollowsTheArchiveRowAndKeepsTheLastValuesWhenItCloses)
     window.reset();
     EXPECT_EQ(w.card().name, QStringLiteral("张三"));
     EXPECT_EQ(w.card().number, QStringLiteral("1024"));
-    w.pic->repaint();  // draws without its archive window
+    w.ui().pic->repaint();  // draws without its archive window
 
     QTest::keyClick(&w, Qt::Key_Escape);
-    QTRY_VERIFY(card.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.isNull(); }));
 }

@@ -1,11 +1,11 @@
 #include "TestData.h"
-#include "archive/ArchiveEditors.h"
-#include "archive/PhotoBox.h"
-#include "archive/RecordNavigator.h"
 #include "archive/ArchiveWindow.h"
+#include "archive/PhotoBox.h"
 #include "archive/PhotoWindow.h"
 #include "archive/RecordCardWindow.h"
+#include "archive/RecordNavigator.h"
 #include "shell/MainWindow.h"
+#include "ui_ArchiveWindow.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -40,7 +40,7 @@ TEST(MainWindowArchive, OpensOneArchiveWindowAndBringsItBackToTheFront)
     auto* sub = qobject_cast<QMdiSubWindow*>(archive->parentWidget());
     EXPECT_EQ(sub->pos(), ArchiveWindow::windowPosition());
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(archive->editors().dta->caption(), QStringLiteral("共:2 个档案；第 2个"));
+    EXPECT_EQ(archive->ui().dta->caption(), QStringLiteral("共:2 个档案；第 2个"));
 
     sub->showMinimized();
     w.menuItem(QStringLiteral("mnuDangan"))->trigger();
@@ -69,7 +69,7 @@ TEST(MainWindowArchive, AMissingDataFileClosesTheMainWindow)
     w.showArchiveWindow();
     EXPECT_TRUE(archiveWindows(w).isEmpty());
     EXPECT_TRUE(t.dialogs().texts().constFirst().startsWith(QStringLiteral("3024\n")));
-    QTRY_VERIFY(!w.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }));
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("退出系统吗?"));
 }
 
@@ -81,7 +81,7 @@ TEST(MainWindowArchive, PrintAndPhotoClicksOpenTheirWindowsOwnedByTheMainWindow)
     w.show();
     w.showArchiveWindow();
     ASSERT_EQ(archiveWindows(w).size(), 1);
-    ArchiveEditors& ui = archiveWindows(w).front()->editors();
+    const Ui::ArchiveWindow& ui = archiveWindows(w).front()->ui();
 
     QTest::mouseClick(ui.cmdPrint, Qt::LeftButton);
     QList<RecordCardWindow*> cards = w.findChildren<RecordCardWindow*>();
@@ -92,7 +92,7 @@ TEST(MainWindowArchive, PrintAndPhotoClicksOpenTheirWindowsOwnedByTheMainWindow)
     QTest::mouseClick(ui.cmdPrint, Qt::LeftButton);
     EXPECT_EQ(w.findChildren<RecordCardWindow*>().size(), 1);
 
-    QTest::mouseClick(ui.Img[1], Qt::LeftButton);
+    QTest::mouseClick(ui.Img2, Qt::LeftButton);
     QList<PhotoWindow*> photos = w.findChildren<PhotoWindow*>();
     ASSERT_EQ(photos.size(), 1);
     EXPECT_TRUE(photos.front()->isVisible());

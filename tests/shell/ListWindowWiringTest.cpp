@@ -1,7 +1,6 @@
 // The main window's archive list, the log view and the archive entry
 // window's 列表 open the list window; its right-click opens the list menu.
 #include "TestData.h"
-#include "archive/ArchiveEditors.h"
 #include "archive/ArchiveWindow.h"
 #include "query/ListView.h"
 #include "query/ListWindow.h"
@@ -9,6 +8,7 @@
 #include "shell/MainWindow.h"
 #include "storage/Schema.h"
 #include "ui/ListTable.h"
+#include "ui_ArchiveWindow.h"
 #include "ui_ListWindow.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ TEST(MainWindowList, TheArchiveWindowsListButtonTitlesFirst)
     m.w.showArchiveWindow();
     ArchiveWindow* archive = m.w.findChild<ArchiveWindow*>();
     ASSERT_NE(archive, nullptr);
-    QTest::mouseClick(archive->editors().cmdList, Qt::LeftButton);
+    QTest::mouseClick(archive->ui().cmdList, Qt::LeftButton);
     ASSERT_EQ(m.listWindows().size(), 1);
     ListWindow* list = m.listWindows().front();
     EXPECT_TRUE(list->isVisible());

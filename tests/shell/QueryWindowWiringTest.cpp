@@ -2,11 +2,11 @@
 // archive entry window, and a double-click on a hit locates it in the archive
 // entry window.
 #include "TestData.h"
-#include "archive/ArchiveEditors.h"
 #include "archive/ArchiveWindow.h"
 #include "query/ListView.h"
 #include "query/QueryWindow.h"
 #include "shell/MainWindow.h"
+#include "ui_ArchiveWindow.h"
 #include "ui_QueryWindow.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ TEST(MainWindowQuery, MenuToolbarAndArchiveWindowShowOneMaximisedQueryWindow)
 
     m.w.showArchiveWindow();
     ASSERT_EQ(m.windows<ArchiveWindow>().size(), 1);
-    QTest::mouseClick(m.windows<ArchiveWindow>().front()->editors().cmdQuery, Qt::LeftButton);
+    QTest::mouseClick(m.windows<ArchiveWindow>().front()->ui().cmdQuery, Qt::LeftButton);
     EXPECT_EQ(m.windows<QueryWindow>(), QList<QueryWindow*>{query});
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), sub);
 
@@ -98,7 +98,7 @@ TEST(MainWindowQuery, ADoubleClickedHitIsLocatedInTheArchiveWindowOpenedWhenNeed
     m.doubleClick(query, 1);
     ASSERT_EQ(m.windows<ArchiveWindow>().size(), 1);
     ArchiveWindow* archive = m.windows<ArchiveWindow>().front();
-    EXPECT_EQ(archive->editors().txtBanHao->text(), QStringLiteral("2"));
+    EXPECT_EQ(archive->ui().txtBanHao->text(), QStringLiteral("2"));
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), archive->parentWidget());
 
     // Open already: the same window moves to the next hit.
@@ -106,7 +106,7 @@ TEST(MainWindowQuery, ADoubleClickedHitIsLocatedInTheArchiveWindowOpenedWhenNeed
     m.doubleClick(query, 3);
 
     EXPECT_EQ(m.windows<ArchiveWindow>(), QList<ArchiveWindow*>{archive});
-    EXPECT_EQ(archive->editors().txtBanHao->text(), QStringLiteral("4"));
+    EXPECT_EQ(archive->ui().txtBanHao->text(), QStringLiteral("4"));
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), archive->parentWidget());
 
     // A hit deleted meanwhile is not found: the archive window stays where it
@@ -114,7 +114,7 @@ TEST(MainWindowQuery, ADoubleClickedHitIsLocatedInTheArchiveWindowOpenedWhenNeed
     m.t.session().database->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 = 5"));
     m.w.showQueryWindow();
     m.doubleClick(query, 4);
-    EXPECT_EQ(archive->editors().txtBanHao->text(), QStringLiteral("4"));
+    EXPECT_EQ(archive->ui().txtBanHao->text(), QStringLiteral("4"));
     EXPECT_EQ(m.w.workspace()->activeSubWindow(), query->parentWidget());
     EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
 }
