@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "storage/DataFile.h"
 #include "ui/Dialogs.h"
+#include "ui/ModalProgress.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -49,13 +50,14 @@ void RepairWindow::showEvent(QShowEvent* event)
 void RepairWindow::run()
 {
     Session& s = session();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        LblTip_->setText(QStringLiteral("正在核实当前数据结构:..."));
-        repairDataFile(s.dataPath);
-    } catch (...) {
+    {
+        const WaitPointer busy;
+        try {
+            LblTip_->setText(QStringLiteral("正在核实当前数据结构:..."));
+            repairDataFile(s.dataPath);
+        } catch (...) {
+        }
     }
-    QApplication::restoreOverrideCursor();
     dialogs().message(QStringLiteral("数据 '") + s.dataPath + QStringLiteral(" '已修复完毕!"),
                       Dialogs::Icon::Information, {}, this);
     finished_ = true;
@@ -77,9 +79,7 @@ void RepairWindow::repairDataFile(const QString& path)
         openDataFile(path, key)->repair();
     } catch (...) {
     }
-    Prb_->setValue(0);
-    Prb_->show();
-    QApplication::processEvents();
+    ModalProgress progress(Prb_);
 
     StructureDefinition structure;
     try {
@@ -88,7 +88,6 @@ void RepairWindow::repairDataFile(const QString& path)
         return;
     }
     const int count = static_cast<int>(structure.tables.size());
-    const double step = count > 0 ? static_cast<double>(Prb_->maximum()) / count : 0.0;
     for (int k = 1; k <= count; ++k) {
         const TableDefinition& table = structure.tables[k - 1];
         for (const FieldDefinition& field : table.fields) {
@@ -101,7 +100,7 @@ void RepairWindow::repairDataFile(const QString& path)
         }
         for (const IndexDefinition& index : table.indexes)
             for (const QString& field : index.fields) showObject(field);
-        Prb_->setValue(static_cast<int>(step * k + 0.5));
+        progress.advance(k, count);
     }
     for (const QString& relation : structure.relations) showObject(relation);
     for (const QString& query : structure.queries) showObject(query);
