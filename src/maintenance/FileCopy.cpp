@@ -2,6 +2,7 @@
 
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 
 #include <QFile>
@@ -101,12 +102,8 @@ CopyResult restoreDataFileShown(const QString& source, const QString& target, co
 {
     if (!mayReplace(target, owner)) return CopyResult::Aborted;
     auto progress = makeCopyProgress(owner);
-    bool targetOpens = false;
-    try {
-        openDataFile(target, key)->close();
-        targetOpens = true;
-    } catch (const EngineError&) {
-    }
+    const bool targetOpens = silently("a target that does not open is replaced as a file, whole",
+                                      [&] { openDataFile(target, key)->close(); });
     if (!targetOpens) return copyBytes(source, target, *progress);
     try {
         const bool done = restoreDataFile(source, target, key, [&](qint64 done, qint64 total) {

@@ -2,6 +2,7 @@
 
 #include "session/Session.h"
 #include "storage/DataFile.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/ModalProgress.h"
 #include "ui/Twips.h"
@@ -52,11 +53,10 @@ void RepairWindow::run()
     Session& s = session();
     {
         const WaitPointer busy;
-        try {
+        silently("the check ends with its closing message whatever fails", [&] {
             LblTip_->setText(QStringLiteral("正在核实当前数据结构:..."));
             repairDataFile(s.dataPath);
-        } catch (...) {
-        }
+        });
     }
     dialogs().message(QStringLiteral("数据 '") + s.dataPath + QStringLiteral(" '已修复完毕!"),
                       Dialogs::Icon::Information, {}, this);
@@ -74,19 +74,14 @@ void RepairWindow::showObject(const QString& text)
 void RepairWindow::repairDataFile(const QString& path)
 {
     const QString key = setting::dataKey(session().settings());
-    // An engine that cannot mend the file leaves it to the walk.
-    try {
-        openDataFile(path, key)->repair();
-    } catch (...) {
-    }
+    silently("an engine that cannot mend the file leaves it to the walk",
+             [&] { openDataFile(path, key)->repair(); });
     ModalProgress progress(Prb_);
 
     StructureDefinition structure;
-    try {
-        structure = openDataFile(path, key)->structure();
-    } catch (...) {
+    if (!silently("a structure that cannot be read ends the walk before it starts",
+                  [&] { structure = openDataFile(path, key)->structure(); }))
         return;
-    }
     const int count = static_cast<int>(structure.tables.size());
     for (int k = 1; k <= count; ++k) {
         const TableDefinition& table = structure.tables[k - 1];

@@ -21,6 +21,7 @@
 #include "session/Session.h"
 #include "storage/EngineError.h"
 #include "storage/Schema.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpViewer.h"
 #include "ui/ListTable.h"
@@ -150,26 +151,26 @@ void MainWindow::changeOperator()
 
 void MainWindow::showOptions()
 {
-    try {
-        if (!hasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), true)) return;
-        {
-            OptionsWindow options(this);
-            if (options.exec() != QDialog::Accepted) return;
-        }
-        // The new title shows at once rather than only from the next start.
-        setWindowTitle(setting::title(session().settings()));
-        showArchiveWindow();
-    } catch (...) {
-    }
+    silently("the options window reports what the operator can act on; anything else "
+             "leaves the main window as it was",
+             [&] {
+                 if (!hasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), true)) return;
+                 {
+                     OptionsWindow options(this);
+                     if (options.exec() != QDialog::Accepted) return;
+                 }
+                 // The new title shows at once rather than only from the next start.
+                 setWindowTitle(setting::title(session().settings()));
+                 showArchiveWindow();
+             });
 }
 
 void MainWindow::printerSetup()
 {
-    try {
-        if (IsWinNT()) return;  // such a system sets its printers up in its control panel
+    silently("a printer setup that cannot be shown leaves the printer as it was", [&] {
+        if (systemSetsUpPrinters()) return;
         dialogs().printerSetup(printer(), this);
-    } catch (...) {
-    }
+    });
 }
 
 namespace {
@@ -205,36 +206,48 @@ void MainWindow::compactFromMenu()
     runCompaction(this);
 }
 
+ArchiveWindow* MainWindow::archiveWindow() const
+{
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (auto* open = qobject_cast<ArchiveWindow*>(sub->widget())) return open;
+    return nullptr;
+}
+
 void MainWindow::showArchiveWindow()
 {
-    try {
-        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-            if (auto* open = qobject_cast<ArchiveWindow*>(sub->widget())) {
-                showChild(open);
-                return;
-            }
-        }
-        // Owned here until the workspace takes it, so a failed opening leaves nothing behind.
-        auto owned = std::make_unique<ArchiveWindow>();
-        ArchiveWindow* window = owned.get();
-        // A data file gone from under the program ends it; the close waits
-        // until the window's own opening has finished.
-        connect(window, &ArchiveWindow::mainWindowCloseRequested, this, &MainWindow::close,
-                Qt::QueuedConnection);
-        connect(window, &ArchiveWindow::queryRequested, this, &MainWindow::showQueryWindow);
-        connect(window, &ArchiveWindow::listRequested, this, &MainWindow::showStatementList);
-        connect(window, &ArchiveWindow::printRequested, window, [window] { RecordCardWindow::showFor(window); });
-        connect(window, &ArchiveWindow::photoViewRequested, this,
-                [](const QByteArray& picture) { PhotoWindow::showPicture(picture); });
-        if (!window->load()) return;
-        QMdiSubWindow* sub = mdi_->addSubWindow(
-            owned.release(), Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->move(ArchiveWindow::windowPosition());
-        showChild(window);
-    } catch (...) {
-    }
+    silently("the archive window reports its own opening failures; the workspace stays as "
+             "it was",
+             [&] {
+                 if (ArchiveWindow* open = archiveWindow()) {
+                     showChild(open);
+                     return;
+                 }
+                 openArchiveWindow();
+             });
+}
+
+void MainWindow::openArchiveWindow()
+{
+    // Owned here until the workspace takes it, so a failed opening leaves nothing behind.
+    auto owned = std::make_unique<ArchiveWindow>();
+    ArchiveWindow* window = owned.get();
+    // A data file gone from under the program ends it; the close waits
+    // until the window's own opening has finished.
+    connect(window, &ArchiveWindow::mainWindowCloseRequested, this, &MainWindow::close,
+            Qt::QueuedConnection);
+    connect(window, &ArchiveWindow::queryRequested, this, &MainWindow::showQueryWindow);
+    connect(window, &ArchiveWindow::listRequested, this, &MainWindow::showStatementList);
+    connect(window, &ArchiveWindow::printRequested, window,
+            [window] { RecordCardWindow::showFor(window); });
+    connect(window, &ArchiveWindow::photoViewRequested, this,
+            [](const QByteArray& picture) { PhotoWindow::showPicture(picture); });
+    if (!window->load()) return;
+    QMdiSubWindow* sub = mdi_->addSubWindow(
+        owned.release(), Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->move(ArchiveWindow::windowPosition());
+    showChild(window);
 }
 
 void MainWindow::showQueryWindow()
@@ -250,59 +263,48 @@ void MainWindow::showQueryWindow()
 
 void MainWindow::locateInArchiveWindow(const QString& number)
 {
-    // Whatever fails on the way leaves the windows as they are.
-    try {
-        auto openArchive = [this]() -> ArchiveWindow* {
-            for (QMdiSubWindow* sub : mdi_->subWindowList())
-                if (auto* a = qobject_cast<ArchiveWindow*>(sub->widget())) return a;
-            return nullptr;
-        };
-        ArchiveWindow* archive = openArchive();
+    silently("whatever fails on the way leaves the windows as they are", [&] {
+        ArchiveWindow* archive = archiveWindow();
         if (!archive) {
             showArchiveWindow();
-            archive = openArchive();
+            archive = archiveWindow();
         }
         if (!archive) return;
         const std::optional<bool> found = archive->locate(number);
         if (!found || !*found) return;
         // Activating its sub-window gives the focus back to its editor.
         showChild(archive);
-    } catch (...) {
-    }
+    });
 }
 
 void MainWindow::showArchiveList()
 {
     // Every step goes on whatever the one before it did; the list is filled
     // before it is titled, so the count line keeps the title shown before.
+    constexpr auto kGoesOn = "each step of the archive list goes on whatever the one before did";
     std::unique_ptr<Recordset> rs;
     QString statement;
-    try {
+    silently(kGoesOn, [&] {
         statement =
             QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,") +
             buildItemColumns() + QStringLiteral("备注 FROM dangan Order By 编号");
-    } catch (...) {
-    }
-    try {
+    });
+    silently(kGoesOn, [&] {
         Session& s = session();
         if (s.database) rs = Recordset::open(*s.database, statement, Recordset::Type::Snapshot);
-    } catch (...) {
-    }
-    try {
+    });
+    silently(kGoesOn, [&] {
         if (rs) rs->moveFirst();
-    } catch (...) {
-    }
+    });
     ListWindow* list = nullptr;
-    try {
+    silently(kGoesOn, [&] {
         list = ListWindow::instance();
         // Without a record set the list shown so far stays as it was.
         if (rs) list->fill(true, std::move(rs));
-    } catch (...) {
-    }
-    try {
+    });
+    silently(kGoesOn, [&] {
         if (list) list->setStitle(QStringLiteral("档案列表"));
-    } catch (...) {
-    }
+    });
 }
 
 void MainWindow::showStatementList(const QString& title, const QString& statement)
@@ -322,10 +324,8 @@ void MainWindow::showStatementList(const QString& title, const QString& statemen
 
 void MainWindow::showHelpContents()
 {
-    try {
-        tolvane::showHelpContents(this);
-    } catch (...) {
-    }
+    silently("help that cannot be shown leaves the program as it was",
+             [&] { tolvane::showHelpContents(this); });
 }
 
 void MainWindow::showHelpSearch()
@@ -341,11 +341,9 @@ void MainWindow::showAbout()
 
 void MainWindow::printCurrentList()
 {
-    // printList reports its own failures; anything else here is ignored.
-    try {
+    silently("printList reports its own failures; anything else here is ignored", [&] {
         if (QAbstractItemView* list = session().currentList) printList(false, list, listTag(list));
-    } catch (...) {
-    }
+    });
 }
 
 void MainWindow::previewCurrentList()
@@ -355,10 +353,9 @@ void MainWindow::previewCurrentList()
 
 void MainWindow::exportCurrentList()
 {
-    try {
+    silently("exportList reports a file it cannot write; anything else here is ignored", [&] {
         if (QAbstractItemView* list = session().currentList) exportList(list, listTag(list));
-    } catch (...) {
-    }
+    });
 }
 
 void MainWindow::autoBackupOnExit()
@@ -371,11 +368,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     Session& s = session();
     if (s.loggedIn && !s.unloading) {
         Dialogs::Answer answer = Dialogs::Answer::Yes;
-        try {
+        silently("an exit question that cannot be asked lets the program close", [&] {
             answer = dialogs().question(QStringLiteral("退出系统吗?"), Dialogs::Icon::Question,
                                         Dialogs::Buttons::YesNo, Dialogs::Answer::Yes, {}, this);
-        } catch (...) {
-        }
+        });
         if (answer != Dialogs::Answer::Yes) {
             event->ignore();
             return;

@@ -14,6 +14,7 @@ class QToolBar;
 
 namespace tolvane {
 
+class ArchiveWindow;
 class MainStatusStrip;
 class MenuHelp;
 class WindowMenu;
@@ -30,8 +31,9 @@ public:
     // Start-up's first part: the window menu, menu help and menu icons.
     void setUpMenus();
     void decorateMenus();
-    // The NT family of Windows; never this system.
-    static bool IsWinNT() { return false; }
+    // A system that sets its printers up in its own control panel rather
+    // than through the program; never this one.
+    static bool systemSetsUpPrinters() { return false; }
 
     // MainFrame
     QWidget* frameWidget() override { return this; }
@@ -94,6 +96,10 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildListMenu();
+    // The archive entry window in the workspace, if one is open.
+    ArchiveWindow* archiveWindow() const;
+    // A new archive entry window in the workspace, unless its opening fails.
+    void openArchiveWindow();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
                      void (MainWindow::*slot)() = nullptr);
     QAction* addListItem(const QString& name, const QString& caption, std::function<void(bool)> run,

@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "storage/EngineError.h"
 #include "storage/Schema.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
 
@@ -30,6 +31,10 @@ Recordset* itemNames()
 {
     return session().itemNames.get();
 }
+
+// A failed write drops its pending edit as far as it can; the write's own
+// failure is the one reported.
+constexpr auto kFailureReportedBelow = "the failed write itself is reported";
 
 QString escapeMnemonic(QString text)
 {
@@ -63,15 +68,14 @@ void OptionsWindow::finish()
 
 void OptionsWindow::loadSettings()
 {
-    try {
+    silently("settings that cannot be read keep their defaults", [&] {
         SettingsStore& st = session().settings();
         txtTitle_->setText(setting::title(st));
         bool isNumber = false;
         const int autoBackUp = setting::autoBackUp(st).trimmed().toInt(&isNumber);
         cekAutoBackUp_->setChecked(isNumber && autoBackUp == 1);
         txtPath_->setText(setting::backUpPath(st));
-    } catch (...) {
-    }
+    });
 }
 
 void OptionsWindow::bindDisplayFlags()
@@ -90,7 +94,7 @@ void OptionsWindow::bindDisplayFlags()
 
 void OptionsWindow::loadItemNames()
 {
-    try {
+    silently("item names that cannot be read leave the list as far as it got", [&] {
         Session& s = session();
         if (!s.database) return;
         // The archive window opens the shared set; without it we open it.
@@ -103,13 +107,12 @@ void OptionsWindow::loadItemNames()
             entry->setData(Qt::UserRole, names.bookmark());
             showItemName();
         }
-    } catch (...) {
-    }
+    });
 }
 
 void OptionsWindow::showItemName()
 {
-    try {
+    silently("a name that cannot be read leaves its display box as it was", [&] {
         Recordset* names = itemNames();
         if (!names || !names->hasCurrent()) return;
         const QString key = names->value(kItemKey).toString();
@@ -118,8 +121,7 @@ void OptionsWindow::showItemName()
                 cek_[static_cast<size_t>(kItemBox[i - 1])]->setText(
                     escapeMnemonic(names->value(kItemName).toString()));
         }
-    } catch (...) {
-    }
+    });
 }
 
 // Pages.
@@ -162,10 +164,9 @@ void OptionsWindow::tabChanged(int index)
 void OptionsWindow::browseBackupFolder()
 {
     std::optional<QString> folder;
-    try {
+    silently("a folder browser that cannot open counts as cancelled", [&] {
         folder = dialogs().folder(QStringLiteral("请选择数据备份路径："), txtPath_->text(), this);
-    } catch (...) {
-    }
+    });
     // No folder means the program's own folder.
     txtPath_->setText(folder && !folder->isEmpty() ? QDir::toNativeSeparators(*folder) : QString());
 }
@@ -201,14 +202,13 @@ void OptionsWindow::entryChosen()
     QListWidgetItem* entry = Lst_->currentItem();
     if (entry && entry->isSelected()) {
         txtReName_->setText(entry->text());
-        try {
+        silently("an entry whose row cannot be found is not renamed", [&] {
             Recordset* names = itemNames();
             if (!names) throw objectInvalid();
             const Recordset::Bookmark row = entry->data(Qt::UserRole).toLongLong();
             names->setBookmark(row);
             if (names->hasCurrent()) renameRow_ = row;
-        } catch (...) {
-        }
+        });
     }
     txtReName_->setEnabled(renameRow_.has_value());
     if (!renameRow_) txtReName_->clear();
@@ -248,10 +248,9 @@ bool OptionsWindow::storeRename()
         showItemName();
         return true;
     } catch (...) {
-        try {
+        silently(kFailureReportedBelow, [&] {
             if (names->isChangePending()) names->cancelUpdate();
-        } catch (...) {
-        }
+        });
         checkingRename_ = true;
         reportError();
         checkingRename_ = false;
@@ -279,23 +278,16 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event)
 void OptionsWindow::showFlags()
 {
     flagChanged_.fill(false);
+    constexpr auto kUnbound = "a flag that cannot be read shows its box cleared and disabled";
     bool onRow = false;
-    try {
-        onRow = flags_ && flags_->hasCurrent();
-    } catch (...) {
-    }
+    silently(kUnbound, [&] { onRow = flags_ && flags_->hasCurrent(); });
     for (int i = 0; i < kFlagCount; ++i) {
         QCheckBox* box = cek_[static_cast<size_t>(i)];
-        bool bound = false;
         bool value = false;
-        if (onRow) {
-            try {
-                const QVariant v = flags_->value(flagColumn(i));
-                value = !v.isNull() && v.toBool();
-                bound = true;
-            } catch (...) {
-            }
-        }
+        const bool bound = onRow && silently(kUnbound, [&] {
+            const QVariant v = flags_->value(flagColumn(i));
+            value = !v.isNull() && v.toBool();
+        });
         box->setChecked(value);
         box->setEnabled(bound);
     }
@@ -314,10 +306,9 @@ void OptionsWindow::storeFlags()
         flags_->update();
         flagChanged_.fill(false);
     } catch (...) {
-        try {
+        silently(kFailureReportedBelow, [&] {
             if (flags_->isChangePending()) flags_->cancelUpdate();
-        } catch (...) {
-        }
+        });
         reportError();
     }
 }
