@@ -6,35 +6,23 @@
 #include "ui/Dialogs.h"
 #include "ui/ModalProgress.h"
 #include "ui/Twips.h"
+#include "ui_RepairWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTimer>
 
 namespace tolvane {
 
-RepairWindow::RepairWindow(QWidget* parent) : QDialog(parent)
+RepairWindow::RepairWindow(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::RepairWindow>())
 {
-    setObjectName(QStringLiteral("sRepair"));
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
     // No close box: the window closes itself when the check is done.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromUtf8(kProductTitle));
-    setFixedSize(twipsSize(4800, 1500));
-    LblTip_ = new QLabel(QStringLiteral("正在核实数据结构:"), this);
-    LblTip_->setObjectName(QStringLiteral("LblTip"));
-    LblTip_->setGeometry(twipsRect(240, 180, 4320, 300));
-    LblDbObj_ = new QLabel(this);
-    LblDbObj_->setObjectName(QStringLiteral("LblDbObj"));
-    LblDbObj_->setGeometry(twipsRect(240, 540, 4320, 300));
-    Prb_ = new QProgressBar(this);
-    Prb_->setObjectName(QStringLiteral("Prb"));
-    Prb_->setGeometry(twipsRect(240, 960, 4320, 300));
-    Prb_->setRange(0, 100);
-    Prb_->setTextVisible(false);
-    Prb_->hide();
 }
 
 RepairWindow::~RepairWindow() = default;
@@ -54,7 +42,7 @@ void RepairWindow::run()
     {
         const WaitPointer busy;
         silently("the check ends with its closing message whatever fails", [&] {
-            LblTip_->setText(QStringLiteral("正在核实当前数据结构:..."));
+            ui_->LblTip->setText(QStringLiteral("正在核实当前数据结构:..."));
             repairDataFile(s.dataPath);
         });
     }
@@ -66,7 +54,7 @@ void RepairWindow::run()
 
 void RepairWindow::showObject(const QString& text)
 {
-    LblDbObj_->setText(text);
+    ui_->LblDbObj->setText(text);
     emit objectShown(text);
     QApplication::processEvents();
 }
@@ -76,7 +64,7 @@ void RepairWindow::repairDataFile(const QString& path)
     const QString key = setting::dataKey(session().settings());
     silently("an engine that cannot mend the file leaves it to the walk",
              [&] { openDataFile(path, key)->repair(); });
-    ModalProgress progress(Prb_);
+    ModalProgress progress(ui_->Prb);
 
     StructureDefinition structure;
     if (!silently("a structure that cannot be read ends the walk before it starts",

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
-class QLabel;
-class QProgressBar;
+namespace Ui {
+class RepairWindow;
+}
 
 namespace tolvane {
 
@@ -21,6 +23,8 @@ public:
     // Nothing that fails on the way is reported.
     void repairDataFile(const QString& path);
 
+    const Ui::RepairWindow& ui() const { return *ui_; }
+
 signals:
     // Each name or property text as it is shown in LblDbObj.
     void objectShown(const QString& text);
@@ -34,9 +38,7 @@ private:
     void run();
     void showObject(const QString& text);
 
-    QLabel* LblTip_;
-    QLabel* LblDbObj_;
-    QProgressBar* Prb_;
+    std::unique_ptr<Ui::RepairWindow> ui_;
     bool started_ = false;
     bool finished_ = false;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
-class QLabel;
+namespace Ui {
+class AboutWindow;
+}
 
 namespace tolvane {
 
@@ -12,12 +15,15 @@ class AboutWindow : public QDialog {
     Q_OBJECT
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
+    ~AboutWindow() override;
+
+    const Ui::AboutWindow& ui() const { return *ui_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QLabel* lblVer_;
+    std::unique_ptr<Ui::AboutWindow> ui_;
 };
 
 }  // namespace tolvane
