@@ -26,44 +26,30 @@
 #include "ui/HelpViewer.h"
 #include "ui/ListTable.h"
 #include "ui/ReportError.h"
+#include "ui_MainWindow.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace tolvane {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+// The .ui places nothing by pixels (the workspace and the status strip share
+// the frame by layout), so there is no designed geometry to scale.
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
 {
-    setObjectName(QStringLiteral("fMain"));
+    ui_->setupUi(this);
     setWindowTitle(setting::title(session().settings()));
+    ui_->MDIForm->viewport()->installEventFilter(this);
+    ui_->Pic->setClock([] { return session().now(); });
+    ui_->tbr->toggleViewAction()->setVisible(false);
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    mdi_ = new QMdiArea(central);
-    mdi_->setObjectName(QStringLiteral("MDIForm"));
-    mdi_->viewport()->installEventFilter(this);
-    layout->addWidget(mdi_, 1);
-    strip_ = new MainStatusStrip([] { return session().now(); }, central);
-    layout->addWidget(strip_);
-    setCentralWidget(central);
-
-    tbr_ = addToolBar(QStringLiteral("tbr"));
-    tbr_->setObjectName(QStringLiteral("tbr"));
-    tbr_->setMovable(false);
-    tbr_->setFloatable(false);
-    tbr_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbr_->setIconSize(QSize(24, 24));
-    tbr_->toggleViewAction()->setVisible(false);
-
-    buildMenus();
-    buildToolbar();
+    connectMenus();
+    connectToolbar();
+    connectListMenu();
     session().mainFrame = this;
 }
 
@@ -72,11 +58,17 @@ MainWindow::~MainWindow()
     if (session().mainFrame == this) session().mainFrame = nullptr;
 }
 
+QMdiArea* MainWindow::workspace()
+{
+    return ui_->MDIForm;
+}
+
 QMdiSubWindow* MainWindow::showChild(QWidget* window)
 {
+    QMdiArea* area = ui_->MDIForm;
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (!sub || sub->mdiArea() != mdi_) {
-        sub = mdi_->addSubWindow(window);
+    if (!sub || sub->mdiArea() != area) {
+        sub = area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
     }
     if (sub->isMinimized())
@@ -84,24 +76,24 @@ QMdiSubWindow* MainWindow::showChild(QWidget* window)
     else
         sub->show();
     window->show();
-    mdi_->setActiveSubWindow(sub);
+    area->setActiveSubWindow(sub);
     sub->raise();
     return sub;
 }
 
 void MainWindow::setStatusText(int panel, const QString& text)
 {
-    strip_->setText(panel, text);
+    ui_->Pic->setText(panel, text);
 }
 
 QString MainWindow::statusText(int panel) const
 {
-    return strip_->text(panel);
+    return ui_->Pic->text(panel);
 }
 
 QProgressBar* MainWindow::progressBar()
 {
-    return strip_->progressBar();
+    return ui_->Pic->progressBar();
 }
 
 QAction* MainWindow::menuItem(const QString& name) const
@@ -113,7 +105,7 @@ QAction* MainWindow::menuItem(const QString& name) const
 
 void MainWindow::popupListMenu(const QPoint& globalPos)
 {
-    if (session().currentList) mnuPopMenu_->popup(globalPos);
+    if (session().currentList) ui_->mnuPopMenu->popup(globalPos);
 }
 
 void MainWindow::popupWindowMenu(const QPoint& globalPos)
@@ -208,7 +200,7 @@ void MainWindow::compactFromMenu()
 
 ArchiveWindow* MainWindow::archiveWindow() const
 {
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
+    for (QMdiSubWindow* sub : ui_->MDIForm->subWindowList())
         if (auto* open = qobject_cast<ArchiveWindow*>(sub->widget())) return open;
     return nullptr;
 }
@@ -242,7 +234,7 @@ void MainWindow::openArchiveWindow()
     connect(window, &ArchiveWindow::photoViewRequested, this,
             [](const QByteArray& picture) { PhotoWindow::showPicture(picture); });
     if (!window->load()) return;
-    QMdiSubWindow* sub = mdi_->addSubWindow(
+    QMdiSubWindow* sub = ui_->MDIForm->addSubWindow(
         owned.release(), Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -379,8 +371,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // The child windows run their own closing steps while the data file is
     // still open: their record sets must not outlive it.
-    mdi_->closeAllSubWindows();
-    if (!mdi_->subWindowList().isEmpty()) {
+    ui_->MDIForm->closeAllSubWindows();
+    if (!ui_->MDIForm->subWindowList().isEmpty()) {
         event->ignore();
         return;
     }
@@ -399,9 +391,9 @@ bool MainWindow::event(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mdi_->viewport() && event->type() == QEvent::ContextMenu) {
+    if (watched == ui_->MDIForm->viewport() && event->type() == QEvent::ContextMenu) {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        if (!mdi_->viewport()->childAt(menuEvent->pos())) {
+        if (!ui_->MDIForm->viewport()->childAt(menuEvent->pos())) {
             popupWindowMenu(menuEvent->globalPos());
             return true;
         }
@@ -414,7 +406,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event)
     // Right clicks that no child window took: on the menu bar, the toolbar
     // and the status strip.
     for (QWidget* w = childAt(event->pos()); w; w = w->parentWidget()) {
-        if (w == menuBar() || w == tbr_ || w == strip_) {
+        if (w == menuBar() || w == ui_->tbr || w == ui_->Pic) {
             popupWindowMenu(event->globalPos());
             event->accept();
             return;
