@@ -69,7 +69,7 @@ TEST(MainWindowArchive, AMissingDataFileClosesTheMainWindow)
     w.showArchiveWindow();
     EXPECT_TRUE(archiveWindows(w).isEmpty());
     EXPECT_TRUE(t.dialogs().texts().constFirst().startsWith(QStringLiteral("3024\n")));
-    QTRY_VERIFY(!w.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }));
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("退出系统吗?"));
 }
 

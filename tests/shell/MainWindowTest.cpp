@@ -111,8 +111,8 @@ TEST(MainWindow, ShowsMenuHelpWhileAnItemIsHighlightedAndReadyWhenTheMenuCloses)
     EXPECT_EQ(m.w.statusText(1), QString());
 
     sys->hide();
-    QTest::qWait(20);
-    EXPECT_EQ(m.w.statusText(1), QStringLiteral("就绪"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.w.statusText(1) == QStringLiteral("就绪"); }))
+        << m.w.statusText(1).toStdString();
 }
 
 TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow)
@@ -136,8 +136,7 @@ TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow)
         QTest::mouseClick(about, Qt::LeftButton);  // a click closes it
     });
     menu->aboutItem()->trigger();
-    for (int i = 0; i < 300 && !aboutShown; ++i) QTest::qWait(10);
-    EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aboutShown; }, 3000));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
