@@ -10,11 +10,11 @@
 
 class QWidget;
 
+namespace tolvane {
+
 namespace Ui {
 class ArchiveWindow;
 }
-
-namespace tolvane {
 
 class EngineError;
 class Recordset;

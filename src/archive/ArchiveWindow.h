@@ -13,11 +13,11 @@ class QLineEdit;
 class QPushButton;
 class QShortcut;
 
+namespace tolvane {
+
 namespace Ui {
 class ArchiveWindow;
 }
-
-namespace tolvane {
 
 class ArchiveFields;
 class EngineError;

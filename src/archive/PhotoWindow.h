@@ -4,11 +4,11 @@
 #include <QDialog>
 #include <memory>
 
+namespace tolvane {
+
 namespace Ui {
 class PhotoWindow;
 }
-
-namespace tolvane {
 
 // "照片全图": one photo shown large, stretched to the window. Modeless and
 // owned by the main window; a click on the picture closes it.

@@ -5,11 +5,11 @@
 class QPainter;
 class QRect;
 
+namespace tolvane {
+
 namespace Ui {
 class ArchiveWindow;
 }
-
-namespace tolvane {
 
 // What the printed card of one archive record shows, as the entry window's
 // editors hold it at the moment (dates already in the short date form).

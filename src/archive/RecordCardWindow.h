@@ -8,11 +8,11 @@
 
 class QPrinter;
 
+namespace tolvane {
+
 namespace Ui {
 class RecordCardWindow;
 }
-
-namespace tolvane {
 
 class ArchiveWindow;
 

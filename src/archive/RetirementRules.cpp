@@ -4,8 +4,8 @@
 #include "storage/Database.h"
 #include "storage/EngineError.h"
 #include "ui/Dialogs.h"
+#include "ui/ModalProgress.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <cmath>
 #include <limits>
@@ -140,17 +140,24 @@ std::optional<qint64> runRetirementSetup(QWidget* parent, const RetirementProgre
         return std::nullopt;
     }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The update's steps show where the caller shows them.
+    std::optional<ModalProgress> shown(std::in_place, [&progress](qint64 done, qint64 total) {
+        if (progress) progress(done, total);
+        return true;
+    });
     qint64 changed = 0;
     try {
-        changed = updateRetirementDates(*s.database, *men, *women, s.now().date(), progress);
+        changed = updateRetirementDates(*s.database, *men, *women, s.now().date(),
+                                        [&shown](qint64 done, qint64 total) {
+                                            shown->advance(done, total);
+                                        });
     } catch (const EngineError& e) {
-        QApplication::restoreOverrideCursor();
+        shown.reset();
         dialogs().message(e.description(), Dialogs::Icon::Critical, {}, parent);
         return std::nullopt;
     }
     if (afterUpdate) afterUpdate();
-    QApplication::restoreOverrideCursor();
+    shown.reset();
     dialogs().message(
         QStringLiteral("共有") + QString::number(changed) +
             QStringLiteral("位人员其出生年月加上您输入的标准退休年龄后大于现在的日期，"

@@ -4,6 +4,7 @@
 #include "MaintenancePaths.h"
 #include "session/Session.h"
 #include "storage/DataFile.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
 
@@ -43,15 +44,18 @@ void runAutoBackup(QWidget* owner)
         reportError();
         return;
     }
-    try {
-        if (dialogs().question(QStringLiteral("备份数据吗？"), Dialogs::Icon::Question,
-                               Dialogs::Buttons::YesNo, Dialogs::Answer::Yes, {},
-                               owner) != Dialogs::Answer::Yes)
-            return;
-        // The folder may have changed while the question was open.
-        target = backupTarget(s.settings());
-    } catch (...) {
-    }
+    bool declined = false;
+    silently("a question that cannot be asked lets the backup go ahead to the folder read "
+             "before",
+             [&] {
+                 declined = dialogs().question(QStringLiteral("备份数据吗？"),
+                                               Dialogs::Icon::Question, Dialogs::Buttons::YesNo,
+                                               Dialogs::Answer::Yes, {},
+                                               owner) != Dialogs::Answer::Yes;
+                 // The folder may have changed while the question was open.
+                 if (!declined) target = backupTarget(s.settings());
+             });
+    if (declined) return;
     try {
         const QString temporary = temporaryCopyPath(s.now().date());
         QFile::remove(temporary);

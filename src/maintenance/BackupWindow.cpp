@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
 #include "ui/Twips.h"
+#include "ui_BackupWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,27 +27,8 @@ namespace tolvane {
 
 namespace {
 
-constexpr int kHeight = 4020;
-constexpr int kListWidth = 4860;
-constexpr int kButtonWidth = 1215;
-
 const QString kSameFolder = QStringLiteral("当前账套数据与备份数据存放目录相同!");
 const QString kWriteProtected = QStringLiteral("数据已被写保护!确认没有其它用户打开原有数据!");
-
-// Positions of the two layouts, in twips.
-struct Layout {
-    const char* caption;
-    int width;
-    const char* lblCaption;
-    bool tip;
-    int listX;
-    int label3X;
-    int addX;
-    int cancelX;
-};
-constexpr Layout kBackupLayout{"数据备份", 5475, "数据存放目录:", false, 270, 225, 2565, 3945};
-constexpr Layout kRestoreLayout{"恢复数据", 7050, "查找要替换的数据:", true, 1935, 1935,
-                                4275,       5655};
 
 QString backupName()
 {
@@ -61,16 +43,23 @@ QString driveOf(const QString& folder)
 
 }  // namespace
 
-BackupWindow::BackupWindow(QWidget* parent) : QDialog(parent)
+BackupWindow::BackupWindow(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::BackupWindow>())
 {
-    setObjectName(QStringLiteral("sBeiFen"));
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    ui_->ImgTip->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
     Session& s = session();
     ++s.openWindowCount;
     backupMode_ = s.backupMode;
-    buildControls();
-    layOut();
+    setUpFolderList();
+    connect(ui_->Drive1, &QComboBox::activated, this,
+            [this](int i) { chooseDrive(ui_->Drive1->itemText(i)); });
+    connect(ui_->CmdAdd, &QPushButton::clicked, this, &BackupWindow::confirm);
+    connect(ui_->CmdCanCel, &QPushButton::clicked, this, &QDialog::reject);
+    if (!backupMode_) showAsRestore();
 }
 
 BackupWindow::~BackupWindow()
@@ -78,80 +67,41 @@ BackupWindow::~BackupWindow()
     --session().openWindowCount;
 }
 
-void BackupWindow::buildControls()
+void BackupWindow::setUpFolderList()
 {
-    Lbl_ = new QLabel(this);
-    Lbl_->setObjectName(QStringLiteral("Lbl"));
-    Drive1_ = new QComboBox(this);
-    Drive1_->setObjectName(QStringLiteral("Drive1"));
-    Dir1_ = new QTreeView(this);
-    Dir1_->setObjectName(QStringLiteral("Dir1"));
-    Label3_ = new QLabel(QStringLiteral("数据路径:"), this);
-    Label3_->setObjectName(QStringLiteral("Label3"));
-    LblPath_ = new QLabel(this);
-    LblPath_->setObjectName(QStringLiteral("LblPath"));
-    LblPath_->setFrameShape(QFrame::Box);
-    LblPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    CmdAdd_ = new QPushButton(QStringLiteral("确定 &O"), this);
-    CmdAdd_->setObjectName(QStringLiteral("CmdAdd"));
-    CmdAdd_->setDefault(true);
-    CmdAdd_->setEnabled(false);
-    CmdCanCel_ = new QPushButton(QStringLiteral("取消 &C"), this);
-    CmdCanCel_->setObjectName(QStringLiteral("CmdCanCel"));
-    CmdCanCel_->setAutoDefault(false);
-    LblTip_ = new QLabel(QStringLiteral("  用旧数据文件替换现有数据将导致数据丢失,"
-                                        "除非原数据文件为最近所备份后数据已没有改变。 "
-                                        "在没有确认原文件数据确实已损且不可恢复的情况下,"
-                                        "最好不要这样做!"),
-                         this);
-    LblTip_->setObjectName(QStringLiteral("LblTip"));
-    LblTip_->setWordWrap(true);
-    LblTip_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ImgTip_ = new QLabel(this);
-    ImgTip_->setObjectName(QStringLiteral("ImgTip"));
-    ImgTip_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-
     // The folder list shows folders only, starting at the program's current
     // folder; nothing is chosen until the user picks a folder or a drive.
-    dirs_ = new QFileSystemModel(this);
-    dirs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    dirs_->setRootPath(QDir::rootPath());
-    Dir1_->setModel(dirs_);
-    Dir1_->setHeaderHidden(true);
-    for (int column = 1; column < dirs_->columnCount(); ++column) Dir1_->hideColumn(column);
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders_->setRootPath(QDir::rootPath());
+    QTreeView* list = ui_->Dir1;
+    list->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column) list->hideColumn(column);
     folder_ = QDir::currentPath();
-    const QModelIndex start = dirs_->index(folder_);
-    Dir1_->setCurrentIndex(start);
-    Dir1_->scrollTo(start);
+    const QModelIndex start = folders_->index(folder_);
+    list->setCurrentIndex(start);
+    list->scrollTo(start);
     fillDrives();
-
-    connect(Dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
-                if (index.isValid()) chooseFolder(dirs_->filePath(index));
+                if (index.isValid()) chooseFolder(folders_->filePath(index));
             });
-    connect(Drive1_, &QComboBox::activated, this,
-            [this](int i) { chooseDrive(Drive1_->itemText(i)); });
-    connect(CmdAdd_, &QPushButton::clicked, this, &BackupWindow::confirm);
-    connect(CmdCanCel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void BackupWindow::layOut()
+void BackupWindow::showAsRestore()
 {
-    const Layout& l = backupMode_ ? kBackupLayout : kRestoreLayout;
-    setWindowTitle(QString::fromUtf8(l.caption));
-    setFixedSize(twipsSize(l.width, kHeight));
-    Lbl_->setText(QString::fromUtf8(l.lblCaption));
-    Lbl_->setGeometry(twipsRect(l.listX, 120, kListWidth, 255));
-    Drive1_->setGeometry(twipsRect(l.listX, 420, kListWidth, 315));
-    Dir1_->setGeometry(twipsRect(l.listX, 800, kListWidth, 1800));
-    Label3_->setGeometry(twipsRect(l.label3X, 2700, kListWidth, 255));
-    LblPath_->setGeometry(twipsRect(l.listX, 3000, kListWidth, 330));
-    CmdAdd_->setGeometry(twipsRect(l.addX, 3480, kButtonWidth, 375));
-    CmdCanCel_->setGeometry(twipsRect(l.cancelX, 3480, kButtonWidth, 375));
-    ImgTip_->setGeometry(twipsRect(600, 240, 480, 480));
-    LblTip_->setGeometry(twipsRect(120, 840, 1680, 2760));
-    LblTip_->setVisible(l.tip);
-    ImgTip_->setVisible(l.tip);
+    setWindowTitle(QStringLiteral("恢复数据"));
+    setFixedSize(twipsSize(7050, 4020));
+    ui_->Lbl->setText(QStringLiteral("查找要替换的数据:"));
+    // The warning takes the left; the rest moves to the right of it.
+    for (QWidget* w : {static_cast<QWidget*>(ui_->Lbl), static_cast<QWidget*>(ui_->Drive1),
+                       static_cast<QWidget*>(ui_->Dir1), static_cast<QWidget*>(ui_->Label3),
+                       static_cast<QWidget*>(ui_->LblPath)})
+        w->move(twips(1935), w->y());
+    ui_->CmdAdd->move(twips(4275), ui_->CmdAdd->y());
+    ui_->CmdCanCel->move(twips(5655), ui_->CmdCanCel->y());
+    ui_->LblTip->show();
+    ui_->ImgTip->show();
 }
 
 void BackupWindow::fillDrives()
@@ -161,8 +111,8 @@ void BackupWindow::fillDrives()
         if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
             roots << volume.rootPath();
     roots.sort();
-    Drive1_->addItems(roots);
-    Drive1_->setCurrentIndex(Drive1_->findText(driveOf(folder_)));
+    ui_->Drive1->addItems(roots);
+    ui_->Drive1->setCurrentIndex(ui_->Drive1->findText(driveOf(folder_)));
 }
 
 void BackupWindow::chooseDrive(const QString& root)
@@ -177,7 +127,7 @@ void BackupWindow::chooseDrive(const QString& root)
             QStringLiteral("无法访问“%1”。设备未就绪。").arg(root), Dialogs::Icon::Critical,
             Dialogs::Buttons::RetryCancel, Dialogs::Answer::Retry, {}, owner());
         if (answer != Dialogs::Answer::Retry) {
-            Drive1_->setCurrentIndex(Drive1_->findText(driveOf(folder_)));
+            ui_->Drive1->setCurrentIndex(ui_->Drive1->findText(driveOf(folder_)));
             return;
         }
     }
@@ -186,14 +136,14 @@ void BackupWindow::chooseDrive(const QString& root)
 void BackupWindow::chooseFolder(const QString& path)
 {
     folder_ = QDir::cleanPath(path);
-    const QModelIndex index = dirs_->index(folder_);
-    if (index.isValid() && Dir1_->currentIndex() != index) {
-        const QSignalBlocker quiet(Dir1_->selectionModel());
-        Dir1_->setCurrentIndex(index);
-        Dir1_->scrollTo(index);
+    const QModelIndex index = folders_->index(folder_);
+    if (index.isValid() && ui_->Dir1->currentIndex() != index) {
+        const QSignalBlocker quiet(ui_->Dir1->selectionModel());
+        ui_->Dir1->setCurrentIndex(index);
+        ui_->Dir1->scrollTo(index);
     }
-    const int drive = Drive1_->findText(driveOf(folder_));
-    if (drive >= 0) Drive1_->setCurrentIndex(drive);
+    const int drive = ui_->Drive1->findText(driveOf(folder_));
+    if (drive >= 0) ui_->Drive1->setCurrentIndex(drive);
     refreshFolder();
 }
 
@@ -201,19 +151,19 @@ void BackupWindow::refreshFolder()
 {
     const QString folder = withSeparator(folder_);
     if (backupMode_) {
-        LblPath_->setText(folder_);
-        CmdAdd_->setEnabled(true);
+        ui_->LblPath->setText(folder_);
+        ui_->CmdAdd->setEnabled(true);
         return;
     }
     const QString found = folder + backupName();
     if (fileExists(found)) {
-        CmdAdd_->setEnabled(true);
-        Label3_->setText(QStringLiteral("找到文件在下列路径中:"));
-        LblPath_->setText(found);
+        ui_->CmdAdd->setEnabled(true);
+        ui_->Label3->setText(QStringLiteral("找到文件在下列路径中:"));
+        ui_->LblPath->setText(found);
     } else {
-        Label3_->setText(QStringLiteral("当前路径无待恢复数据!"));
-        CmdAdd_->setEnabled(false);
-        LblPath_->clear();
+        ui_->Label3->setText(QStringLiteral("当前路径无待恢复数据!"));
+        ui_->CmdAdd->setEnabled(false);
+        ui_->LblPath->clear();
     }
 }
 
@@ -250,7 +200,7 @@ void BackupWindow::reportFailure()
 void BackupWindow::backUp()
 {
     Session& s = session();
-    const QString folder = LblPath_->text();
+    const QString folder = ui_->LblPath->text();
     const QString target = withSeparator(folder) + backupName();
     if (target.compare(s.dataPath, Qt::CaseInsensitive) == 0 || isSameFile(target, s.dataPath)) {
         dialogs().message(kSameFolder, Dialogs::Icon::Warning, {}, owner());
@@ -288,7 +238,7 @@ void BackupWindow::backUp()
 void BackupWindow::restore()
 {
     Session& s = session();
-    const QString source = LblPath_->text();
+    const QString source = ui_->LblPath->text();
     if (source.compare(s.dataPath, Qt::CaseInsensitive) == 0 || isSameFile(source, s.dataPath)) {
         dialogs().message(kSameFolder, Dialogs::Icon::Warning, {}, owner());
         return;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
-class QComboBox;
 class QFileSystemModel;
-class QLabel;
-class QPushButton;
-class QTreeView;
 
 namespace tolvane {
+
+namespace Ui {
+class BackupWindow;
+}
 
 // The backup and restore window. Backup mode writes a compacted copy of the
 // data file as danganbackup.dat into the chosen folder; restore mode puts a
@@ -32,9 +33,11 @@ public:
 
     void reject() override;
 
+    const Ui::BackupWindow& ui() const { return *ui_; }
+
 private:
-    void buildControls();
-    void layOut();
+    void setUpFolderList();
+    void showAsRestore();
     void fillDrives();
     void confirm();
     void backUp();
@@ -46,16 +49,8 @@ private:
     bool backupMode_ = true;
     bool working_ = false;  // a backup or restore is under way
     QString folder_;
-    QComboBox* Drive1_;
-    QTreeView* Dir1_;
-    QFileSystemModel* dirs_;
-    QLabel* Lbl_;
-    QLabel* Label3_;
-    QLabel* LblPath_;
-    QLabel* LblTip_;
-    QLabel* ImgTip_;
-    QPushButton* CmdAdd_;
-    QPushButton* CmdCanCel_;
+    std::unique_ptr<Ui::BackupWindow> ui_;
+    QFileSystemModel* folders_ = nullptr;
 };
 
 }  // namespace tolvane

@@ -9,24 +9,11 @@
 #include "storage/EngineError.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
+#include "ui/WaitPointer.h"
 
-#include <QApplication>
 #include <QFile>
 
 namespace tolvane {
-
-namespace {
-
-// The busy pointer of one step; a failing step puts the normal one back.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-}  // namespace
 
 void runCompaction(QWidget* owner)
 {
@@ -66,7 +53,7 @@ void runCompaction(QWidget* owner)
 
     bool compacted = false;
     try {
-        BusyPointer busy;
+        const WaitPointer busy;
         auto progress = makeCopyProgress(owner);
         // The copy takes the place of an existing file of that name only
         // once it is complete.
@@ -87,7 +74,7 @@ void runCompaction(QWidget* owner)
             if (answer == Dialogs::Answer::Yes) {
                 bool replaced = false;
                 {
-                    BusyPointer busy;
+                    const WaitPointer busy;
                     // Byte for byte through a temporary beside the data file,
                     // so the data file is never half written.
                     const QString temporary = s.dataPath + QStringLiteral(".replacing");

@@ -2,12 +2,11 @@
 
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QSaveFile>
 
 namespace tolvane {
@@ -15,44 +14,12 @@ namespace tolvane {
 namespace {
 
 constexpr qint64 kChunk = 1 << 20;
-constexpr int kSteps = 1000;
 
 CopyProgressFactory& factory()
 {
     static CopyProgressFactory f;
     return f;
 }
-
-// A simple progress window without file names, with a way to stop.
-class CopyProgressWindow final : public CopyProgress {
-public:
-    explicit CopyProgressWindow(QWidget* owner)
-        : dialog_(QStringLiteral("请稍候..."), QStringLiteral("取消"), 0, kSteps, owner)
-    {
-        dialog_.setObjectName(QStringLiteral("CopyProgress"));
-        dialog_.setWindowTitle(QString::fromUtf8(kProductTitle));
-        dialog_.setWindowModality(Qt::WindowModal);
-        // Shown at once: until it shows, a click could start a second
-        // copy from the window underneath.
-        dialog_.setMinimumDuration(0);
-        dialog_.setAutoClose(false);
-        dialog_.setAutoReset(false);
-        dialog_.setValue(0);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CopyProgressWindow() override { QApplication::restoreOverrideCursor(); }
-
-    bool advance(qint64 done, qint64 total) override
-    {
-        const int value = total > 0 ? static_cast<int>(done * kSteps / total) : kSteps;
-        if (value != dialog_.value()) dialog_.setValue(value);
-        QApplication::processEvents();
-        return !dialog_.wasCanceled();
-    }
-
-private:
-    QProgressDialog dialog_;
-};
 
 // The question every copy asks before it replaces an existing file.
 bool mayReplace(const QString& target, QWidget* owner)
@@ -65,7 +32,7 @@ bool mayReplace(const QString& target, QWidget* owner)
 
 // Bytes through a temporary beside target that takes its place when
 // complete.
-CopyResult copyBytes(const QString& source, const QString& target, CopyProgress& progress)
+CopyResult copyBytes(const QString& source, const QString& target, ModalProgress& progress)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return CopyResult::Failed;
@@ -99,10 +66,11 @@ void setCopyProgressFactory(CopyProgressFactory f)
     factory() = std::move(f);
 }
 
-std::unique_ptr<CopyProgress> makeCopyProgress(QWidget* owner)
+std::unique_ptr<ModalProgress> makeCopyProgress(QWidget* owner)
 {
     if (factory()) return factory()(owner);
-    return std::make_unique<CopyProgressWindow>(owner);
+    return std::make_unique<ModalProgress>(owner, QStringLiteral("CopyProgress"),
+                                           QStringLiteral("请稍候..."), QStringLiteral("取消"));
 }
 
 CopyResult copyDataFileShown(const QString& source, const QString& target, const QString& key,
@@ -134,12 +102,8 @@ CopyResult restoreDataFileShown(const QString& source, const QString& target, co
 {
     if (!mayReplace(target, owner)) return CopyResult::Aborted;
     auto progress = makeCopyProgress(owner);
-    bool targetOpens = false;
-    try {
-        openDataFile(target, key)->close();
-        targetOpens = true;
-    } catch (const EngineError&) {
-    }
+    const bool targetOpens = silently("a target that does not open is replaced as a file, whole",
+                                      [&] { openDataFile(target, key)->close(); });
     if (!targetOpens) return copyBytes(source, target, *progress);
     try {
         const bool done = restoreDataFile(source, target, key, [&](qint64 done, qint64 total) {

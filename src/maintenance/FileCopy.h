@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ModalProgress.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,18 +19,12 @@ enum class CopyResult {
     Aborted,  // the user stopped it or declined to replace the target
 };
 
-// The progress shown while a copy runs.
-class CopyProgress {
-public:
-    virtual ~CopyProgress() = default;
-    // done out of total; false when the user asked to stop.
-    virtual bool advance(qint64 done, qint64 total) = 0;
-};
-
-using CopyProgressFactory = std::function<std::unique_ptr<CopyProgress>(QWidget* owner)>;
+// The progress shown while a copy runs: a window without file names, with a
+// way to stop.
+using CopyProgressFactory = std::function<std::unique_ptr<ModalProgress>(QWidget* owner)>;
 // Tests put their own progress in; an empty factory restores the window.
 void setCopyProgressFactory(CopyProgressFactory factory);
-std::unique_ptr<CopyProgress> makeCopyProgress(QWidget* owner);
+std::unique_ptr<ModalProgress> makeCopyProgress(QWidget* owner);
 
 // Copies the data file at source (opened with key) into target, as one
 // committed state even while other workstations write to it. The copy opens

@@ -2,37 +2,27 @@
 
 #include "session/Session.h"
 #include "storage/DataFile.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
+#include "ui/ModalProgress.h"
 #include "ui/Twips.h"
+#include "ui_RepairWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTimer>
 
 namespace tolvane {
 
-RepairWindow::RepairWindow(QWidget* parent) : QDialog(parent)
+RepairWindow::RepairWindow(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::RepairWindow>())
 {
-    setObjectName(QStringLiteral("sRepair"));
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
     // No close box: the window closes itself when the check is done.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromUtf8(kProductTitle));
-    setFixedSize(twipsSize(4800, 1500));
-    LblTip_ = new QLabel(QStringLiteral("正在核实数据结构:"), this);
-    LblTip_->setObjectName(QStringLiteral("LblTip"));
-    LblTip_->setGeometry(twipsRect(240, 180, 4320, 300));
-    LblDbObj_ = new QLabel(this);
-    LblDbObj_->setObjectName(QStringLiteral("LblDbObj"));
-    LblDbObj_->setGeometry(twipsRect(240, 540, 4320, 300));
-    Prb_ = new QProgressBar(this);
-    Prb_->setObjectName(QStringLiteral("Prb"));
-    Prb_->setGeometry(twipsRect(240, 960, 4320, 300));
-    Prb_->setRange(0, 100);
-    Prb_->setTextVisible(false);
-    Prb_->hide();
 }
 
 RepairWindow::~RepairWindow() = default;
@@ -49,13 +39,13 @@ void RepairWindow::showEvent(QShowEvent* event)
 void RepairWindow::run()
 {
     Session& s = session();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        LblTip_->setText(QStringLiteral("正在核实当前数据结构:..."));
-        repairDataFile(s.dataPath);
-    } catch (...) {
+    {
+        const WaitPointer busy;
+        silently("the check ends with its closing message whatever fails", [&] {
+            ui_->LblTip->setText(QStringLiteral("正在核实当前数据结构:..."));
+            repairDataFile(s.dataPath);
+        });
     }
-    QApplication::restoreOverrideCursor();
     dialogs().message(QStringLiteral("数据 '") + s.dataPath + QStringLiteral(" '已修复完毕!"),
                       Dialogs::Icon::Information, {}, this);
     finished_ = true;
@@ -64,7 +54,7 @@ void RepairWindow::run()
 
 void RepairWindow::showObject(const QString& text)
 {
-    LblDbObj_->setText(text);
+    ui_->LblDbObj->setText(text);
     emit objectShown(text);
     QApplication::processEvents();
 }
@@ -72,23 +62,15 @@ void RepairWindow::showObject(const QString& text)
 void RepairWindow::repairDataFile(const QString& path)
 {
     const QString key = setting::dataKey(session().settings());
-    // An engine that cannot mend the file leaves it to the walk.
-    try {
-        openDataFile(path, key)->repair();
-    } catch (...) {
-    }
-    Prb_->setValue(0);
-    Prb_->show();
-    QApplication::processEvents();
+    silently("an engine that cannot mend the file leaves it to the walk",
+             [&] { openDataFile(path, key)->repair(); });
+    ModalProgress progress(ui_->Prb);
 
     StructureDefinition structure;
-    try {
-        structure = openDataFile(path, key)->structure();
-    } catch (...) {
+    if (!silently("a structure that cannot be read ends the walk before it starts",
+                  [&] { structure = openDataFile(path, key)->structure(); }))
         return;
-    }
     const int count = static_cast<int>(structure.tables.size());
-    const double step = count > 0 ? static_cast<double>(Prb_->maximum()) / count : 0.0;
     for (int k = 1; k <= count; ++k) {
         const TableDefinition& table = structure.tables[k - 1];
         for (const FieldDefinition& field : table.fields) {
@@ -101,7 +83,7 @@ void RepairWindow::repairDataFile(const QString& path)
         }
         for (const IndexDefinition& index : table.indexes)
             for (const QString& field : index.fields) showObject(field);
-        Prb_->setValue(static_cast<int>(step * k + 0.5));
+        progress.advance(k, count);
     }
     for (const QString& relation : structure.relations) showObject(relation);
     for (const QString& query : structure.queries) showObject(query);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDialog>
-
-class QLabel;
-class QProgressBar;
+#include <memory>
 
 namespace tolvane {
+
+namespace Ui {
+class RepairWindow;
+}
 
 // The small window of the repair and structure check: when first shown it
 // asks the engine to repair the data file, walks every table, field, field
@@ -21,6 +23,8 @@ public:
     // Nothing that fails on the way is reported.
     void repairDataFile(const QString& path);
 
+    const Ui::RepairWindow& ui() const { return *ui_; }
+
 signals:
     // Each name or property text as it is shown in LblDbObj.
     void objectShown(const QString& text);
@@ -34,9 +38,7 @@ private:
     void run();
     void showObject(const QString& text);
 
-    QLabel* LblTip_;
-    QLabel* LblDbObj_;
-    QProgressBar* Prb_;
+    std::unique_ptr<Ui::RepairWindow> ui_;
     bool started_ = false;
     bool finished_ = false;
 };

@@ -3,11 +3,11 @@
 #include <QDialog>
 #include <memory>
 
+namespace tolvane {
+
 namespace Ui {
 class ColumnChooser;
 }
-
-namespace tolvane {
 
 class Recordset;
 

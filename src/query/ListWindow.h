@@ -7,11 +7,11 @@
 class QLabel;
 class QMdiSubWindow;
 
+namespace tolvane {
+
 namespace Ui {
 class ListWindow;
 }
-
-namespace tolvane {
 
 class Recordset;
 

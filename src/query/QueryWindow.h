@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
+namespace tolvane {
+
 namespace Ui {
 class QueryWindow;
 }
-
-namespace tolvane {
 
 // "失业人员档案查询": finds archive records by a combination of criteria,
 // exactly or as substrings, with up to three month ranges. Up to 1000 hits

@@ -2,18 +2,18 @@
 
 #include "ProgramVersion.h"
 #include "ui/Twips.h"
+#include "ui_AboutWindow.h"
 
-#include <QFrame>
-#include <QLabel>
 #include <QMouseEvent>
 
 namespace tolvane {
 
 namespace {
 
-QLabel* titleCopy(QWidget* parent, const QColor& color, QPoint at)
+// The name's font, with the fallbacks of a system without SimSun, and its
+// colour (an invalid colour keeps the default).
+void styleTitle(QLabel* label, const QColor& color)
 {
-    auto* label = new QLabel(QStringLiteral("Tolvane"), parent);
     QFont f(QStringLiteral("SimSun"));
     f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
@@ -25,43 +25,36 @@ QLabel* titleCopy(QWidget* parent, const QColor& color, QPoint at)
         p.setColor(QPalette::WindowText, color);
         label->setPalette(p);
     }
-    label->adjustSize();
-    label->move(at);
-    return label;
+}
+
+// The labels are as wide as their font makes them, so they are centred across
+// the frame here: the first one, and the others keep their offsets from it.
+void centreAcross(const QWidget* frame, std::initializer_list<QLabel*> labels)
+{
+    for (QLabel* label : labels) label->adjustSize();
+    const QLabel* first = *labels.begin();
+    const int shift = (frame->width() - first->width()) / 2 - first->x();
+    for (QLabel* label : labels) label->move(label->x() + shift, label->y());
 }
 
 }  // namespace
 
-AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
+AboutWindow::AboutWindow(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::AboutWindow>())
 {
-    setObjectName(QStringLiteral("fAbout"));
-    setWindowTitle(QStringLiteral("Tolvane"));
+    ui_->setupUi(this);
+    scaleDesignedGeometry(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
-    setFixedSize(twipsSize(5400, 2700));
-
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setGeometry(twipsRect(120, 120, 5160, 2460));
-    frame->setStyleSheet(QStringLiteral("QFrame#Frame1 { border: 1px solid #c0c0c0; }"));
-
-    // Three copies a few twips apart: green at the back, blue, then the
-    // default colour on top, so the name stands out with a double shadow.
-    QLabel* front = titleCopy(frame, QColor(), QPoint());
-    const QPoint at((frame->width() - front->width()) / 2, twips(600));
-    titleCopy(frame, QColor(Qt::darkGreen), at + twipsPoint(60, 60))->setObjectName("lblTitle2");
-    titleCopy(frame, QColor(Qt::blue), at + twipsPoint(30, 30))->setObjectName("lblTitle1");
-    front->setObjectName(QStringLiteral("lblTitle0"));
-    front->move(at);
-    front->raise();
-
-    lblVer_ = new QLabel(programVersionText(), frame);
-    lblVer_->setObjectName(QStringLiteral("lblVer"));
-    lblVer_->adjustSize();
-    lblVer_->move((frame->width() - lblVer_->width()) / 2, twips(1500));
+    styleTitle(ui_->lblTitle2, QColor(Qt::darkGreen));
+    styleTitle(ui_->lblTitle1, QColor(Qt::blue));
+    styleTitle(ui_->lblTitle0, QColor());
+    ui_->lblVer->setText(programVersionText());
+    centreAcross(ui_->Frame1, {ui_->lblTitle0, ui_->lblTitle1, ui_->lblTitle2});
+    centreAcross(ui_->Frame1, {ui_->lblVer});
 }
+
+AboutWindow::~AboutWindow() = default;
 
 void AboutWindow::mousePressEvent(QMouseEvent* event)
 {

@@ -1,5 +1,6 @@
 #include "ListLook.h"
 
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 
 #include <QHeaderView>
@@ -10,6 +11,8 @@
 namespace tolvane {
 
 namespace {
+
+constexpr auto kEndsQuietly = "a list's look stays as it was when its dialog fails";
 
 void setPaletteColor(QAbstractItemView* list, QPalette::ColorRole role, const QColor& color)
 {
@@ -22,11 +25,10 @@ void setPaletteColor(QAbstractItemView* list, QPalette::ColorRole role, const QC
 void pickColor(QAbstractItemView* list, QWidget* owner, QPalette::ColorRole role)
 {
     if (!list) return;
-    try {
+    silently(kEndsQuietly, [&] {
         if (auto c = dialogs().color(list->palette().color(role), owner))
             setPaletteColor(list, role, *c);
-    } catch (...) {
-    }
+    });
 }
 
 // Whether the list widget takes this change itself.
@@ -50,7 +52,7 @@ void pickListBackColor(QAbstractItemView* list, QWidget* owner)
 void pickListFont(QAbstractItemView* list, QWidget* owner)
 {
     if (!list) return;
-    try {
+    silently(kEndsQuietly, [&] {
         const auto chosen = dialogs().font(list->font(), owner);
         if (!chosen) return;
         QFont f = list->font();
@@ -60,8 +62,7 @@ void pickListFont(QAbstractItemView* list, QWidget* owner)
         f.setItalic(chosen->italic());
         f.setUnderline(chosen->underline());
         list->setFont(f);
-    } catch (...) {
-    }
+    });
 }
 
 void setListViewMode(QAbstractItemView* list, ListViewMode mode)

@@ -24,8 +24,7 @@ QLabel* makePanel(const QString& name, const QString& text, int minimumTwips)
 
 }  // namespace
 
-MainStatusStrip::MainStatusStrip(std::function<QDateTime()> clock, QWidget* parent)
-    : QWidget(parent), clock_(std::move(clock))
+MainStatusStrip::MainStatusStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Pic"));
     setFixedHeight(twips(315) + 6);
@@ -63,6 +62,12 @@ MainStatusStrip::MainStatusStrip(std::function<QDateTime()> clock, QWidget* pare
     });
     refreshClock();
     scheduleTick();
+}
+
+void MainStatusStrip::setClock(std::function<QDateTime()> clock)
+{
+    clock_ = std::move(clock);
+    refreshClock();
 }
 
 QLabel* MainStatusStrip::panel(int panel) const

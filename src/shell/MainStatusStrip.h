@@ -18,7 +18,11 @@ namespace tolvane {
 class MainStatusStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit MainStatusStrip(std::function<QDateTime()> clock, QWidget* parent = nullptr);
+    // Shows the computer's date and time until it is given a clock.
+    explicit MainStatusStrip(QWidget* parent = nullptr);
+
+    // The clock the date and time panels follow, shown at once.
+    void setClock(std::function<QDateTime()> clock);
 
     void setText(int panel, const QString& text);
     QString text(int panel) const;
@@ -31,7 +35,7 @@ public:
 private:
     void scheduleTick();
 
-    std::function<QDateTime()> clock_;
+    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
     QProgressBar* progress_;
     QStatusBar* bar_;
     QList<QLabel*> panels_;

@@ -21,48 +21,35 @@
 #include "session/Session.h"
 #include "storage/EngineError.h"
 #include "storage/Schema.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpViewer.h"
 #include "ui/ListTable.h"
 #include "ui/ReportError.h"
+#include "ui_MainWindow.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace tolvane {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+// The .ui places nothing by pixels (the workspace and the status strip share
+// the frame by layout), so there is no designed geometry to scale.
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
 {
-    setObjectName(QStringLiteral("fMain"));
+    ui_->setupUi(this);
     setWindowTitle(setting::title(session().settings()));
+    ui_->MDIForm->viewport()->installEventFilter(this);
+    ui_->Pic->setClock([] { return session().now(); });
+    ui_->tbr->toggleViewAction()->setVisible(false);
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    mdi_ = new QMdiArea(central);
-    mdi_->setObjectName(QStringLiteral("MDIForm"));
-    mdi_->viewport()->installEventFilter(this);
-    layout->addWidget(mdi_, 1);
-    strip_ = new MainStatusStrip([] { return session().now(); }, central);
-    layout->addWidget(strip_);
-    setCentralWidget(central);
-
-    tbr_ = addToolBar(QStringLiteral("tbr"));
-    tbr_->setObjectName(QStringLiteral("tbr"));
-    tbr_->setMovable(false);
-    tbr_->setFloatable(false);
-    tbr_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbr_->setIconSize(QSize(24, 24));
-    tbr_->toggleViewAction()->setVisible(false);
-
-    buildMenus();
-    buildToolbar();
+    connectMenus();
+    connectToolbar();
+    connectListMenu();
     session().mainFrame = this;
 }
 
@@ -71,11 +58,17 @@ MainWindow::~MainWindow()
     if (session().mainFrame == this) session().mainFrame = nullptr;
 }
 
+QMdiArea* MainWindow::workspace()
+{
+    return ui_->MDIForm;
+}
+
 QMdiSubWindow* MainWindow::showChild(QWidget* window)
 {
+    QMdiArea* area = ui_->MDIForm;
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (!sub || sub->mdiArea() != mdi_) {
-        sub = mdi_->addSubWindow(window);
+    if (!sub || sub->mdiArea() != area) {
+        sub = area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
     }
     if (sub->isMinimized())
@@ -83,24 +76,24 @@ QMdiSubWindow* MainWindow::showChild(QWidget* window)
     else
         sub->show();
     window->show();
-    mdi_->setActiveSubWindow(sub);
+    area->setActiveSubWindow(sub);
     sub->raise();
     return sub;
 }
 
 void MainWindow::setStatusText(int panel, const QString& text)
 {
-    strip_->setText(panel, text);
+    ui_->Pic->setText(panel, text);
 }
 
 QString MainWindow::statusText(int panel) const
 {
-    return strip_->text(panel);
+    return ui_->Pic->text(panel);
 }
 
 QProgressBar* MainWindow::progressBar()
 {
-    return strip_->progressBar();
+    return ui_->Pic->progressBar();
 }
 
 QAction* MainWindow::menuItem(const QString& name) const
@@ -112,7 +105,7 @@ QAction* MainWindow::menuItem(const QString& name) const
 
 void MainWindow::popupListMenu(const QPoint& globalPos)
 {
-    if (session().currentList) mnuPopMenu_->popup(globalPos);
+    if (session().currentList) ui_->mnuPopMenu->popup(globalPos);
 }
 
 void MainWindow::popupWindowMenu(const QPoint& globalPos)
@@ -150,26 +143,26 @@ void MainWindow::changeOperator()
 
 void MainWindow::showOptions()
 {
-    try {
-        if (!hasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), true)) return;
-        {
-            OptionsWindow options(this);
-            if (options.exec() != QDialog::Accepted) return;
-        }
-        // The new title shows at once rather than only from the next start.
-        setWindowTitle(setting::title(session().settings()));
-        showArchiveWindow();
-    } catch (...) {
-    }
+    silently("the options window reports what the operator can act on; anything else "
+             "leaves the main window as it was",
+             [&] {
+                 if (!hasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), true)) return;
+                 {
+                     OptionsWindow options(this);
+                     if (options.exec() != QDialog::Accepted) return;
+                 }
+                 // The new title shows at once rather than only from the next start.
+                 setWindowTitle(setting::title(session().settings()));
+                 showArchiveWindow();
+             });
 }
 
 void MainWindow::printerSetup()
 {
-    try {
-        if (IsWinNT()) return;  // such a system sets its printers up in its control panel
+    silently("a printer setup that cannot be shown leaves the printer as it was", [&] {
+        if (systemSetsUpPrinters()) return;
         dialogs().printerSetup(printer(), this);
-    } catch (...) {
-    }
+    });
 }
 
 namespace {
@@ -205,36 +198,48 @@ void MainWindow::compactFromMenu()
     runCompaction(this);
 }
 
+ArchiveWindow* MainWindow::archiveWindow() const
+{
+    for (QMdiSubWindow* sub : ui_->MDIForm->subWindowList())
+        if (auto* open = qobject_cast<ArchiveWindow*>(sub->widget())) return open;
+    return nullptr;
+}
+
 void MainWindow::showArchiveWindow()
 {
-    try {
-        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-            if (auto* open = qobject_cast<ArchiveWindow*>(sub->widget())) {
-                showChild(open);
-                return;
-            }
-        }
-        // Owned here until the workspace takes it, so a failed opening leaves nothing behind.
-        auto owned = std::make_unique<ArchiveWindow>();
-        ArchiveWindow* window = owned.get();
-        // A data file gone from under the program ends it; the close waits
-        // until the window's own opening has finished.
-        connect(window, &ArchiveWindow::mainWindowCloseRequested, this, &MainWindow::close,
-                Qt::QueuedConnection);
-        connect(window, &ArchiveWindow::queryRequested, this, &MainWindow::showQueryWindow);
-        connect(window, &ArchiveWindow::listRequested, this, &MainWindow::showStatementList);
-        connect(window, &ArchiveWindow::printRequested, window, [window] { RecordCardWindow::showFor(window); });
-        connect(window, &ArchiveWindow::photoViewRequested, this,
-                [](const QByteArray& picture) { PhotoWindow::showPicture(picture); });
-        if (!window->load()) return;
-        QMdiSubWindow* sub = mdi_->addSubWindow(
-            owned.release(), Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->move(ArchiveWindow::windowPosition());
-        showChild(window);
-    } catch (...) {
-    }
+    silently("the archive window reports its own opening failures; the workspace stays as "
+             "it was",
+             [&] {
+                 if (ArchiveWindow* open = archiveWindow()) {
+                     showChild(open);
+                     return;
+                 }
+                 openArchiveWindow();
+             });
+}
+
+void MainWindow::openArchiveWindow()
+{
+    // Owned here until the workspace takes it, so a failed opening leaves nothing behind.
+    auto owned = std::make_unique<ArchiveWindow>();
+    ArchiveWindow* window = owned.get();
+    // A data file gone from under the program ends it; the close waits
+    // until the window's own opening has finished.
+    connect(window, &ArchiveWindow::mainWindowCloseRequested, this, &MainWindow::close,
+            Qt::QueuedConnection);
+    connect(window, &ArchiveWindow::queryRequested, this, &MainWindow::showQueryWindow);
+    connect(window, &ArchiveWindow::listRequested, this, &MainWindow::showStatementList);
+    connect(window, &ArchiveWindow::printRequested, window,
+            [window] { RecordCardWindow::showFor(window); });
+    connect(window, &ArchiveWindow::photoViewRequested, this,
+            [](const QByteArray& picture) { PhotoWindow::showPicture(picture); });
+    if (!window->load()) return;
+    QMdiSubWindow* sub = ui_->MDIForm->addSubWindow(
+        owned.release(), Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->move(ArchiveWindow::windowPosition());
+    showChild(window);
 }
 
 void MainWindow::showQueryWindow()
@@ -250,59 +255,48 @@ void MainWindow::showQueryWindow()
 
 void MainWindow::locateInArchiveWindow(const QString& number)
 {
-    // Whatever fails on the way leaves the windows as they are.
-    try {
-        auto openArchive = [this]() -> ArchiveWindow* {
-            for (QMdiSubWindow* sub : mdi_->subWindowList())
-                if (auto* a = qobject_cast<ArchiveWindow*>(sub->widget())) return a;
-            return nullptr;
-        };
-        ArchiveWindow* archive = openArchive();
+    silently("whatever fails on the way leaves the windows as they are", [&] {
+        ArchiveWindow* archive = archiveWindow();
         if (!archive) {
             showArchiveWindow();
-            archive = openArchive();
+            archive = archiveWindow();
         }
         if (!archive) return;
         const std::optional<bool> found = archive->locate(number);
         if (!found || !*found) return;
         // Activating its sub-window gives the focus back to its editor.
         showChild(archive);
-    } catch (...) {
-    }
+    });
 }
 
 void MainWindow::showArchiveList()
 {
     // Every step goes on whatever the one before it did; the list is filled
     // before it is titled, so the count line keeps the title shown before.
+    constexpr auto kGoesOn = "each step of the archive list goes on whatever the one before did";
     std::unique_ptr<Recordset> rs;
     QString statement;
-    try {
+    silently(kGoesOn, [&] {
         statement =
             QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,") +
             buildItemColumns() + QStringLiteral("备注 FROM dangan Order By 编号");
-    } catch (...) {
-    }
-    try {
+    });
+    silently(kGoesOn, [&] {
         Session& s = session();
         if (s.database) rs = Recordset::open(*s.database, statement, Recordset::Type::Snapshot);
-    } catch (...) {
-    }
-    try {
+    });
+    silently(kGoesOn, [&] {
         if (rs) rs->moveFirst();
-    } catch (...) {
-    }
+    });
     ListWindow* list = nullptr;
-    try {
+    silently(kGoesOn, [&] {
         list = ListWindow::instance();
         // Without a record set the list shown so far stays as it was.
         if (rs) list->fill(true, std::move(rs));
-    } catch (...) {
-    }
-    try {
+    });
+    silently(kGoesOn, [&] {
         if (list) list->setTitle(QStringLiteral("档案列表"));
-    } catch (...) {
-    }
+    });
 }
 
 void MainWindow::showStatementList(const QString& title, const QString& statement)
@@ -322,10 +316,8 @@ void MainWindow::showStatementList(const QString& title, const QString& statemen
 
 void MainWindow::showHelpContents()
 {
-    try {
-        tolvane::showHelpContents(this);
-    } catch (...) {
-    }
+    silently("help that cannot be shown leaves the program as it was",
+             [&] { tolvane::showHelpContents(this); });
 }
 
 void MainWindow::showHelpSearch()
@@ -341,11 +333,9 @@ void MainWindow::showAbout()
 
 void MainWindow::printCurrentList()
 {
-    // printList reports its own failures; anything else here is ignored.
-    try {
+    silently("printList reports its own failures; anything else here is ignored", [&] {
         if (QAbstractItemView* list = session().currentList) printList(false, list, listTag(list));
-    } catch (...) {
-    }
+    });
 }
 
 void MainWindow::previewCurrentList()
@@ -355,10 +345,9 @@ void MainWindow::previewCurrentList()
 
 void MainWindow::exportCurrentList()
 {
-    try {
+    silently("exportList reports a file it cannot write; anything else here is ignored", [&] {
         if (QAbstractItemView* list = session().currentList) exportList(list, listTag(list));
-    } catch (...) {
-    }
+    });
 }
 
 void MainWindow::autoBackupOnExit()
@@ -371,11 +360,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     Session& s = session();
     if (s.loggedIn && !s.unloading) {
         Dialogs::Answer answer = Dialogs::Answer::Yes;
-        try {
+        silently("an exit question that cannot be asked lets the program close", [&] {
             answer = dialogs().question(QStringLiteral("退出系统吗?"), Dialogs::Icon::Question,
                                         Dialogs::Buttons::YesNo, Dialogs::Answer::Yes, {}, this);
-        } catch (...) {
-        }
+        });
         if (answer != Dialogs::Answer::Yes) {
             event->ignore();
             return;
@@ -383,8 +371,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // The child windows run their own closing steps while the data file is
     // still open: their record sets must not outlive it.
-    mdi_->closeAllSubWindows();
-    if (!mdi_->subWindowList().isEmpty()) {
+    ui_->MDIForm->closeAllSubWindows();
+    if (!ui_->MDIForm->subWindowList().isEmpty()) {
         event->ignore();
         return;
     }
@@ -403,9 +391,9 @@ bool MainWindow::event(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mdi_->viewport() && event->type() == QEvent::ContextMenu) {
+    if (watched == ui_->MDIForm->viewport() && event->type() == QEvent::ContextMenu) {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        if (!mdi_->viewport()->childAt(menuEvent->pos())) {
+        if (!ui_->MDIForm->viewport()->childAt(menuEvent->pos())) {
             popupWindowMenu(menuEvent->globalPos());
             return true;
         }
@@ -418,7 +406,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event)
     // Right clicks that no child window took: on the menu bar, the toolbar
     // and the status strip.
     for (QWidget* w = childAt(event->pos()); w; w = w->parentWidget()) {
-        if (w == menuBar() || w == tbr_ || w == strip_) {
+        if (w == menuBar() || w == ui_->tbr || w == ui_->Pic) {
             popupWindowMenu(event->globalPos());
             event->accept();
             return;

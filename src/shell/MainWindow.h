@@ -3,21 +3,20 @@
 #include "session/MainFrame.h"
 
 #include <QMainWindow>
-#include <QPointer>
-#include <functional>
 #include <memory>
 
 class QMdiArea;
-class QMenu;
 class QPrinter;
-class QToolBar;
 
 namespace tolvane {
 
-class MainStatusStrip;
+namespace Ui {
+class MainWindow;
+}
+
+class ArchiveWindow;
 class MenuHelp;
 class WindowMenu;
-enum class ListViewMode;
 
 // The frame of the program: menus, toolbar, the workspace that holds the
 // child windows, and the status strip. Closing it is the program's shutdown.
@@ -30,12 +29,13 @@ public:
     // Start-up's first part: the window menu, menu help and menu icons.
     void setUpMenus();
     void decorateMenus();
-    // The NT family of Windows; never this system.
-    static bool IsWinNT() { return false; }
+    // A system that sets its printers up in its own control panel rather
+    // than through the program; never this one.
+    static bool systemSetsUpPrinters() { return false; }
 
     // MainFrame
     QWidget* frameWidget() override { return this; }
-    QMdiArea* workspace() override { return mdi_; }
+    QMdiArea* workspace() override;
     QMdiSubWindow* showChild(QWidget* window) override;
     void setStatusText(int panel, const QString& text) override;
     QString statusText(int panel) const override;
@@ -44,9 +44,7 @@ public:
     void popupListMenu(const QPoint& globalPos) override;
     QPrinter& printer() override;
 
-    MainStatusStrip* statusStrip() const { return strip_; }
-    QToolBar* toolbar() const { return tbr_; }
-    QMenu* listMenu() const { return mnuPopMenu_; }
+    const Ui::MainWindow& ui() const { return *ui_; }
     WindowMenu* windowMenu() const { return windowMenu_; }
     // The window menu at a screen position.
     void popupWindowMenu(const QPoint& globalPos);
@@ -91,22 +89,21 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void buildMenus();
-    void buildToolbar();
-    void buildListMenu();
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
-                     void (MainWindow::*slot)() = nullptr);
-    QAction* addListItem(const QString& name, const QString& caption, std::function<void(bool)> run,
-                         bool checkable = false);
+    // The designed menus and toolbar get their commands, icons and the hidden
+    // place of the list pop-up menu.
+    void connectMenus();
+    void connectToolbar();
+    void connectListMenu();
+    // The archive entry window in the workspace, if one is open.
+    ArchiveWindow* archiveWindow() const;
+    // A new archive entry window in the workspace, unless its opening fails.
+    void openArchiveWindow();
     void setMenuHelp(const QString& name, const QString& help);
     void setMenuIcon(const QString& name, const QString& key);
     // The call point of the automatic backup at shutdown.
     void autoBackupOnExit();
 
-    QMdiArea* mdi_;
-    QToolBar* tbr_;
-    MainStatusStrip* strip_;
-    QMenu* mnuPopMenu_ = nullptr;
+    std::unique_ptr<Ui::MainWindow> ui_;
     WindowMenu* windowMenu_ = nullptr;
     MenuHelp* menuHelp_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

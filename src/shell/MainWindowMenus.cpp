@@ -1,4 +1,5 @@
-// The main window's menu bar, toolbar and list pop-up menu.
+// The commands behind the main window's menus, toolbar and list pop-up menu,
+// whose items MainWindow.ui lays out.
 #include "ListLook.h"
 #include "MainStatusStrip.h"
 #include "MenuHelp.h"
@@ -7,178 +8,105 @@
 #include "MainWindow.h"
 #include "session/Session.h"
 #include "ui/Icons.h"
+#include "ui_MainWindow.h"
 
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
+#include <utility>
 
 namespace tolvane {
 
-QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& caption,
-                        void (MainWindow::*slot)())
+namespace {
+
+using Command = std::pair<QAction*, void (MainWindow::*)()>;
+
+}  // namespace
+
+void MainWindow::connectMenus()
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (slot) connect(a, &QAction::triggered, this, slot);
-    return a;
-}
-
-void MainWindow::buildMenus()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MenuBar"));
-
-    QMenu* sys = bar->addMenu(QStringLiteral("系统(&S)"));
-    sys->setObjectName(QStringLiteral("mnuSys"));
-    addItem(sys, QStringLiteral("mnuCopyFile"), QStringLiteral("数据备份 &C"), &MainWindow::runBackup);
-    sys->addSeparator();
-    addItem(sys, QStringLiteral("mnuChangId"), QStringLiteral("更换口令"), &MainWindow::changePassword);
-    addItem(sys, QStringLiteral("mnuCZY"), QStringLiteral("操作员 &U"), &MainWindow::runOperatorRights);
-    addItem(sys, QStringLiteral("mnuChangeCZY"), QStringLiteral("更换操作员 &R"),
-            &MainWindow::changeOperator);
-    sys->addSeparator();
-    addItem(sys, QStringLiteral("mnuSysOption"), QStringLiteral("系统设置 &O"),
-            &MainWindow::showOptions);
-    addItem(sys, QStringLiteral("mnuPrintSetup"), QStringLiteral("打印设置 &S"),
-            &MainWindow::printerSetup);
-    sys->addSeparator();
-    QMenu* log = sys->addMenu(QStringLiteral("上机日志 &L"));
-    log->setObjectName(QStringLiteral("mnuLogMenu"));
-    log->menuAction()->setObjectName(QStringLiteral("mnuLog"));
-    addItem(log, QStringLiteral("mnuLogView"), QStringLiteral("查看 &V"), &MainWindow::viewLog);
-    addItem(log, QStringLiteral("mnuDelet"), QStringLiteral("删除 &D"), &MainWindow::clearLog);
-    sys->addSeparator();
-    addItem(sys, QStringLiteral("mnuExit"), QStringLiteral("退出系统 &E"), &MainWindow::exitSystem);
-
-    QMenu* data = bar->addMenu(QStringLiteral("资料(&Z)"));
-    data->setObjectName(QStringLiteral("mnuZiLiao"));
-    addItem(data, QStringLiteral("mnuDangan"), QStringLiteral("档案 &A"),
-            &MainWindow::showArchiveWindow);
-
-    QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
-    tools->setObjectName(QStringLiteral("mnuTools"));
-    addItem(tools, QStringLiteral("mnuQuery"), QStringLiteral("查询 &R"), &MainWindow::showQueryWindow);
-
-    QMenu* view = bar->addMenu(QStringLiteral("查看(&V)"));
-    view->setObjectName(QStringLiteral("mnuView"));
-    QAction* showToolbar = addItem(view, QStringLiteral("mnuToolbar"), QStringLiteral("工具栏 &T"));
-    showToolbar->setCheckable(true);
-    showToolbar->setChecked(true);
-    connect(showToolbar, &QAction::toggled, tbr_, &QWidget::setVisible);
-    QAction* showStatus =
-        addItem(view, QStringLiteral("mnuStatusBar"), QStringLiteral("状态栏 &S"));
-    showStatus->setCheckable(true);
-    showStatus->setChecked(true);
-    connect(showStatus, &QAction::toggled, this, [this](bool on) { strip_->setVisible(on); });
-
-    QMenu* window = bar->addMenu(QStringLiteral("窗口(&W)"));
-    window->setObjectName(QStringLiteral("mnuWindow"));
-    connect(addItem(window, QStringLiteral("mnuCascade"), QStringLiteral("重叠(&C)")),
-            &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
-    connect(addItem(window, QStringLiteral("mnuTileHorizontal"), QStringLiteral("水平排列(&H)")),
-            &QAction::triggered, this, [this] { tileHorizontally(mdi_); });
-    connect(addItem(window, QStringLiteral("mnuTileVertical"), QStringLiteral("垂直排列(&V)")),
-            &QAction::triggered, this, [this] { tileVertically(mdi_); });
-    connect(addItem(window, QStringLiteral("mnuArrangeIcons"), QStringLiteral("排列图标(&A)")),
-            &QAction::triggered, this, [this] { arrangeIcons(mdi_); });
-
-    QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    addItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("主题 &T"),
-            &MainWindow::showHelpContents);
-    addItem(help, QStringLiteral("mnuHelpSearch"), QStringLiteral("搜索 &S"),
-            &MainWindow::showHelpSearch);
-    help->addSeparator();
-    addItem(help, QStringLiteral("mnuAbout"), QStringLiteral("关于Tolvane &A"), &MainWindow::showAbout);
-
-    buildListMenu();
-}
-
-void MainWindow::buildToolbar()
-{
-    struct Button {
-        const char* name;
-        const char* caption;
-        const char* tip;
-        void (MainWindow::*slot)();
+    const Ui::MainWindow& u = *ui_;
+    // The log menu's place in the system menu carries the name the rights
+    // and the menu help know it by.
+    u.mnuLogMenu->menuAction()->setObjectName(QStringLiteral("mnuLog"));
+    const Command commands[] = {
+        {u.mnuCopyFile, &MainWindow::runBackup},
+        {u.mnuChangId, &MainWindow::changePassword},
+        {u.mnuCZY, &MainWindow::runOperatorRights},
+        {u.mnuChangeCZY, &MainWindow::changeOperator},
+        {u.mnuSysOption, &MainWindow::showOptions},
+        {u.mnuPrintSetup, &MainWindow::printerSetup},
+        {u.mnuLogView, &MainWindow::viewLog},
+        {u.mnuDelet, &MainWindow::clearLog},
+        {u.mnuExit, &MainWindow::exitSystem},
+        {u.mnuDangan, &MainWindow::showArchiveWindow},
+        {u.mnuQuery, &MainWindow::showQueryWindow},
+        {u.mnuHelpContents, &MainWindow::showHelpContents},
+        {u.mnuHelpSearch, &MainWindow::showHelpSearch},
+        {u.mnuAbout, &MainWindow::showAbout},
     };
+    for (const auto& [item, slot] : commands) connect(item, &QAction::triggered, this, slot);
+
+    connect(u.mnuToolbar, &QAction::toggled, u.tbr, &QWidget::setVisible);
+    connect(u.mnuStatusBar, &QAction::toggled, u.Pic, &QWidget::setVisible);
+
+    QMdiArea* area = u.MDIForm;
+    connect(u.mnuCascade, &QAction::triggered, area, &QMdiArea::cascadeSubWindows);
+    connect(u.mnuTileHorizontal, &QAction::triggered, this, [area] { tileHorizontally(area); });
+    connect(u.mnuTileVertical, &QAction::triggered, this, [area] { tileVertically(area); });
+    connect(u.mnuArrangeIcons, &QAction::triggered, this, [area] { arrangeIcons(area); });
+}
+
+void MainWindow::connectToolbar()
+{
+    const Ui::MainWindow& u = *ui_;
     // Button 1 calls the rights-guarded command itself, so it works while a
     // change of operator has disabled the menu item.
-    static const Button buttons[] = {
-        {"tbrShouQuan", "授权", "操作员授权", &MainWindow::runOperatorRights},
-        {"tbrJiaoJieBan", "交接班", "更换操作员", &MainWindow::changeOperator},
-        {"tbrBeiFen", "备份", "备份系统数据", &MainWindow::runBackup},
-        {"tbrSheZhi", "设置", "系统参数设置", &MainWindow::showOptions},
-        {"tbrDangAn", "档案", "登记有线用户", &MainWindow::showArchiveWindow},
-        {"tbrChaXun", "查询", "自定义查找", &MainWindow::showQueryWindow},
-        {"tbrJiLu", "记录", "查看所有档案", &MainWindow::showArchiveList},
+    const Command buttons[] = {
+        {u.tbrShouQuan, &MainWindow::runOperatorRights},
+        {u.tbrJiaoJieBan, &MainWindow::changeOperator},
+        {u.tbrBeiFen, &MainWindow::runBackup},
+        {u.tbrSheZhi, &MainWindow::showOptions},
+        {u.tbrDangAn, &MainWindow::showArchiveWindow},
+        {u.tbrChaXun, &MainWindow::showQueryWindow},
+        {u.tbrJiLu, &MainWindow::showArchiveList},
     };
     int position = 1;
-    for (const Button& b : buttons) {
-        QAction* a = tbr_->addAction(toolbarIcon(position++), QString::fromUtf8(b.caption));
-        a->setObjectName(QString::fromUtf8(b.name));
-        a->setToolTip(QString::fromUtf8(b.tip));
-        connect(a, &QAction::triggered, this, b.slot);
+    for (const auto& [button, slot] : buttons) {
+        button->setIcon(toolbarIcon(position++));
+        connect(button, &QAction::triggered, this, slot);
     }
 }
 
-QAction* MainWindow::addListItem(const QString& name, const QString& caption,
-                            std::function<void(bool)> run, bool checkable)
+void MainWindow::connectListMenu()
 {
-    QAction* a = mnuPopMenu_->addAction(caption);
-    a->setObjectName(name);
-    a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, std::move(run));
-    return a;
-}
-
-void MainWindow::buildListMenu()
-{
+    const Ui::MainWindow& u = *ui_;
     // Reachable only as the pop-up menu over a list: its place in the menu
     // bar is hidden and disabled.
-    mnuPopMenu_ = menuBar()->addMenu(QString());
-    mnuPopMenu_->setObjectName(QStringLiteral("mnuPopMenu"));
-    mnuPopMenu_->menuAction()->setEnabled(false);
-    mnuPopMenu_->menuAction()->setVisible(false);
+    u.mnuPopMenu->menuAction()->setEnabled(false);
+    u.mnuPopMenu->menuAction()->setVisible(false);
 
     auto list = [] { return session().currentList.data(); };
-    auto mode = [list](ListViewMode m) { return [list, m](bool) { setListViewMode(list(), m); }; };
-    addListItem(QStringLiteral("mnuPopForeColor"), QStringLiteral("前景色... &C"),
-                [this, list](bool) { pickListForeColor(list(), this); });
-    addListItem(QStringLiteral("mnuPopBackColor"), QStringLiteral("背景色... &B"),
-                [this, list](bool) { pickListBackColor(list(), this); });
-    addListItem(QStringLiteral("mnuPopFont"), QStringLiteral("字体... &F"),
-                [this, list](bool) { pickListFont(list(), this); });
-    mnuPopMenu_->addSeparator();
-    addListItem(QStringLiteral("mnuPopList"), QStringLiteral("列表 &L"), mode(ListViewMode::List));
-    addListItem(QStringLiteral("mnuPopIcon"), QStringLiteral("大图标 &I"),
-                mode(ListViewMode::LargeIcons));
-    addListItem(QStringLiteral("mnuPopSmallIcon"), QStringLiteral("小图标 &S"),
-                mode(ListViewMode::SmallIcons));
-    addListItem(QStringLiteral("mnuPopReport"), QStringLiteral("报表 &R"),
-                mode(ListViewMode::Report));
-    mnuPopMenu_->addSeparator();
+    auto run = [this](QAction* item, auto command) {
+        connect(item, &QAction::triggered, this, command);
+    };
+    auto mode = [list](ListViewMode m) { return [list, m] { setListViewMode(list(), m); }; };
+    run(u.mnuPopForeColor, [this, list] { pickListForeColor(list(), this); });
+    run(u.mnuPopBackColor, [this, list] { pickListBackColor(list(), this); });
+    run(u.mnuPopFont, [this, list] { pickListFont(list(), this); });
+    run(u.mnuPopList, mode(ListViewMode::List));
+    run(u.mnuPopIcon, mode(ListViewMode::LargeIcons));
+    run(u.mnuPopSmallIcon, mode(ListViewMode::SmallIcons));
+    run(u.mnuPopReport, mode(ListViewMode::Report));
     // The check marks start clear whatever the list shows, so the first
     // choice always switches the property on.
-    addListItem(
-        QStringLiteral("mnuPopGrid"), QStringLiteral("网格行 &G"),
-        [list](bool on) { setListGridLines(list(), on); }, true);
-    addListItem(
-        QStringLiteral("mnuPopHideSel"), QStringLiteral("随意选择 &A"),
-        [list](bool on) { setListSelectionAlwaysShown(list(), on); }, true);
-    addListItem(
-        QStringLiteral("mnuPopFullRow"), QStringLiteral("整行选择 &O"),
-        [list](bool on) { setListFullRowSelect(list(), on); }, true);
-    addListItem(
-        QStringLiteral("mnuPopMultiSel"), QStringLiteral("多行选择 &M"),
-        [list](bool on) { setListMultiSelect(list(), on); }, true);
-    mnuPopMenu_->addSeparator();
-    addListItem(QStringLiteral("mnuPrint"), QStringLiteral("打印 &P"),
-                [this](bool) { printCurrentList(); });
-    addListItem(QStringLiteral("mnuPreview"), QStringLiteral("预览 &V"),
-                [this](bool) { previewCurrentList(); });
-    addListItem(QStringLiteral("mnuPopOutput"), QStringLiteral("输出 &O"),
-                [this](bool) { exportCurrentList(); });
+    run(u.mnuPopGrid, [list](bool on) { setListGridLines(list(), on); });
+    run(u.mnuPopHideSel, [list](bool on) { setListSelectionAlwaysShown(list(), on); });
+    run(u.mnuPopFullRow, [list](bool on) { setListFullRowSelect(list(), on); });
+    run(u.mnuPopMultiSel, [list](bool on) { setListMultiSelect(list(), on); });
+    run(u.mnuPrint, [this] { printCurrentList(); });
+    run(u.mnuPreview, [this] { previewCurrentList(); });
+    run(u.mnuPopOutput, [this] { exportCurrentList(); });
 }
 
 void MainWindow::setMenuHelp(const QString& name, const QString& help)

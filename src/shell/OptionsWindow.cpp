@@ -4,8 +4,10 @@
 #include "session/Session.h"
 #include "storage/EngineError.h"
 #include "storage/Schema.h"
+#include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
+#include "ui_OptionsWindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QStackedLayout>
 #include <QTabBar>
 
 namespace tolvane {
@@ -30,6 +31,10 @@ Recordset* itemNames()
 {
     return session().itemNames.get();
 }
+
+// A failed write drops its pending edit as far as it can; the write's own
+// failure is the one reported.
+constexpr auto kFailureReportedBelow = "the failed write itself is reported";
 
 QString escapeMnemonic(QString text)
 {
@@ -55,7 +60,7 @@ void OptionsWindow::finish()
     finished_ = true;
     // A name typed and confirmed with Enter or Esc has not left its box;
     // the list already shows it, so it is kept as if the box had been left.
-    if (renameRow_ && txtReName_->isEnabled() && !txtReName_->text().isEmpty()) storeRename();
+    if (renameRow_ && renameEdit_->isEnabled() && !renameEdit_->text().isEmpty()) storeRename();
     storeFlags();
 }
 
@@ -63,15 +68,14 @@ void OptionsWindow::finish()
 
 void OptionsWindow::loadSettings()
 {
-    try {
-        SettingsStore& st = session().settings();
-        txtTitle_->setText(setting::title(st));
+    silently("settings that cannot be read keep their defaults", [&] {
+        SettingsStore& settings = session().settings();
+        titleEdit_->setText(setting::title(settings));
         bool isNumber = false;
-        const int autoBackUp = setting::autoBackUp(st).trimmed().toInt(&isNumber);
-        cekAutoBackUp_->setChecked(isNumber && autoBackUp == 1);
-        txtPath_->setText(setting::backUpPath(st));
-    } catch (...) {
-    }
+        const int autoBackUp = setting::autoBackUp(settings).trimmed().toInt(&isNumber);
+        autoBackupBox_->setChecked(isNumber && autoBackUp == 1);
+        backupFolderEdit_->setText(setting::backUpPath(settings));
+    });
 }
 
 void OptionsWindow::bindDisplayFlags()
@@ -81,7 +85,7 @@ void OptionsWindow::bindDisplayFlags()
         if (!s.database) throw objectInvalid();
         flags_ = Recordset::open(*s.database, QString::fromUtf8(schema::kDisplayFlagsTable));
         if (!flags_->isEmpty()) flags_->moveFirst();
-        dta_->setRecordset(flags_.get());
+        flagNavigator_->setRecordset(flags_.get());
     } catch (...) {
         flags_.reset();
     }
@@ -90,7 +94,7 @@ void OptionsWindow::bindDisplayFlags()
 
 void OptionsWindow::loadItemNames()
 {
-    try {
+    silently("item names that cannot be read leave the list as far as it got", [&] {
         Session& s = session();
         if (!s.database) return;
         // The archive window opens the shared set; without it we open it.
@@ -99,27 +103,25 @@ void OptionsWindow::loadItemNames()
         Recordset& names = *s.itemNames;
         if (names.isEmpty()) return;
         for (names.moveFirst(); !names.eof(); names.moveNext()) {
-            auto* entry = new QListWidgetItem(names.value(kItemName).toString(), Lst_);
+            auto* entry = new QListWidgetItem(names.value(kItemName).toString(), itemList_);
             entry->setData(Qt::UserRole, names.bookmark());
             showItemName();
         }
-    } catch (...) {
-    }
+    });
 }
 
 void OptionsWindow::showItemName()
 {
-    try {
+    silently("a name that cannot be read leaves its display box as it was", [&] {
         Recordset* names = itemNames();
         if (!names || !names->hasCurrent()) return;
         const QString key = names->value(kItemKey).toString();
         for (int i = 1; i <= 5; ++i) {
             if (key == QStringLiteral("Item%1").arg(i))
-                cek_[static_cast<size_t>(kItemBox[i - 1])]->setText(
+                flagBoxes_[static_cast<size_t>(kItemBox[i - 1])]->setText(
                     escapeMnemonic(names->value(kItemName).toString()));
         }
-    } catch (...) {
-    }
+    });
 }
 
 // Pages.
@@ -131,13 +133,13 @@ int OptionsWindow::currentPage() const
 
 bool OptionsWindow::selectPage(int index)
 {
-    tbsOptions_->setCurrentIndex(index);
+    ui_->tbsOptions->setCurrentIndex(index);
     return shownPage_ == index;
 }
 
 void OptionsWindow::nextTab()
 {
-    selectPage((tbsOptions_->currentIndex() + 1) % kPageCount);
+    selectPage((ui_->tbsOptions->currentIndex() + 1) % kPageCount);
 }
 
 void OptionsWindow::tabChanged(int index)
@@ -145,15 +147,15 @@ void OptionsWindow::tabChanged(int index)
     if (index < 0 || index == shownPage_) return;
     // Leaving the names page leaves the rename box.
     if (shownPage_ == 1 && !leaveRename()) {
-        const QSignalBlocker block(tbsOptions_);
-        tbsOptions_->setCurrentIndex(shownPage_);
+        const QSignalBlocker block(ui_->tbsOptions);
+        ui_->tbsOptions->setCurrentIndex(shownPage_);
         return;
     }
     shownPage_ = index;
-    pages_->setCurrentIndex(index);
+    ui_->fraPages->setCurrentIndex(index);
     for (int i = 0; i < kPageCount; ++i)
-        PicOptions_[static_cast<size_t>(i)]->setEnabled(i == index);
-    QWidget* first[kPageCount] = {txtTitle_, Lst_, cek_[0]};
+        pages_[static_cast<size_t>(i)]->setEnabled(i == index);
+    QWidget* first[kPageCount] = {titleEdit_, itemList_, flagBoxes_[0]};
     first[index]->setFocus(Qt::TabFocusReason);
 }
 
@@ -162,20 +164,19 @@ void OptionsWindow::tabChanged(int index)
 void OptionsWindow::browseBackupFolder()
 {
     std::optional<QString> folder;
-    try {
-        folder = dialogs().folder(QStringLiteral("请选择数据备份路径："), txtPath_->text(), this);
-    } catch (...) {
-    }
+    silently("a folder browser that cannot open counts as cancelled", [&] {
+        folder = dialogs().folder(QStringLiteral("请选择数据备份路径："), backupFolderEdit_->text(), this);
+    });
     // No folder means the program's own folder.
-    txtPath_->setText(folder && !folder->isEmpty() ? QDir::toNativeSeparators(*folder) : QString());
+    backupFolderEdit_->setText(folder && !folder->isEmpty() ? QDir::toNativeSeparators(*folder) : QString());
 }
 
 void OptionsWindow::storeSettings()
 {
-    SettingsStore& st = session().settings();
-    setting::setAutoBackUp(st, cekAutoBackUp_->isChecked());
-    setting::setBackUpPath(st, txtPath_->text());
-    setting::setTitle(st, txtTitle_->text());
+    SettingsStore& settings = session().settings();
+    setting::setAutoBackUp(settings, autoBackupBox_->isChecked());
+    setting::setBackUpPath(settings, backupFolderEdit_->text());
+    setting::setTitle(settings, titleEdit_->text());
 }
 
 // Page 2. Each list entry carries its row of itemNames, so two items of
@@ -184,50 +185,49 @@ void OptionsWindow::storeSettings()
 void OptionsWindow::entryChosen()
 {
     if (checkingRename_ || finished_) return;
-    const int chosen = Lst_->currentRow();
-    if (renameRow_ && txtReName_->isEnabled() && txtReName_->text().isEmpty()) {
+    const int chosen = itemList_->currentRow();
+    if (renameRow_ && renameEdit_->isEnabled() && renameEdit_->text().isEmpty()) {
         // A refused empty name keeps its entry until it has a name again.
-        for (int i = 0; i < Lst_->count(); ++i) {
-            if (Lst_->item(i)->data(Qt::UserRole).toLongLong() != *renameRow_) continue;
+        for (int i = 0; i < itemList_->count(); ++i) {
+            if (itemList_->item(i)->data(Qt::UserRole).toLongLong() != *renameRow_) continue;
             if (i != chosen) {
-                const QSignalBlocker block(Lst_);
-                Lst_->setCurrentRow(i);
+                const QSignalBlocker block(itemList_);
+                itemList_->setCurrentRow(i);
             }
         }
-        txtReName_->setFocus(Qt::OtherFocusReason);
+        renameEdit_->setFocus(Qt::OtherFocusReason);
         return;
     }
     renameRow_.reset();
-    QListWidgetItem* entry = Lst_->currentItem();
+    QListWidgetItem* entry = itemList_->currentItem();
     if (entry && entry->isSelected()) {
-        txtReName_->setText(entry->text());
-        try {
+        renameEdit_->setText(entry->text());
+        silently("an entry whose row cannot be found is not renamed", [&] {
             Recordset* names = itemNames();
             if (!names) throw objectInvalid();
             const Recordset::Bookmark row = entry->data(Qt::UserRole).toLongLong();
             names->setBookmark(row);
             if (names->hasCurrent()) renameRow_ = row;
-        } catch (...) {
-        }
+        });
     }
-    txtReName_->setEnabled(renameRow_.has_value());
-    if (!renameRow_) txtReName_->clear();
+    renameEdit_->setEnabled(renameRow_.has_value());
+    if (!renameRow_) renameEdit_->clear();
 }
 
 void OptionsWindow::renameTyped(const QString& text)
 {
-    QListWidgetItem* entry = Lst_->currentItem();
+    QListWidgetItem* entry = itemList_->currentItem();
     if (entry && entry->isSelected()) entry->setText(text);
 }
 
 bool OptionsWindow::leaveRename()
 {
-    if (checkingRename_ || !renameRow_ || !txtReName_->isEnabled()) return true;
-    if (txtReName_->text().isEmpty()) {
+    if (checkingRename_ || !renameRow_ || !renameEdit_->isEnabled()) return true;
+    if (renameEdit_->text().isEmpty()) {
         checkingRename_ = true;
         dialogs().message(QStringLiteral("必需输入名称！"), Dialogs::Icon::Warning, {}, this);
         checkingRename_ = false;
-        txtReName_->setFocus(Qt::OtherFocusReason);
+        renameEdit_->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return storeRename();
@@ -237,7 +237,7 @@ bool OptionsWindow::storeRename()
 {
     Recordset* names = itemNames();
     if (!names || !renameRow_) return true;
-    const QString name = txtReName_->text();
+    const QString name = renameEdit_->text();
     try {
         names->setBookmark(*renameRow_);
         if (names->value(kItemName).toString() != name) {
@@ -248,10 +248,9 @@ bool OptionsWindow::storeRename()
         showItemName();
         return true;
     } catch (...) {
-        try {
+        silently(kFailureReportedBelow, [&] {
             if (names->isChangePending()) names->cancelUpdate();
-        } catch (...) {
-        }
+        });
         checkingRename_ = true;
         reportError();
         checkingRename_ = false;
@@ -261,7 +260,7 @@ bool OptionsWindow::storeRename()
 
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtReName_ && event->type() == QEvent::FocusOut && !finished_) {
+    if (watched == renameEdit_ && event->type() == QEvent::FocusOut && !finished_) {
         // Only a move within this window leaves the box; another window
         // (a message box, another program) taking the focus does not.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -279,23 +278,16 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event)
 void OptionsWindow::showFlags()
 {
     flagChanged_.fill(false);
+    constexpr auto kUnbound = "a flag that cannot be read shows its box cleared and disabled";
     bool onRow = false;
-    try {
-        onRow = flags_ && flags_->hasCurrent();
-    } catch (...) {
-    }
+    silently(kUnbound, [&] { onRow = flags_ && flags_->hasCurrent(); });
     for (int i = 0; i < kFlagCount; ++i) {
-        QCheckBox* box = cek_[static_cast<size_t>(i)];
-        bool bound = false;
+        QCheckBox* box = flagBoxes_[static_cast<size_t>(i)];
         bool value = false;
-        if (onRow) {
-            try {
-                const QVariant v = flags_->value(flagColumn(i));
-                value = !v.isNull() && v.toBool();
-                bound = true;
-            } catch (...) {
-            }
-        }
+        const bool bound = onRow && silently(kUnbound, [&] {
+            const QVariant v = flags_->value(flagColumn(i));
+            value = !v.isNull() && v.toBool();
+        });
         box->setChecked(value);
         box->setEnabled(bound);
     }
@@ -309,15 +301,14 @@ void OptionsWindow::storeFlags()
         flags_->edit();
         for (int i = 0; i < kFlagCount; ++i) {
             if (flagChanged_[static_cast<size_t>(i)])
-                flags_->setValue(flagColumn(i), cek_[static_cast<size_t>(i)]->isChecked());
+                flags_->setValue(flagColumn(i), flagBoxes_[static_cast<size_t>(i)]->isChecked());
         }
         flags_->update();
         flagChanged_.fill(false);
     } catch (...) {
-        try {
+        silently(kFailureReportedBelow, [&] {
             if (flags_->isChangePending()) flags_->cancelUpdate();
-        } catch (...) {
-        }
+        });
         reportError();
     }
 }

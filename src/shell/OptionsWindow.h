@@ -8,14 +8,15 @@
 #include <optional>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStackedLayout;
-class QTabBar;
 
 namespace tolvane {
+
+namespace Ui {
+class OptionsWindow;
+}
 
 class RecordNavigator;
 
@@ -47,13 +48,19 @@ public:
     // Puts the name of itemNames' current row on that item's display box.
     void showItemName();
 
+    const Ui::OptionsWindow& ui() const { return *ui_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addTabs();
     void buildSystemPage(QWidget* page);
     void buildItemPage(QWidget* page);
     void buildDisplayPage(QWidget* page);
+    // Tab goes from the tab strip through the pages, in page order, to the
+    // buttons.
+    void orderTabsThroughPages();
     void loadSettings();
     void loadItemNames();
     void bindDisplayFlags();
@@ -74,19 +81,19 @@ private:
     void storeFlags();
     void finish();
 
-    QTabBar* tbsOptions_ = nullptr;
-    QStackedLayout* pages_ = nullptr;
-    std::array<QWidget*, kPageCount> PicOptions_{};
-    QLineEdit* txtTitle_ = nullptr;
-    QCheckBox* cekAutoBackUp_ = nullptr;
-    QLineEdit* txtPath_ = nullptr;
-    QPushButton* cmdPath_ = nullptr;
-    QListWidget* Lst_ = nullptr;
-    QLineEdit* txtReName_ = nullptr;
-    std::array<QCheckBox*, kFlagCount> cek_{};
-    RecordNavigator* dta_ = nullptr;
-    QPushButton* cmdOk_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
+    std::unique_ptr<Ui::OptionsWindow> ui_;
+    std::array<QWidget*, kPageCount> pages_{};
+    // Page 1: the main window's title and the automatic backup.
+    QLineEdit* titleEdit_ = nullptr;
+    QCheckBox* autoBackupBox_ = nullptr;
+    QLineEdit* backupFolderEdit_ = nullptr;
+    QPushButton* browseButton_ = nullptr;
+    // Page 2: the custom item names.
+    QListWidget* itemList_ = nullptr;
+    QLineEdit* renameEdit_ = nullptr;
+    // Page 3: the display flags, cek(0) to cek(15), on their row.
+    std::array<QCheckBox*, kFlagCount> flagBoxes_{};
+    RecordNavigator* flagNavigator_ = nullptr;
 
     // The name row the rename box edits (a row of itemNames).
     std::optional<Recordset::Bookmark> renameRow_;

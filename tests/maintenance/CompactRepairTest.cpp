@@ -1,6 +1,7 @@
 #include "MaintenanceFixture.h"
 #include "maintenance/Compaction.h"
 #include "maintenance/RepairWindow.h"
+#include "ui_RepairWindow.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -158,7 +159,7 @@ struct Check {
         RepairWindow w;
         QObject::connect(&w, &RepairWindow::objectShown, [this](const QString& t) { shown << t; });
         w.exec();
-        progress = w.findChild<QProgressBar*>(QStringLiteral("Prb"))->value();
+        progress = w.ui().Prb->value();
     }
 };
 

@@ -18,16 +18,10 @@ struct ScriptedProgress {
     ScriptedProgress()
     {
         setCopyProgressFactory([this](QWidget*) {
-            struct Step final : CopyProgress {
-                ScriptedProgress* owner;
-                explicit Step(ScriptedProgress* o) : owner(o) {}
-                bool advance(qint64, qint64) override
-                {
-                    ++owner->advances;
-                    return owner->stopAt == 0 || owner->advances < owner->stopAt;
-                }
-            };
-            return std::make_unique<Step>(this);
+            return std::make_unique<ModalProgress>([this](qint64, qint64) {
+                ++advances;
+                return stopAt == 0 || advances < stopAt;
+            });
         });
     }
     ~ScriptedProgress() { setCopyProgressFactory({}); }

@@ -6,6 +6,7 @@
 #include "query/ListWindow.h"
 #include "session/OperationLog.h"
 #include "shell/MainWindow.h"
+#include "ui_MainWindow.h"
 #include "storage/Schema.h"
 #include "ui/ListTable.h"
 #include "ui_ArchiveWindow.h"
@@ -132,8 +133,8 @@ TEST(MainWindowList, TheListMenuOpensOverTheListAndActsOnIt)
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10),
                            viewport->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(viewport, &menu);
-    EXPECT_TRUE(m.w.listMenu()->isVisible());
-    m.w.listMenu()->close();
+    EXPECT_TRUE(m.w.ui().mnuPopMenu->isVisible());
+    m.w.ui().mnuPopMenu->close();
     QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(listTag(list->ui().Lvw), QStringLiteral("档案列表"));
 

@@ -4,6 +4,7 @@
 #include "shell/MainStatusStrip.h"
 #include "shell/WindowMenu.h"
 #include "shell/MainWindow.h"
+#include "ui_MainWindow.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -76,7 +77,7 @@ TEST(MainWindow, CarriesEveryMenuItemAndToolbarButton)
     EXPECT_TRUE(m.item("mnuStatusBar")->isChecked());
 
     QStringList buttons;
-    for (QAction* a : m.w.toolbar()->actions()) buttons << a->text() + u'|' + a->toolTip();
+    for (QAction* a : m.w.ui().tbr->actions()) buttons << a->text() + u'|' + a->toolTip();
     EXPECT_EQ(buttons, QStringList({"授权|操作员授权", "交接班|更换操作员", "备份|备份系统数据",
                                     "设置|系统参数设置", "档案|登记有线用户", "查询|自定义查找",
                                     "记录|查看所有档案"}));
@@ -110,8 +111,8 @@ TEST(MainWindow, ShowsMenuHelpWhileAnItemIsHighlightedAndReadyWhenTheMenuCloses)
     EXPECT_EQ(m.w.statusText(1), QString());
 
     sys->hide();
-    QTest::qWait(20);
-    EXPECT_EQ(m.w.statusText(1), QStringLiteral("就绪"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.w.statusText(1) == QStringLiteral("就绪"); }))
+        << m.w.statusText(1).toStdString();
 }
 
 TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow)
@@ -135,8 +136,7 @@ TEST(MainWindow, WindowMenuNamesItsCommandsAndOpensTheAboutWindow)
         QTest::mouseClick(about, Qt::LeftButton);  // a click closes it
     });
     menu->aboutItem()->trigger();
-    for (int i = 0; i < 300 && !aboutShown; ++i) QTest::qWait(10);
-    EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aboutShown; }, 3000));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -146,15 +146,15 @@ TEST(MainWindow, StatusBarToggleHidesStatusAndProgressBarsAndToolbarToggleTheToo
     m.w.progressBar()->show();
     m.item("mnuStatusBar")->trigger();
     EXPECT_FALSE(m.item("mnuStatusBar")->isChecked());
-    EXPECT_FALSE(m.w.statusStrip()->isVisible());
+    EXPECT_FALSE(m.w.ui().Pic->isVisible());
     EXPECT_FALSE(m.w.progressBar()->isVisible());
     m.item("mnuStatusBar")->trigger();
     EXPECT_TRUE(m.w.progressBar()->isVisible());
 
     m.item("mnuToolbar")->trigger();
-    EXPECT_FALSE(m.w.toolbar()->isVisible());
+    EXPECT_FALSE(m.w.ui().tbr->isVisible());
     m.item("mnuToolbar")->trigger();
-    EXPECT_TRUE(m.w.toolbar()->isVisible());
+    EXPECT_TRUE(m.w.ui().tbr->isVisible());
 }
 
 TEST(MainWindow, GuardedCommandsAskForTheirRightsAndTheLogForTheAdministrator)
@@ -285,7 +285,7 @@ TEST(MainWindow, PrinterSetupShowsThePrinterDialogAndTheClockFollowsTheSession)
     EXPECT_EQ(m.t.dialogs().last().kind, Kind::Printer);
 
     m.t.session().setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 5, 30)); });
-    m.w.statusStrip()->refreshClock();
+    m.w.ui().Pic->refreshClock();
     EXPECT_EQ(m.w.statusText(4), QStringLiteral("2026-12-13"));
     EXPECT_EQ(m.w.statusText(5), QStringLiteral("09:05"));
 }

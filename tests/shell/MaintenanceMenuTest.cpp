@@ -40,7 +40,7 @@ TEST(MaintenanceMenu, BackupItemAndButtonOpenTheBackupWindowModally)
         m.t.dialogs().clear();
         m.t.session().backupMode = false;
         QString caption;
-        int openForms = -1;
+        int openWindows = -1;
         test::whenModal([&](QWidget* modal) {
             auto* window = qobject_cast<BackupWindow*>(modal);
             if (!window) {
@@ -48,14 +48,14 @@ TEST(MaintenanceMenu, BackupItemAndButtonOpenTheBackupWindowModally)
                 return;
             }
             caption = window->windowTitle();
-            openForms = session().openWindowCount;
+            openWindows = session().openWindowCount;
             window->chooseFolder(backups.path());
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdAdd")),
                               Qt::LeftButton);
         });
         m.w.findChild<QAction*>(QString::fromUtf8(name))->trigger();
         EXPECT_EQ(caption, QStringLiteral("数据备份")) << name;
-        EXPECT_EQ(openForms, 1) << name;
+        EXPECT_EQ(openWindows, 1) << name;
         EXPECT_EQ(m.t.session().openWindowCount, 0) << name;
         QStringList expected{QStringLiteral("备份数据：") + backups.path() +
                              QStringLiteral("/danganbackup.dat成功!")};

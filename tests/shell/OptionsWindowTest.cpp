@@ -41,7 +41,7 @@ struct OptionsWindowSetUp {
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    QCheckBox* cek(int i) { return find<QCheckBox>(QStringLiteral("cek(%1)").arg(i)); }
+    QCheckBox* flagBox(int i) { return find<QCheckBox>(QStringLiteral("cek(%1)").arg(i)); }
     QListWidget* list() { return find<QListWidget>(QStringLiteral("Lst")); }
     QLineEdit* rename() { return find<QLineEdit>(QStringLiteral("txtReName")); }
     QWidget* page(int i) { return find<QWidget>(QStringLiteral("PicOptions(%1)").arg(i)); }
@@ -112,7 +112,7 @@ TEST(OptionsWindow, ShowsItsTabsAndTheFirstPage)
     EXPECT_EQ(QApplication::focusWidget(), o.find<QLineEdit>(QStringLiteral("txtTitle")));
     EXPECT_FALSE(o.find<QLineEdit>(QStringLiteral("txtPath"))->isEnabled());
     EXPECT_TRUE(o.find<QPushButton>(QStringLiteral("cmdOk"))->isDefault());
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(o.cek(i)->text(), OptionsWindow::flagCaption(i));
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(o.flagBox(i)->text(), OptionsWindow::flagCaption(i));
 }
 
 TEST(OptionsWindow, OpensWithTheStoredSettingsOrTheirDefaults)
@@ -213,10 +213,10 @@ TEST(OptionsWindow, ItemNamesFillTheListAndTheirDisplayBoxes)
     for (int i = 0; i < o.list()->count(); ++i) names << o.list()->item(i)->text();
     EXPECT_EQ(names, QStringList(
                          {"自定义项目一", "自定义项目二", "自定义项目三", "档案类别", "R&D 编号"}));
-    EXPECT_EQ(o.cek(11)->text(), QStringLiteral("自定义项目一"));
-    EXPECT_EQ(o.cek(13)->text(), QStringLiteral("自定义项目三"));
-    EXPECT_EQ(o.cek(15)->text(), QStringLiteral("档案类别"));
-    EXPECT_EQ(o.cek(14)->text(), QStringLiteral("R&&D 编号"));
+    EXPECT_EQ(o.flagBox(11)->text(), QStringLiteral("自定义项目一"));
+    EXPECT_EQ(o.flagBox(13)->text(), QStringLiteral("自定义项目三"));
+    EXPECT_EQ(o.flagBox(15)->text(), QStringLiteral("档案类别"));
+    EXPECT_EQ(o.flagBox(14)->text(), QStringLiteral("R&&D 编号"));
     EXPECT_FALSE(o.rename()->isEnabled());
 }
 
@@ -234,7 +234,7 @@ TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce)
     EXPECT_EQ(o.storedName(5), QStringLiteral("自定义项目五"));
     o.clickEntry(3);  // leaves the box for Item4
     EXPECT_EQ(o.storedName(5), QStringLiteral("O'Neil \"甲\""));
-    EXPECT_EQ(o.cek(14)->text(), QStringLiteral("O'Neil \"甲\""));
+    EXPECT_EQ(o.flagBox(14)->text(), QStringLiteral("O'Neil \"甲\""));
     EXPECT_EQ(o.rename()->text(), QStringLiteral("自定义项目四"));
 
     // The list statement sees the name at once, whatever it holds.
@@ -270,7 +270,7 @@ TEST(OptionsWindow, AnEmptyNameIsRefusedAndTheOldNameStays)
     // Closing with the box still empty keeps the old name.
     o.click("cmdCancel");
     EXPECT_EQ(o.storedName(2), QStringLiteral("自定义项目二"));
-    EXPECT_EQ(o.cek(12)->text(), QStringLiteral("自定义项目二"));
+    EXPECT_EQ(o.flagBox(12)->text(), QStringLiteral("自定义项目二"));
 }
 
 TEST(OptionsWindow, ANameGivenAfterARefusalIsStored)
@@ -286,7 +286,7 @@ TEST(OptionsWindow, ANameGivenAfterARefusalIsStored)
     QTest::keyClick(o.rename(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(o.w->currentPage(), 2);
     EXPECT_EQ(o.storedName(3), QStringLiteral("户口所在地"));
-    EXPECT_EQ(o.cek(13)->text(), QStringLiteral("户口所在地"));
+    EXPECT_EQ(o.flagBox(13)->text(), QStringLiteral("户口所在地"));
     EXPECT_EQ(o.t.dialogs().shown().size(), 1);
 }
 
@@ -312,9 +312,9 @@ TEST(OptionsWindow, DisplayFlagsAreStoredWhenTheWindowCloses)
         OptionsWindowSetUp o;
         o.open();
         o.w->selectPage(2);
-        EXPECT_TRUE(o.cek(0)->isChecked());
-        QTest::mouseClick(o.cek(0), Qt::LeftButton);   // 学历 off
-        QTest::mouseClick(o.cek(15), Qt::LeftButton);  // Item4 off
+        EXPECT_TRUE(o.flagBox(0)->isChecked());
+        QTest::mouseClick(o.flagBox(0), Qt::LeftButton);   // 学历 off
+        QTest::mouseClick(o.flagBox(15), Qt::LeftButton);  // Item4 off
         EXPECT_TRUE(o.storedFlag(QStringLiteral("学历")).toBool());
         // Changed elsewhere meanwhile: a box the user did not touch does not
         // write its old value back.
@@ -337,8 +337,8 @@ TEST(OptionsWindow, EveryBoxIsBoundToItsOwnColumn)
         "Item5=0"));
     o.open();
     o.w->selectPage(2);
-    for (int i = 0; i < OptionsWindow::kFlagCount; ++i) EXPECT_FALSE(o.cek(i)->isChecked()) << i;
-    for (int i = 0; i < OptionsWindow::kFlagCount; ++i) QTest::keyClick(o.cek(i), Qt::Key_Space);
+    for (int i = 0; i < OptionsWindow::kFlagCount; ++i) EXPECT_FALSE(o.flagBox(i)->isChecked()) << i;
+    for (int i = 0; i < OptionsWindow::kFlagCount; ++i) QTest::keyClick(o.flagBox(i), Qt::Key_Space);
     o.click("cmdCancel");
     const QStringList columns{
         "学历",     "工作时间", "失业原因", "原单位", "退休日期", "调档原因", "调档时间", "接档人",
