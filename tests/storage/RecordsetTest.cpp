@@ -280,12 +280,14 @@ TEST(RecordsetOverSeededFile, KeepsTheNaturalOrderWhenNumbersRunBackwards)
     EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("p301"));
 
     // After an edit the first match by number is still found at once, and a
-    // write from outside the set shows once the cached values are dropped.
+    // write from outside the set to the row it stays on shows once the
+    // cached values are dropped.
     archive->edit();
     archive->setValue("姓名", QStringLiteral("改过"));
     archive->update();
     ASSERT_TRUE(archive->findFirst(Criteria::equals("编号", 450)));
     EXPECT_EQ(archive->absolutePosition(), 549);
+    EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("p550"));
     db->execute("UPDATE dangan SET 姓名 = 'outside' WHERE 编号 = 450");
     EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("p550"));
     archive->dropCachedValues();
@@ -298,8 +300,15 @@ TEST_F(SmallArchive, AnEditOfARowDeletedElsewhereIsNotReportedAsStored)
     archive->value("姓名");  // read (and cached) before the other workstation acts
     auto other = file.open();
     other->execute("DELETE FROM dangan WHERE 编号 = 1");
+    // edit() reads the stored row, so the deletion shows there ...
+    EXPECT_EQ(errorOf([&] { archive->edit(); }), 3167);
+    EXPECT_FALSE(archive->isChangePending());
+
+    // ... and when it comes between edit() and update(), there.
+    archive->moveNext();
     archive->edit();
     archive->setValue("姓名", QStringLiteral("改名"));
+    other->execute("DELETE FROM dangan WHERE 编号 = 2");
     EXPECT_EQ(errorOf([&] { archive->update(); }), 3167);
-    EXPECT_EQ(other->scalar("SELECT count(*) FROM dangan").toInt(), 3);
+    EXPECT_EQ(other->scalar("SELECT count(*) FROM dangan").toInt(), 2);
 }
