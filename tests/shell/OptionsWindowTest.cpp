@@ -1,5 +1,6 @@
 // The options window: settings stored by "确定 &O" only, custom item names
 // stored when the rename box is left, display flags stored as it closes.
+#include "ColumnTexts.h"
 #include "Modal.h"
 #include "TestData.h"
 #include "Typing.h"
@@ -238,7 +239,8 @@ TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce)
     EXPECT_EQ(o.rename()->text(), QStringLiteral("自定义项目四"));
 
     // The list statement sees the name at once, whatever it holds.
-    EXPECT_TRUE(buildItemColumns().contains(QStringLiteral("Item5 AS \"O'Neil \"\"甲\"\"\",")));
+    EXPECT_TRUE(test::columnTexts(buildItemColumns())
+                    .contains(QStringLiteral("Item5 AS O'Neil \"甲\"")));
 
     // Cancel keeps a stored rename.
     o.click("cmdCancel");
@@ -324,7 +326,7 @@ TEST(OptionsWindow, DisplayFlagsAreStoredWhenTheWindowCloses)
         EXPECT_FALSE(o.storedFlag(QStringLiteral("Item4")).toBool()) << button;
         EXPECT_TRUE(o.storedFlag(QStringLiteral("Item5")).toBool()) << button;
         EXPECT_FALSE(o.storedFlag(QStringLiteral("照片")).toBool()) << button;
-        EXPECT_FALSE(buildItemColumns().contains(QStringLiteral("Item4")));
+        EXPECT_FALSE(test::columnTexts(buildItemColumns()).join(u',').contains(u"Item4"));
     }
 }
 
