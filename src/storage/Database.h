@@ -55,8 +55,8 @@ struct SchemaObject {
     enum class Kind { Table, VirtualTable, View, Trigger, Index };
     Kind kind = Kind::Table;
     QString name;
-    QString table;        // the table an index or trigger belongs to
-    QStringList columns;  // a table's columns; an index's (empty for an expression)
+    QString table;           // the table an index or trigger belongs to
+    QStringList columns;     // a table's columns; an index's (empty for an expression)
     bool automatic = false;  // an index the engine keeps for a UNIQUE constraint
     bool partial = false;    // an index over only some rows
 };

@@ -102,7 +102,8 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
     int restarts = 0;
     qint64 lastDone = 0;
     const CopyEnd end = runPageCopy(
-        copy, lockTimeoutMs(), [&] { return restarts >= kRestartsBeforeOneStep ? -1 : kCopyPagesPerStep; },
+        copy, lockTimeoutMs(),
+        [&] { return restarts >= kRestartsBeforeOneStep ? -1 : kCopyPagesPerStep; },
         [&](int) {
             const qint64 total = sqlite3_backup_pagecount(copy);
             const qint64 done = total - sqlite3_backup_remaining(copy);
@@ -296,7 +297,8 @@ QList<SchemaObject> SqlCipherDatabase::schemaObjects()
     }
     for (SchemaObject& index : objects) {
         if (index.kind != SchemaObject::Kind::Index) continue;
-        auto cols = prepare(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index.name)));
+        auto cols =
+            prepare(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index.name)));
         while (cols->step()) index.columns << cols->value(2).toString();
         cols->reset();
     }
