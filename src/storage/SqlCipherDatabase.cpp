@@ -370,11 +370,11 @@ int SqlCipherDatabase::onBusy(void* state, int attempts)
     if (attempts == 0) c.waitingSince = now;
     c.waiting = true;
     const auto waited = now - c.waitingSince;
-    if (waited >= c.timeout) return 0;
     if (!c.noticed && waited >= std::chrono::milliseconds(kWaitNoticeMs)) {
         c.noticed = true;
         notifyWaiting(true);
     }
+    if (waited >= c.timeout) return 0;
     const std::chrono::microseconds poll{std::min(100 << std::min(attempts, 3), kLongestPoll)};
     std::this_thread::sleep_for(poll);
     return 1;
