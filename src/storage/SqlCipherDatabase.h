@@ -42,6 +42,7 @@ public:
     bool copyFrom(Database& source, const EngineProgress& progress) override;
     void compactInto(const QString& target, const QString& key,
                      const EngineProgress& progress) override;
+    bool compactInPlace(const EngineProgress& progress) override;
     QStringList repair() override;
     StructureDefinition structure() override;
     void close() override;
