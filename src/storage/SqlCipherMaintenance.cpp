@@ -93,7 +93,8 @@ struct InPlaceWatch {
     static int tick(void* self)
     {
         auto* w = static_cast<InPlaceWatch*>(self);
-        const qint64 done = std::clamp<qint64>(sqlite3_memory_used() - w->memoryBefore, 0, w->total);
+        const qint64 done =
+            std::clamp<qint64>(sqlite3_memory_used() - w->memoryBefore, 0, w->total);
         if ((*w->progress)(done, w->total)) return 0;
         w->stopped = true;
         return 1;

@@ -69,7 +69,9 @@ TEST(Compaction, DeclinedCancelledOrRefusedChangesNothing)
         runCompaction(nullptr);
         EXPECT_EQ(m.d().texts(), c.texts) << c.what;
         EXPECT_TRUE(m.s().database) << c.what;
-        if (m.s().openWindowCount != 0) EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
+        if (m.s().openWindowCount != 0) {
+            EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning) << c.what;
+        }
         m.s().openWindowCount = 0;
     }
     EXPECT_EQ(m.d().shown()[1].kind, Kind::SaveFile);
@@ -166,11 +168,10 @@ TEST(Compaction, TheDataFileIsCompactedInPlaceKeepingAnotherWorkstationsRows)
         runCompaction(nullptr);
         m.d().onShown = {};
 
-        EXPECT_EQ(m.d().texts(),
-                  c.namedTheDataFile
-                      ? QStringList({kGoOn, kCompactedInPlace})
-                      : QStringList({kGoOn, replaceQuestion(target),
-                                     QStringLiteral("成功替换现有数据")}))
+        EXPECT_EQ(m.d().texts(), c.namedTheDataFile
+                                     ? QStringList({kGoOn, kCompactedInPlace})
+                                     : QStringList({kGoOn, replaceQuestion(target),
+                                                    QStringLiteral("成功替换现有数据")}))
             << c.what;
         ASSERT_TRUE(m.s().database) << c.what;
         auto keysAfter = archiveKeys(*m.s().database);
