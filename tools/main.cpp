@@ -2,6 +2,7 @@
 #include "ArchiveGenerator.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
+#include "storage/SchemaCheck.h"
 #include "storage/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -77,13 +78,20 @@ int seed(QStringList args, const SettingsStore& settings)
     return 0;
 }
 
+// The engine's own consistency check, then every object that is not the
+// program's and every table or column the program needs and the file lacks.
 int check(QStringList args, const SettingsStore& settings)
 {
     if (args.size() != 1) return usage();
-    auto db = openDataFile(args[0], setting::dataKey(settings));
+    auto db = openDataFileAsIs(args[0], setting::dataKey(settings));
     const QStringList problems = db->integrityProblems();
     for (const QString& p : problems) print(stderr, p);
-    if (!problems.isEmpty()) return 1;
+    const schema::StructureProblems structure = schema::compareStructure(db->schemaObjects());
+    for (const QString& p : structure.foreign)
+        print(stderr, QStringLiteral("不属于本程序的对象：%1").arg(p));
+    for (const QString& p : structure.missing)
+        print(stderr, QStringLiteral("缺少本程序需要的%1").arg(p));
+    if (!problems.isEmpty() || !structure.isEmpty()) return 1;
     const qint64 rows = db->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong();
     print(stdout, QStringLiteral("数据文件完好，共 %1 条档案。").arg(rows));
     return 0;

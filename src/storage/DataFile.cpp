@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "Schema.h"
+#include "SchemaCheck.h"
 #include "SqlCipherDatabase.h"
 
 #include <QFile>
@@ -13,6 +14,13 @@
 namespace tolvane {
 
 std::unique_ptr<Database> openDataFile(const QString& path, const QString& key)
+{
+    auto db = SqlCipherDatabase::open(path, key);
+    schema::requireOwnStructure(*db);
+    return db;
+}
+
+std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& key)
 {
     return SqlCipherDatabase::open(path, key);
 }
@@ -49,6 +57,7 @@ bool restoreDataFile(const QString& source, const QString& target, const QString
                      const EngineProgress& progress)
 {
     auto from = SqlCipherDatabase::open(source, key);
+    schema::requireOwnStructure(*from);
     auto into = SqlCipherDatabase::open(target, key);
     return into->copyFrom(*from, progress);
 }

@@ -7,8 +7,17 @@
 namespace tolvane {
 
 // Opens an existing data file (shared, writable). Fails with 3024 for a
-// missing file, 3031 for a wrong key, 3343 for a file that is not a data file.
+// missing file, 3031 for a wrong key, 3343 for a file that is not a data file,
+// and with 3428 for a file whose objects are not the program's own (a
+// trigger, view or virtual table, an index of ours that is not ours, a
+// missing table or column; see SchemaCheck.h) before any statement of the
+// program's runs in it.
 std::unique_ptr<Database> openDataFile(const QString& path, const QString& key);
+
+// The same without comparing the file's objects with the program's: only for
+// the structure check and repair, which must be able to show and mend a file
+// that openDataFile refuses.
+std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& key);
 
 // Writes a new data file with every table and its fixed rows. The file is
 // built under a temporary name and renamed into place when complete.
@@ -24,8 +33,9 @@ bool copyDataFile(const QString& source, const QString& target, const QString& k
 
 // Puts the content of the data file at source into the data file at target
 // (both opened with key) in one write transaction, while other workstations
-// may have target open: they see the old content or the new. False when
-// progress asked to stop; target is unchanged then and on failure.
+// may have target open: they see the old content or the new. A source that
+// openDataFile would refuse is refused (3428) before anything is written.
+// False when progress asked to stop; target is unchanged then and on failure.
 bool restoreDataFile(const QString& source, const QString& target, const QString& key,
                      const EngineProgress& progress = {});
 

@@ -60,6 +60,29 @@ StructureDefinition Database::structure()
     throw notSupported();
 }
 
+QList<SchemaObject> Database::schemaObjects()
+{
+    throw notSupported();
+}
+
+namespace {
+std::function<void(bool)>& waitObserver()
+{
+    static std::function<void(bool)> observer;
+    return observer;
+}
+}  // namespace
+
+void Database::setWaitObserver(std::function<void(bool waiting)> observer)
+{
+    waitObserver() = std::move(observer);
+}
+
+void Database::notifyWaiting(bool waiting)
+{
+    if (const auto& observer = waitObserver()) observer(waiting);
+}
+
 QString quoteIdentifier(const QString& name)
 {
     QString q = name;

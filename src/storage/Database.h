@@ -49,6 +49,18 @@ struct StructureDefinition {
     QStringList queries;
 };
 
+// One object of a data file as the schema check compares it with the
+// program's own.
+struct SchemaObject {
+    enum class Kind { Table, VirtualTable, View, Trigger, Index };
+    Kind kind = Kind::Table;
+    QString name;
+    QString table;           // the table an index or trigger belongs to
+    QStringList columns;     // a table's columns; an index's (empty for an expression)
+    bool automatic = false;  // an index the engine keeps for a UNIQUE constraint
+    bool partial = false;    // an index over only some rows
+};
+
 // A prepared statement. Parameters are 1-based. Values come back converted by
 // the column's kind (dates as QDateTime, yes/no as bool).
 class Statement {
@@ -92,6 +104,17 @@ public:
     virtual qint64 lastInsertKey() const = 0;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     virtual qint64 changedRows() const = 0;
+
+    // How long a statement waits for a file that another workstation is
+    // writing before it fails (3187 for a read, 3218 for a write).
+    virtual void setLockTimeout(int ms) { Q_UNUSED(ms); }
+    // Told true when a statement of any connection has waited for another
+    // workstation's lock for kWaitNoticeMs, and false when that wait ends
+    // (the lock was got or the statement gave up), so the windows can show a
+    // wait cursor. Called on the thread that waits; an empty function stops
+    // the notices.
+    static constexpr int kWaitNoticeMs = 100;
+    static void setWaitObserver(std::function<void(bool waiting)> observer);
 
     virtual QStringList tableNames() = 0;
     virtual bool hasTable(const QString& table) = 0;
@@ -139,9 +162,17 @@ public:
     // Reads the structure for the structure check; parts that cannot be read
     // are left out.
     virtual StructureDefinition structure();
+    // Every table, virtual table, view, trigger and index of the file except
+    // the engine's own, for the comparison with the program's schema.
+    virtual QList<SchemaObject> schemaObjects();
 
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+
+protected:
+    // For the engines: a statement began (true) or ended (false) a wait that
+    // the observer was told about.
+    static void notifyWaiting(bool waiting);
 };
 
 QString quoteIdentifier(const QString& name);

@@ -52,6 +52,26 @@ EngineError permissionDenied(const QString& path)
     return {kPermissionDenied, QStringLiteral("没有权限写入文件“%1”。").arg(path)};
 }
 
+EngineError recordDeleted()
+{
+    return {kRecordDeleted, QStringLiteral("记录已被删除。")};
+}
+
+EngineError changedElsewhere()
+{
+    return {kChangedElsewhere,
+            QStringLiteral("此记录在您开始编辑之后已被另一个工作站修改，您的修改没有保存。")};
+}
+
+EngineError lockedByOtherWorkstation(bool reading)
+{
+    if (reading)
+        return {kReadLocked,
+                QStringLiteral("另一个工作站正在写入数据，现在无法读取数据，请稍后再试。")};
+    return {kLocked,
+            QStringLiteral("另一个工作站正在写入数据，本次没有保存任何内容，请稍后再试。")};
+}
+
 EngineError invalidPassword()
 {
     return {kInvalidPassword, QStringLiteral("不是有效的密码。")};

@@ -41,6 +41,14 @@ inline constexpr int kCorrupt = 3049;
 inline constexpr int kFileInUse = 3051;
 inline constexpr int kTableNotFound = 3078;
 inline constexpr int kSyntax = 3075;
+// The current row was deleted (through this set or by another workstation).
+inline constexpr int kRecordDeleted = 3167;
+// A read waited for another workstation's write for the whole lock timeout.
+inline constexpr int kReadLocked = 3187;
+// An update found the row changed by another workstation since edit() read it.
+inline constexpr int kChangedElsewhere = 3197;
+// A write waited for another workstation's write for the whole lock timeout;
+// nothing of it was stored.
 inline constexpr int kLocked = 3218;
 inline constexpr int kNotSupported = 3251;
 inline constexpr int kItemNotFound = 3265;
@@ -48,6 +56,9 @@ inline constexpr int kFieldRequired = 3314;
 inline constexpr int kUnrecognizedFormat = 3343;
 inline constexpr int kObjectInvalid = 3420;
 inline constexpr int kTypeConversion = 3421;
+// The data file holds objects that are not the program's own (triggers,
+// views, virtual tables, indexes) or lacks tables or columns it needs.
+inline constexpr int kForeignStructure = 3428;
 inline constexpr int kGeneral = 3000;
 }  // namespace engine_error
 
@@ -61,5 +72,10 @@ EngineError fileAlreadyExists(const QString& path);
 EngineError unrecognizedFormat(const QString& path);
 EngineError invalidPassword();
 EngineError permissionDenied(const QString& path);
+EngineError recordDeleted();
+EngineError changedElsewhere();
+// Another workstation held the data file for the whole lock timeout: reading
+// tells whether the statement only read (nothing was to be stored) or wrote.
+EngineError lockedByOtherWorkstation(bool reading);
 
 }  // namespace tolvane

@@ -1,8 +1,8 @@
 #include "Recordset.h"
 
 #include "EngineError.h"
+#include "SelectText.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -15,43 +15,22 @@ namespace {
 constexpr int kBatch = KeyList::kReadAhead;
 constexpr int kCacheLimit = 8 * kBatch;
 
-const QRegularExpression& plainSelect()
-{
-    static const QRegularExpression re(
-        QStringLiteral(
-            "^\\s*SELECT\\s+(?<list>.+?)\\s+FROM\\s+(?<table>\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|"
-            "[^\\s;,()]+)(?:\\s+WHERE\\s+(?<where>.+?))?(?:\\s+ORDER\\s+BY\\s+(?<order>.+?))?"
-            "\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return re;
-}
-
-const QRegularExpression& notPlain()
-{
-    static const QRegularExpression re(
-        QStringLiteral(
-            "\\b(DISTINCT|GROUP\\s+BY|HAVING|UNION|JOIN|LIMIT|EXCEPT|INTERSECT|count|sum|"
-            "avg|min|max|total|group_concat)\\b\\s*\\(?"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-QString unquoteTable(const QString& t)
-{
-    if (t.startsWith(u'"'))
-        return t.mid(1, t.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    if (t.startsWith(u'[')) return t.mid(1, t.size() - 2);
-    return t;
-}
-
 EngineError invalidArgument()
 {
     return {3001, QStringLiteral("无效的参数。")};
 }
 
-EngineError recordDeleted()
+// A save that could not read what it needs first has stored nothing: the
+// operator is told so, not that a read failed.
+template <class Step>
+void asPartOfSave(Step&& step)
 {
-    return {3167, QStringLiteral("记录已被删除。")};
+    try {
+        step();
+    } catch (const EngineError& e) {
+        if (e.number() == engine_error::kReadLocked) throw lockedByOtherWorkstation(false);
+        throw;
+    }
 }
 
 }  // namespace
@@ -67,28 +46,44 @@ std::unique_ptr<Recordset> Recordset::open(Database& db, const QString& source, 
     std::unique_ptr<Recordset> set(new Recordset(db, type));
     const QString trimmed = source.trimmed();
     if (!trimmed.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive)) {
-        set->openTable(trimmed);
+        set->openTable(trimmed, {}, {}, {});
+    } else if (const auto plain = parsePlainSelect(trimmed); !plain) {
+        set->openMaterialized(trimmed, params);
+    } else if (plain->list == u"*") {
+        set->openTable(plain->table, plain->where, plain->orderBy, params);
     } else {
-        const auto m = plainSelect().match(trimmed);
-        const bool plain = m.hasMatch() && !notPlain().match(trimmed).hasMatch();
-        if (plain && m.captured(u"list").trimmed() == u"*" && m.captured(u"where").isEmpty() &&
-            m.captured(u"order").isEmpty()) {
-            set->openTable(unquoteTable(m.captured(u"table")));
-        } else if (plain) {
-            set->table_ = unquoteTable(m.captured(u"table"));
-            set->selectList_ = m.captured(u"list").trimmed();
-            set->openStatement(m.captured(u"where").trimmed(), m.captured(u"order").trimmed(),
-                               params);
-        } else {
-            set->openMaterialized(trimmed, params);
-        }
+        set->table_ = plain->table;
+        set->selectList_ = plain->list;
+        set->openStatement(plain->where, plain->orderBy, params);
     }
-    if (!set->materialized_) set->keys_.readFirst();
-    set->goToIndex(0);
+    set->finishOpening();
     return set;
 }
 
-void Recordset::openTable(const QString& table)
+std::unique_ptr<Recordset> Recordset::open(Database& db, const SelectStatement& statement,
+                                           Type type)
+{
+    if (!db.isOpen()) throw objectInvalid();
+    std::unique_ptr<Recordset> set(new Recordset(db, type));
+    if (statement.columns.isEmpty()) {
+        set->openTable(statement.table, statement.where, statement.orderBy, statement.params);
+    } else {
+        set->table_ = statement.table;
+        set->selectList_ = statement.selectList();
+        set->openStatement(statement.where, statement.orderBy, statement.params);
+    }
+    set->finishOpening();
+    return set;
+}
+
+void Recordset::finishOpening()
+{
+    if (!materialized_) keys_.readFirst();
+    goToIndex(0);
+}
+
+void Recordset::openTable(const QString& table, const QString& where, const QString& orderBy,
+                          const QVariantList& params)
 {
     table_ = table;
     QStringList eager;
@@ -101,7 +96,7 @@ void Recordset::openTable(const QString& table)
         fieldIndexByLowerName_.insert(fields_[i].name.toLower(), static_cast<int>(i));
     selectList_ = eager.join(u',');
     if (selectList_.isEmpty()) selectList_ = QStringLiteral("NULL");
-    keys_.setSource(table_, {}, {}, {});
+    keys_.setSource(table_, where, orderBy, params);
 }
 
 void Recordset::openStatement(const QString& where, const QString& orderBy,
@@ -136,7 +131,7 @@ void Recordset::openMaterialized(const QString& sql, const QVariantList& params)
         row.reserve(st->columnCount());
         for (int i = 0; i < st->columnCount(); ++i) row << st->value(i);
         const auto key = static_cast<qint64>(keys.size());
-        cache_.insert(key, row);
+        cache_.insert(key, {row, {}});
         keys.push_back(key);
     }
     st->reset();
@@ -198,7 +193,15 @@ void Recordset::goToIndex(qint64 index)
         state_ = State::OnRow;
         pos_ = index;
         currentKey_ = keys_[index];
+        becameCurrent(false);
     }
+}
+
+void Recordset::becameCurrent(bool readAnew)
+{
+    currentChecked_ = false;
+    readCurrentAnew_ = readAnew;
+    lazyKey_ = -1;
 }
 
 int Recordset::count()
@@ -298,6 +301,7 @@ void Recordset::setBookmark(Bookmark b)
     state_ = State::OnRow;
     currentKey_ = b;
     pos_ = kUnknown;
+    becameCurrent(false);
     if (materialized_) {
         if (b < 0 || b >= keys_.size()) throw invalidArgument();
         pos_ = b;
@@ -361,6 +365,7 @@ bool Recordset::findWhere(const Criteria& criteria, bool forward, bool fromEdge)
         state_ = State::OnRow;
         currentKey_ = key;
         pos_ = kUnknown;
+        becameCurrent(true);
         // Resolve now when the key is among those already read (cheap);
         // otherwise the position is worked out when first asked for.
         if (const qint64 index = keys_.indexOf(key); index >= 0) pos_ = index;
@@ -387,6 +392,7 @@ bool Recordset::findWhere(const Criteria& criteria, bool forward, bool fromEdge)
         if (matches.contains(keys_[i])) {
             noMatch_ = false;
             goToIndex(i);
+            becameCurrent(true);
             return true;
         }
     }
@@ -449,13 +455,14 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
     std::vector<int> eagerFields;
     for (int i = 0; i < fieldCount(); ++i)
         if (!fields_[i].lazy) eagerFields.push_back(i);
+    const Clock::time_point readAt = Clock::now();
     try {
         while (st->step()) {
             QVariantList row;
             row.resize(fieldCount());
             for (size_t c = 0; c < eagerFields.size(); ++c)
                 row[eagerFields[c]] = st->value(static_cast<int>(c) + 1);
-            cache_.insert(st->int64(0), row);
+            cache_.insert(st->int64(0), {std::move(row), readAt});
         }
     } catch (...) {
         st->reset();
@@ -464,14 +471,19 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
     st->reset();
 }
 
+// Reads the rows of a batch around index that are not cached or whose copy
+// is too old, in one statement.
 void Recordset::fetchAround(qint64 index)
 {
     std::vector<qint64> keys;
     const auto n = keys_.size();
     const qint64 from = movingBackward_ ? std::max<qint64>(0, index - kBatch + 1) : index;
     const qint64 to = std::min(n, from + kBatch);
-    for (qint64 i = from; i < to; ++i)
-        if (!cache_.contains(keys_[i])) keys.push_back(keys_[i]);
+    const Clock::time_point staleBefore = Clock::now() - kFreshFor;
+    for (qint64 i = from; i < to; ++i) {
+        const auto it = cache_.constFind(keys_[i]);
+        if (it == cache_.cend() || it->readAt < staleBefore) keys.push_back(keys_[i]);
+    }
     fetchKeys(keys);
 }
 
@@ -479,14 +491,25 @@ const QVariantList& Recordset::currentRow()
 {
     requireCurrent();
     auto it = cache_.constFind(currentKey_);
-    if (it != cache_.cend()) return *it;
-    if (pos_ != kUnknown && !materialized_)
-        fetchAround(pos_);
-    else
-        fetchKeys({currentKey_});
-    it = cache_.constFind(currentKey_);
-    if (it == cache_.cend()) throw recordDeleted();  // gone from another workstation
-    return *it;
+    if (materialized_) {
+        if (it == cache_.cend()) throw noCurrentRecord();
+        return it->values;
+    }
+    if (it != cache_.cend() && !currentChecked_ &&
+        (readCurrentAnew_ || Clock::now() - it->readAt > kFreshFor)) {
+        cache_.remove(currentKey_);
+        it = cache_.cend();
+    }
+    if (it == cache_.cend()) {
+        if (pos_ != kUnknown)
+            fetchAround(pos_);
+        else
+            fetchKeys({currentKey_});
+        it = cache_.constFind(currentKey_);
+        if (it == cache_.cend()) throw recordDeleted();  // gone from another workstation
+    }
+    currentChecked_ = true;
+    return it->values;
 }
 
 QVariant Recordset::lazyValue(int index)
@@ -509,7 +532,8 @@ QVariant Recordset::value(int index)
 {
     requireOpen();
     if (index < 0 || index >= fieldCount()) throw itemNotFound(QString::number(index));
-    if (mode_ == EditMode::Add || (mode_ == EditMode::Edit && dirty_[index])) return buffer_[index];
+    // An edited row shows what edit() read, with the fields set since.
+    if (mode_ != EditMode::None) return buffer_[index];
     if (fields_[index].lazy) {
         requireCurrent();
         return lazyValue(index);
@@ -544,10 +568,67 @@ void Recordset::edit()
     requireWritable();
     requireCurrent();
     if (mode_ != EditMode::None) cancelUpdate();
-    // Fetch first, so a row deleted elsewhere fails here and not on update.
-    buffer_ = currentRow();
+    // The stored row, not a cached copy: update() compares with it, and a row
+    // deleted elsewhere fails here rather than on update.
+    becameCurrent(true);
+    original_ = currentRow();
+    readLazyValues();
+    for (int i = 0; i < fieldCount(); ++i)
+        if (fields_[i].lazy) original_[i] = lazyValues_.value(i);
+    buffer_ = original_;
     dirty_.assign(fieldCount(), false);
     mode_ = EditMode::Edit;
+}
+
+// The binary fields of the current row, in one statement.
+void Recordset::readLazyValues()
+{
+    QStringList columns;
+    std::vector<int> lazyFields;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!fields_[i].lazy) continue;
+        columns << quoteIdentifier(fields_[i].baseColumn);
+        lazyFields.push_back(i);
+    }
+    lazyValues_.clear();
+    lazyKey_ = currentKey_;
+    if (columns.isEmpty()) return;
+    auto st = db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                               .arg(columns.join(u','), quoteIdentifier(table_), db_->keyColumn()));
+    st->bind(1, currentKey_);
+    if (!st->step()) {
+        st->reset();
+        throw recordDeleted();
+    }
+    for (size_t c = 0; c < lazyFields.size(); ++c)
+        lazyValues_.insert(lazyFields[c], st->value(static_cast<int>(c)));
+    st->reset();
+}
+
+// Inside the write transaction, so no workstation can change the row between
+// this comparison and the write.
+void Recordset::requireUnchangedSinceEdit(qint64 key)
+{
+    QStringList columns;
+    std::vector<int> written;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!dirty_[i]) continue;
+        columns << quoteIdentifier(fields_[i].baseColumn);
+        written.push_back(i);
+    }
+    auto st = db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                               .arg(columns.join(u','), quoteIdentifier(table_), db_->keyColumn()));
+    st->bind(1, key);
+    const bool found = st->step();
+    bool unchanged = found;
+    for (size_t c = 0; found && c < written.size(); ++c)
+        unchanged = unchanged && st->value(static_cast<int>(c)) == original_[written[c]];
+    st->reset();
+    if (unchanged) return;
+    // The stored row shows when this row becomes current again or is refreshed.
+    cache_.remove(key);
+    if (lazyKey_ == key) lazyKey_ = -1;
+    throw found ? changedElsewhere() : recordDeleted();
 }
 
 void Recordset::update()
@@ -563,7 +644,7 @@ void Recordset::update()
     }
     const QString table = quoteIdentifier(table_);
     // A new row joins the end of the set, behind every row not yet read.
-    if (mode_ == EditMode::Add) readAllKeys();
+    if (mode_ == EditMode::Add) asPartOfSave([&] { readAllKeys(); });
     WriteTransaction t(*db_);
     qint64 key = currentKey_;
     if (mode_ == EditMode::Add) {
@@ -577,14 +658,13 @@ void Recordset::update()
         }
         key = db_->lastInsertKey();
     } else if (!columns.isEmpty()) {
+        requireUnchangedSinceEdit(key);
         QStringList sets;
         for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
         values << key;
         db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                          .arg(table, sets.join(u','), db_->keyColumn()),
                      values);
-        // Another workstation deleted the row since it was read: the edit
-        // must not be reported as stored.
         if (db_->changedRows() == 0) throw recordDeleted();
     }
     t.commit();
@@ -599,17 +679,25 @@ void Recordset::update()
     if (lazyKey_ == key) lazyKey_ = -1;
     lastModified_ = key;
     hasLastModified_ = true;
-    mode_ = EditMode::None;
-    buffer_.clear();
-    dirty_.clear();
+    cancelUpdate();
 }
 
 void Recordset::cancelUpdate()
 {
     requireOpen();
     mode_ = EditMode::None;
+    original_.clear();
     buffer_.clear();
     dirty_.clear();
+}
+
+void Recordset::refresh()
+{
+    requireOpen();
+    requireCurrent();
+    if (materialized_) return;
+    becameCurrent(true);
+    currentRow();
 }
 
 void Recordset::remove()

@@ -4,10 +4,12 @@
 #include "Database.h"
 #include "FieldKind.h"
 #include "KeyList.h"
+#include "SelectStatement.h"
 
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -23,16 +25,43 @@ namespace tolvane {
 //
 // Statements that are not a plain single-table SELECT (joins, grouping) are
 // read whole into memory as a read-only snapshot.
+//
+// The data file is shared with other workstations:
+// - A row that becomes current (a move, a position, a bookmark) shows its
+//   stored values: its cached copy is used only while it is younger than
+//   kFreshFor, else it is read again with the rows around it. A find, edit()
+//   and refresh() always read the row anew. Rows read in one batch share one
+//   read time, so walking a list costs no more statements than before.
+// - edit() reads the row anew and keeps what it read; update() writes only
+//   the fields set since, and only while the stored row still holds what
+//   edit() read in those fields. Otherwise it stores nothing and fails with
+//   3197 (changed by another workstation) or 3167 (deleted); the pending
+//   change stays, so a window keeps the operator's values. cancelUpdate()
+//   then refresh() shows the stored row; edit() starts over from it.
+// - A read that waits for another workstation's write longer than the lock
+//   timeout fails with 3187; a write with 3218, having stored nothing.
 class Recordset {
 public:
     enum class Type { Table, Dynaset, Snapshot };
     enum class EditMode { None, Edit, Add };
     using Bookmark = qint64;
 
-    // source: a table name or a SELECT statement with ? parameters.
+    // How old a cached row may be when it becomes current.
+    static constexpr std::chrono::milliseconds kFreshFor{1000};
+
+    // source: a table name, or a SELECT statement written in the program's
+    // code with ? parameters. A plain single-table SELECT is split into its
+    // clauses (quoted names and strings are skipped, so a quoted alias that
+    // holds FROM, WHERE or ORDER BY stays an alias); anything else is read
+    // whole. A statement that carries names from data (custom item names)
+    // must be given as a SelectStatement instead.
     static std::unique_ptr<Recordset> open(Database& db, const QString& source,
                                            Type type = Type::Dynaset,
                                            const QVariantList& params = {});
+    // The rows of statement; its table, columns and aliases are quoted here,
+    // so no name can change the statement.
+    static std::unique_ptr<Recordset> open(Database& db, const SelectStatement& statement,
+                                           Type type = Type::Dynaset);
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
@@ -85,10 +114,19 @@ public:
     void setValue(const QString& name, const QVariant& v) { setValue(fieldIndex(name), v); }
 
     void addNew();
+    // Reads the current row anew (3167 when it was deleted elsewhere) and
+    // begins changing it.
     void edit();
+    // Stores the pending new row, or the fields set since edit() when the
+    // stored row still holds in them what edit() read (else 3197, or 3167
+    // when it was deleted; nothing is stored and the change stays pending).
     void update();
     void cancelUpdate();
     void remove();
+    // Reads the current row again from the data file now; every password and
+    // rights check calls it first. 3167 when another workstation deleted the
+    // row, 3021 when there is no current row. A pending change stays.
+    void refresh();
     EditMode editMode() const { return mode_; }
     bool isChangePending() const { return mode_ != EditMode::None; }
 
@@ -111,9 +149,17 @@ private:
     enum class State { BeforeFirst, OnRow, AfterLast, Deleted };
     static constexpr qint64 kUnknown = -2;
 
+    using Clock = std::chrono::steady_clock;
+    struct CachedRow {
+        QVariantList values;
+        Clock::time_point readAt;  // when the statement that read it began
+    };
+
     Recordset(Database& db, Type type);
-    void openTable(const QString& table);
+    void openTable(const QString& table, const QString& where, const QString& orderBy,
+                   const QVariantList& params);
     void openStatement(const QString& where, const QString& orderBy, const QVariantList& params);
+    void finishOpening();
     void openMaterialized(const QString& sql, const QVariantList& params);
     void readKeysThrough(qint64 index);  // index < 0: every key
     void readAllKeys() { readKeysThrough(-1); }
@@ -121,6 +167,9 @@ private:
     void setFieldsFromStatement(Statement& st, bool keyInFirstColumn);
     qint64 resolvePosition();
     void goToIndex(qint64 index);
+    // The current row changed: its values are checked for age (or read
+    // anew) when first asked for.
+    void becameCurrent(bool readAnew);
     void requireOpen() const;
     void requireCurrent();
     void requireWritable() const;
@@ -128,6 +177,8 @@ private:
     void fetchAround(qint64 index);
     void fetchKeys(const std::vector<qint64>& keys);
     QVariant lazyValue(int index);
+    void readLazyValues();
+    void requireUnchangedSinceEdit(qint64 key);
     bool findWhere(const Criteria& criteria, bool forward, bool fromEdge);
 
     Database* db_;
@@ -146,12 +197,15 @@ private:
     qint64 pos_ = -1;  // index into keys_, or kUnknown (then currentKey_ holds the row)
     qint64 currentKey_ = 0;
     bool movingBackward_ = false;
+    bool currentChecked_ = false;  // the current row's values are fresh enough
+    bool readCurrentAnew_ = false;
 
-    QHash<qint64, QVariantList> cache_;
+    QHash<qint64, CachedRow> cache_;
     qint64 lazyKey_ = -1;
     QHash<int, QVariant> lazyValues_;
 
     EditMode mode_ = EditMode::None;
+    QVariantList original_;  // the row as edit() read it
     QVariantList buffer_;
     std::vector<bool> dirty_;
     bool noMatch_ = false;

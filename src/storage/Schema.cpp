@@ -19,79 +19,128 @@ QStringList displayFlagColumns()
 
 namespace {
 
-const char* const kArchiveDdl = R"(CREATE TABLE dangan (
-  编号 INTEGER NOT NULL UNIQUE,
-  交档时间 DATETIME,
-  姓名 VARCHAR(50),
-  性别 VARCHAR(10),
-  出生年月 DATETIME,
-  学历 VARCHAR(20),
-  工作时间 DATETIME,
-  失业原因 VARCHAR(50),
-  原单位 VARCHAR(100),
-  退休日期 DATETIME,
-  调档时间 DATETIME,
-  调档原因 VARCHAR(100),
-  接档人 VARCHAR(50),
-  联系电话 VARCHAR(50),
-  家庭住址 VARCHAR(200),
-  身份证号 VARCHAR(30),
-  备注 VARCHAR(255),
-  Item1 VARCHAR(255),
-  Item2 VARCHAR(255),
-  Item3 VARCHAR(255),
-  Item4 VARCHAR(255),
-  Item5 VARCHAR(255),
-  照片 BLOB,
-  照片2 BLOB,
-  照片3 BLOB,
-  照片4 BLOB))";
+using Presence = ColumnSchema::Presence;
 
-QString operatorDdl()
+ColumnSchema column(const char* name, const char* type, Presence presence = Presence::Always)
 {
-    QString ddl = QStringLiteral(
-        "CREATE TABLE SysUser (\n  Name VARCHAR(50) COLLATE NOCASE UNIQUE,\n  PWD VARCHAR(255)");
-    for (int i = 1; i <= kRightCount; ++i)
-        ddl += QStringLiteral(",\n  tag%1 BOOLEAN NOT NULL DEFAULT 0").arg(i);
-    return ddl + u')';
+    return {QString::fromUtf8(name), QString::fromUtf8(type), presence};
 }
 
-QString displayFlagsDdl()
+TableSchema archiveTable()
 {
-    QStringList cols;
+    return {QString::fromUtf8(kArchiveTable),
+            {column("编号", "INTEGER NOT NULL UNIQUE"),
+             column("交档时间", "DATETIME"),
+             column("姓名", "VARCHAR(50)"),
+             column("性别", "VARCHAR(10)"),
+             column("出生年月", "DATETIME"),
+             column("学历", "VARCHAR(20)"),
+             column("工作时间", "DATETIME"),
+             column("失业原因", "VARCHAR(50)"),
+             column("原单位", "VARCHAR(100)"),
+             column("退休日期", "DATETIME"),
+             column("调档时间", "DATETIME"),
+             column("调档原因", "VARCHAR(100)"),
+             column("接档人", "VARCHAR(50)"),
+             column("联系电话", "VARCHAR(50)"),
+             column("家庭住址", "VARCHAR(200)"),
+             column("身份证号", "VARCHAR(30)"),
+             column("备注", "VARCHAR(255)"),
+             column("Item1", "VARCHAR(255)"),
+             column("Item2", "VARCHAR(255)"),
+             column("Item3", "VARCHAR(255)"),
+             column("Item4", "VARCHAR(255)"),
+             column("Item5", "VARCHAR(255)"),
+             column("照片", "BLOB"),
+             column("照片2", "BLOB"),
+             column("照片3", "BLOB"),
+             column("照片4", "BLOB")}};
+}
+
+TableSchema operatorTable()
+{
+    TableSchema t{
+        QString::fromUtf8(kOperatorTable),
+        {column("Name", "VARCHAR(50) COLLATE NOCASE UNIQUE"), column("PWD", "VARCHAR(255)")}};
+    for (int i = 1; i <= kRightCount; ++i)
+        t.columns << ColumnSchema{QStringLiteral("tag%1").arg(i),
+                                  QStringLiteral("BOOLEAN NOT NULL DEFAULT 0")};
+    return t;
+}
+
+TableSchema displayFlagsTable()
+{
+    TableSchema t{QString::fromUtf8(kDisplayFlagsTable), {}};
     for (const QString& c : displayFlagColumns())
-        cols << c + QStringLiteral(" BOOLEAN NOT NULL DEFAULT 1");
-    return QStringLiteral("CREATE TABLE dangansetup (\n  %1)")
-        .arg(cols.join(QStringLiteral(",\n  ")));
+        t.columns << ColumnSchema{c, QStringLiteral("BOOLEAN NOT NULL DEFAULT 1")};
+    return t;
+}
+
+QList<TableSchema> makeTables()
+{
+    return {
+        archiveTable(),
+        operatorTable(),
+        {QString::fromUtf8(kLogTable),
+         {column("操作员", "VARCHAR(50)"), column("操作", "VARCHAR(255)"),
+          column("是否完成", "BOOLEAN"), column("时间", "DATETIME")}},
+        {QString::fromUtf8(kItemTable),
+         {column("Item", "VARCHAR(35)"), column("项目名称", "VARCHAR(50)")}},
+        displayFlagsTable(),
+        // The list printer's page settings: one row, lengths in millimetres.
+        {QString::fromUtf8(kPrintSetupTable),
+         {column("纸张", "VARCHAR(35)"), column("横向", "BOOLEAN NOT NULL DEFAULT 0"),
+          column("左边距", "REAL"), column("上边距", "REAL"), column("右边距", "REAL"),
+          column("下边距", "REAL"), column("字体", "VARCHAR(50)"), column("字号", "REAL"),
+          column("网格线", "BOOLEAN NOT NULL DEFAULT 1"), column("页眉", "VARCHAR(255)"),
+          column("页脚", "VARCHAR(255)")}},
+        {QString::fromUtf8(kSystemTable),
+         {column("系统名称", "VARCHAR(50)"), column("单位名称", "VARCHAR(100)"),
+          column("创建时间", "DATETIME"), column("升级时间", "DATETIME"),
+          column("结构版本", "INTEGER"), column("备注", "VARCHAR(255)"),
+          column("Ver", "VARCHAR(35)", Presence::AddedByUpgrade)}},
+        {QString::fromUtf8(kRequestTable),
+         {column("申请编号", "INTEGER", Presence::BeforeUpgradeOnly),
+          column("用户类型", "VARCHAR(35)", Presence::AddedByUpgrade),
+          column("新用户类型", "VARCHAR(35)", Presence::AddedByUpgrade)}},
+    };
+}
+
+QString tableDdl(const TableSchema& table, bool beforeUpgrade)
+{
+    QStringList columns;
+    for (const ColumnSchema& c : table.columns) {
+        const bool present = beforeUpgrade ? c.presence != Presence::AddedByUpgrade
+                                           : c.presence != Presence::BeforeUpgradeOnly;
+        if (present) columns << c.name + u' ' + c.type;
+    }
+    return QStringLiteral("CREATE TABLE %1 (\n  %2)")
+        .arg(table.name, columns.join(QStringLiteral(",\n  ")));
 }
 
 }  // namespace
 
+const QList<TableSchema>& tables()
+{
+    static const QList<TableSchema> all = makeTables();
+    return all;
+}
+
+const QList<IndexSchema>& indexes()
+{
+    static const QList<IndexSchema> all{{QStringLiteral("dangan_姓名"),
+                                         QString::fromUtf8(kArchiveTable),
+                                         {QStringLiteral("姓名")}}};
+    return all;
+}
+
 void createTables(Database& db, const QString& initialPassword, bool beforeUpgrade)
 {
     WriteTransaction t(db);
-    db.execute(QString::fromUtf8(kArchiveDdl));
-    db.execute(QStringLiteral("CREATE INDEX dangan_姓名 ON dangan (姓名)"));
-    db.execute(operatorDdl());
-    db.execute(
-        QStringLiteral("CREATE TABLE 上机日志 (操作员 VARCHAR(50), 操作 VARCHAR(255), 是否完成 "
-                       "BOOLEAN, 时间 DATETIME)"));
-    db.execute(QStringLiteral("CREATE TABLE Item (Item VARCHAR(35), 项目名称 VARCHAR(50))"));
-    db.execute(displayFlagsDdl());
-    // The list printer's page settings: one row, lengths in millimetres.
-    db.execute(QStringLiteral(
-        "CREATE TABLE PrintSetup (纸张 VARCHAR(35), 横向 BOOLEAN NOT NULL DEFAULT 0, "
-        "左边距 REAL, 上边距 REAL, 右边距 REAL, 下边距 REAL, 字体 VARCHAR(50), 字号 REAL, "
-        "网格线 BOOLEAN NOT NULL DEFAULT 1, 页眉 VARCHAR(255), 页脚 VARCHAR(255))"));
-    db.execute(
-        QStringLiteral(
-            "CREATE TABLE System (系统名称 VARCHAR(50), 单位名称 VARCHAR(100), 创建时间 DATETIME, "
-            "升级时间 DATETIME, 结构版本 INTEGER, 备注 VARCHAR(255)%1)")
-            .arg(beforeUpgrade ? QString() : QStringLiteral(", Ver VARCHAR(35)")));
-    db.execute(beforeUpgrade
-                   ? QStringLiteral("CREATE TABLE 工程申请 (申请编号 INTEGER)")
-                   : QStringLiteral(
-                         "CREATE TABLE 工程申请 (用户类型 VARCHAR(35), 新用户类型 VARCHAR(35))"));
+    for (const TableSchema& table : tables()) db.execute(tableDdl(table, beforeUpgrade));
+    for (const IndexSchema& index : indexes())
+        db.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                       .arg(index.name, index.table, index.columns.join(u',')));
 
     const QStringList ordinals{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                                QStringLiteral("四"), QStringLiteral("五")};

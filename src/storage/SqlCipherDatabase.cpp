@@ -12,9 +12,46 @@
 
 #include <algorithm>
 #include <bitset>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace tolvane {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+// A wait for a lock polls at most this often (microseconds), well within the
+// pause a workstation leaves between two writes of its own.
+constexpr int kLongestPoll = 500;
+constexpr std::chrono::milliseconds kPauseBetweenWrites{2};
+}  // namespace
+
+struct SqlCipherDatabase::ConnectionState {
+    int depth = 0;  // write transactions begun and not yet ended
+    std::chrono::milliseconds timeout{kBusyTimeoutMs};
+    Clock::time_point waitingSince;
+    Clock::time_point lastWriteEnded;
+    bool waiting = false;  // the engine asked onBusy during the current call
+    bool noticed = false;  // the observer was told about this wait
+
+    // After every engine call that may have waited.
+    void endWait()
+    {
+        if (!waiting) return;
+        waiting = false;
+        if (noticed) {
+            noticed = false;
+            notifyWaiting(false);
+        }
+    }
+    // A statement that only reads outside a write transaction failed to read;
+    // anything else failed to write.
+    EngineError lockError(bool readOnlyStatement) const
+    {
+        return lockedByOtherWorkstation(readOnlyStatement && depth == 0);
+    }
+};
 
 namespace {
 
@@ -62,9 +99,16 @@ qint64 isoStamp(const char* p, int n)
     return stamp;
 }
 
+bool isLockCode(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 class SqlCipherStatement final : public Statement {
 public:
-    SqlCipherStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st)
+    SqlCipherStatement(sqlite3* db, sqlite3_stmt* st,
+                       std::shared_ptr<SqlCipherDatabase::ConnectionState> connection)
+        : db_(db), st_(st), connection_(std::move(connection))
     {
         const int n = sqlite3_column_count(st_);
         kinds_.reserve(n);
@@ -120,9 +164,12 @@ public:
     bool step() override
     {
         const int rc = sqlite3_step(st_);
+        connection_->endWait();
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        const EngineError e = sqliteError(db_, sqlite3_reset(st_));
+        const int code = sqlite3_reset(st_);
+        if (isLockCode(code)) throw connection_->lockError(sqlite3_stmt_readonly(st_) != 0);
+        const EngineError e = sqliteError(db_, code);
         throw e;
     }
 
@@ -226,6 +273,7 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* st_;
+    std::shared_ptr<SqlCipherDatabase::ConnectionState> connection_;
     std::vector<FieldKind> kinds_;
     mutable QHash<qint64, QDateTime> dates_;
 };
@@ -253,7 +301,7 @@ EngineError sqliteError(sqlite3* db, int rc)
     switch (ext & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return {kLocked, QStringLiteral("无法更新；数据文件当前被另一工作站锁定，请稍后再试。")};
+        return lockedByOtherWorkstation(false);
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
@@ -300,6 +348,34 @@ sqlite3* SqlCipherDatabase::openHandle(const QString& path, const QString& key)
     sqlite3_key(db, k.constData(), k.size());
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return db;
+}
+
+SqlCipherDatabase::SqlCipherDatabase(sqlite3* db, QString path)
+    : db_(db), path_(std::move(path)), state_(std::make_shared<ConnectionState>())
+{
+    sqlite3_busy_handler(db_, &SqlCipherDatabase::onBusy, state_.get());
+}
+
+// Our own wait instead of the engine's busy timeout, whose sleeps grow to
+// 100 ms: a reader beside a workstation that saves continuously would mostly
+// sleep through the moments between that workstation's transactions. Short
+// polls find them (see beginWrite), and a writer waiting for readers gets in
+// as soon as they have read.
+int SqlCipherDatabase::onBusy(void* state, int attempts)
+{
+    auto& c = *static_cast<ConnectionState*>(state);
+    const Clock::time_point now = Clock::now();
+    if (attempts == 0 && !c.waiting) c.waitingSince = now;
+    c.waiting = true;
+    const auto waited = now - c.waitingSince;
+    if (waited >= c.timeout) return 0;
+    if (!c.noticed && waited >= std::chrono::milliseconds(kWaitNoticeMs)) {
+        c.noticed = true;
+        notifyWaiting(true);
+    }
+    const std::chrono::microseconds poll{std::min(100 << std::min(attempts, 3), kLongestPoll)};
+    std::this_thread::sleep_for(poll);
+    return 1;
 }
 
 std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::open(const QString& path, const QString& key)
@@ -349,11 +425,14 @@ sqlite3* SqlCipherDatabase::handle() const
     return db_;
 }
 
+// Transaction control and settings: a wait here is always for a write.
 void SqlCipherDatabase::exec(const char* sql)
 {
     char* err = nullptr;
     const int rc = sqlite3_exec(handle(), sql, nullptr, nullptr, &err);
+    state_->endWait();
     sqlite3_free(err);
+    if (isLockCode(rc)) throw state_->lockError(false);
     if (rc != SQLITE_OK) throw sqliteError(db_, rc);
 }
 
@@ -362,30 +441,64 @@ std::unique_ptr<Statement> SqlCipherDatabase::prepare(const QString& sql)
     sqlite3_stmt* st = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(handle(), u.constData(), u.size(), &st, nullptr);
+    state_->endWait();
+    // Preparing reads the schema: a wait here is a read's unless a write
+    // transaction is open.
+    if (isLockCode(rc)) throw state_->lockError(true);
     if (rc != SQLITE_OK) throw sqliteError(db_, rc);
-    return std::make_unique<SqlCipherStatement>(db_, st);
+    return std::make_unique<SqlCipherStatement>(db_, st, state_);
+}
+
+bool SqlCipherDatabase::inTransaction() const
+{
+    return state_->depth > 0;
 }
 
 void SqlCipherDatabase::beginWrite()
 {
-    // IMMEDIATE takes the write lock at once, so two workstations never both
-    // read-then-write into a deadlock.
-    if (depth_ == 0) exec("BEGIN IMMEDIATE");
-    ++depth_;
+    if (state_->depth == 0) {
+        // While a write commits, no other workstation can begin to read. A
+        // workstation that saves one row after another leaves a moment
+        // between its writes, in which those waiting to read get in.
+        const Clock::time_point due = state_->lastWriteEnded + kPauseBetweenWrites;
+        if (Clock::now() < due) std::this_thread::sleep_until(due);
+        // IMMEDIATE takes the write lock at once, so two workstations never
+        // both read-then-write into a deadlock.
+        exec("BEGIN IMMEDIATE");
+    }
+    ++state_->depth;
 }
 
 void SqlCipherDatabase::commit()
 {
-    if (depth_ == 0) return;
-    if (depth_ == 1) exec("COMMIT");
-    --depth_;
+    if (state_->depth == 0) return;
+    if (state_->depth == 1) {
+        exec("COMMIT");
+        state_->lastWriteEnded = Clock::now();
+    }
+    --state_->depth;
 }
 
 void SqlCipherDatabase::rollback()
 {
-    if (depth_ == 0) return;
-    depth_ = 0;
+    if (state_->depth == 0) return;
+    state_->depth = 0;
     if (db_ && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+}
+
+void SqlCipherDatabase::setLockTimeout(int ms)
+{
+    state_->timeout = std::chrono::milliseconds(std::max(ms, 0));
+}
+
+int SqlCipherDatabase::lockTimeoutMs() const
+{
+    return static_cast<int>(state_->timeout.count());
+}
+
+void SqlCipherDatabase::endLockWait()
+{
+    state_->endWait();
 }
 
 qint64 SqlCipherDatabase::lastInsertKey() const
@@ -470,7 +583,7 @@ void SqlCipherDatabase::close()
     if (!db_) return;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    depth_ = 0;
+    state_->depth = 0;
 }
 
 }  // namespace tolvane

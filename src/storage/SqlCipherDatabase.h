@@ -13,8 +13,11 @@ namespace tolvane {
 class SqlCipherDatabase final : public Database {
 public:
     // How long a statement, and a step of a page copy, waits for a file that
-    // another workstation holds.
+    // another workstation holds (setLockTimeout changes it).
     static constexpr int kBusyTimeoutMs = 8000;
+    // What a connection shares with its statements: the write transaction
+    // depth and the state of a wait for another workstation's lock.
+    struct ConnectionState;
 
     // Opens an existing data file; missing file, wrong key, a file that is not
     // a data file each fail with their own engine error.
@@ -28,10 +31,11 @@ public:
     void beginWrite() override;
     void commit() override;
     void rollback() override;
-    bool inTransaction() const override { return depth_ > 0; }
+    bool inTransaction() const override;
     QString keyColumn() const override { return QStringLiteral("rowid"); }
     qint64 lastInsertKey() const override;
     qint64 changedRows() const override;
+    void setLockTimeout(int ms) override;
     QStringList tableNames() override;
     bool hasTable(const QString& table) override;
     QList<ColumnInfo> columns(const QString& table) override;
@@ -45,18 +49,24 @@ public:
     bool compactInPlace(const EngineProgress& progress) override;
     QStringList repair() override;
     StructureDefinition structure() override;
+    QList<SchemaObject> schemaObjects() override;
     void close() override;
     bool isOpen() const override { return db_ != nullptr; }
 
 private:
-    SqlCipherDatabase(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    SqlCipherDatabase(sqlite3* db, QString path);
     static sqlite3* openHandle(const QString& path, const QString& key);
+    // The engine asks this while a lock is held elsewhere; see the .cpp.
+    static int onBusy(void* state, int attempts);
     void exec(const char* sql);
     sqlite3* handle() const;
+    int lockTimeoutMs() const;
+    // Ends a wait the engine began outside a statement (a page copy step).
+    void endLockWait();
 
     sqlite3* db_ = nullptr;
     QString path_;
-    int depth_ = 0;
+    std::shared_ptr<ConnectionState> state_;
 };
 
 // Turns an SQLite result code into the engine error the program speaks.

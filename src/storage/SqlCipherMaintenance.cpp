@@ -44,7 +44,7 @@ struct CopyEnd {
 // statement would wait. pagesPerStep gives each step's size (-1: all that is
 // left); afterStep runs after every step that got on, with its code, and
 // returns false to stop the copy.
-CopyEnd runPageCopy(sqlite3_backup* copy, const std::function<int()>& pagesPerStep,
+CopyEnd runPageCopy(sqlite3_backup* copy, int timeoutMs, const std::function<int()>& pagesPerStep,
                     const std::function<bool(int rc)>& afterStep)
 {
     CopyEnd end;
@@ -52,7 +52,7 @@ CopyEnd runPageCopy(sqlite3_backup* copy, const std::function<int()>& pagesPerSt
     while (end.rc == SQLITE_OK) {
         end.rc = sqlite3_backup_step(copy, pagesPerStep());
         if (end.rc == SQLITE_BUSY || end.rc == SQLITE_LOCKED) {
-            if (waited >= SqlCipherDatabase::kBusyTimeoutMs) break;
+            if (waited >= timeoutMs) break;
             sqlite3_sleep(kBusyRetryMs);
             waited += kBusyRetryMs;
             end.rc = SQLITE_OK;
@@ -121,7 +121,8 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
     int restarts = 0;
     qint64 lastDone = 0;
     const CopyEnd end = runPageCopy(
-        copy, [&] { return restarts >= kRestartsBeforeOneStep ? -1 : kCopyPagesPerStep; },
+        copy, lockTimeoutMs(),
+        [&] { return restarts >= kRestartsBeforeOneStep ? -1 : kCopyPagesPerStep; },
         [&](int) {
             const qint64 total = sqlite3_backup_pagecount(copy);
             const qint64 done = total - sqlite3_backup_remaining(copy);
@@ -129,6 +130,7 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
             lastDone = done;
             return !progress || progress(done, total);
         });
+    endLockWait();
     const int finished = sqlite3_backup_finish(copy);
     if (end.stopped) {
         sqlite3_close_v2(dest);
@@ -150,19 +152,20 @@ bool SqlCipherDatabase::copyFrom(Database& source, const EngineProgress& progres
     if (!from)
         throw EngineError(engine_error::kNotSupported,
                           QStringLiteral("此数据库引擎不支持该操作。"));
-    if (depth_ > 0)
+    if (inTransaction())
         throw EngineError(engine_error::kLocked, QStringLiteral("数据文件正在写入，无法替换。"));
     sqlite3_backup* copy = sqlite3_backup_init(handle(), "main", from->handle(), "main");
     if (!copy) throw sqliteError(db_, sqlite3_errcode(db_));
     // The destination stays locked from the first step to the last; until
     // then every page written can still be rolled back.
     const CopyEnd end = runPageCopy(
-        copy, [] { return kCopyPagesPerStep; },
+        copy, lockTimeoutMs(), [] { return kCopyPagesPerStep; },
         [&](int rc) {
             const qint64 total = sqlite3_backup_pagecount(copy);
             return rc == SQLITE_DONE || !progress ||
                    progress(total - sqlite3_backup_remaining(copy), total);
         });
+    endLockWait();
     // Finishing an unfinished copy rolls the destination back.
     const int finished = sqlite3_backup_finish(copy);
     if (end.stopped) return false;
@@ -291,6 +294,60 @@ StructureDefinition SqlCipherDatabase::structure()
         def.tables << table;
     }
     return def;
+}
+
+QList<SchemaObject> SqlCipherDatabase::schemaObjects()
+{
+    QList<SchemaObject> objects;
+    {
+        auto st = prepare(QStringLiteral(
+            "SELECT type, name, tbl_name, sql FROM sqlite_master "
+            "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' OR type <> 'table' ORDER BY rowid"));
+        while (st->step()) {
+            const QString type = st->value(0).toString();
+            SchemaObject o;
+            o.name = st->value(1).toString();
+            o.table = st->value(2).toString();
+            const QString sql = st->value(3).toString();
+            if (type == u"index") continue;  // read with their tables below
+            if (type == u"view")
+                o.kind = SchemaObject::Kind::View;
+            else if (type == u"trigger")
+                o.kind = SchemaObject::Kind::Trigger;
+            else if (sql.startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive))
+                o.kind = SchemaObject::Kind::VirtualTable;
+            objects << o;
+        }
+        st->reset();
+    }
+    const qsizetype count = objects.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (objects[i].kind != SchemaObject::Kind::Table) continue;
+        const QString table = objects[i].name;
+        auto columns = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+        while (columns->step()) objects[i].columns << columns->value(1).toString();
+        columns->reset();
+        // index_list: seq, name, unique, origin ('c' made by CREATE INDEX), partial
+        auto indexes = prepare(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(table)));
+        while (indexes->step()) {
+            SchemaObject index;
+            index.kind = SchemaObject::Kind::Index;
+            index.name = indexes->value(1).toString();
+            index.table = table;
+            index.automatic = indexes->value(3).toString() != u"c";
+            index.partial = indexes->value(4).toLongLong() != 0;
+            objects << index;
+        }
+        indexes->reset();
+    }
+    for (SchemaObject& index : objects) {
+        if (index.kind != SchemaObject::Kind::Index) continue;
+        auto cols =
+            prepare(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index.name)));
+        while (cols->step()) index.columns << cols->value(2).toString();
+        cols->reset();
+    }
+    return objects;
 }
 
 }  // namespace tolvane

@@ -230,13 +230,12 @@ TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWh
     test::TestSession t;
     test::TempDataFile old(0, true);
     {
-        // A half-done earlier attempt left one column; a trigger stands in
-        // for a failure while the version is stored.
+        // A half-done earlier attempt left one column; a System table without
+        // its row stands in for a failure while the version is stored (a
+        // trigger no longer can: a file with one is refused on opening).
         auto db = old.open();
         db->execute("ALTER TABLE 工程申请 ADD COLUMN 用户类型 INTEGER");
-        db->execute(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON System BEGIN SELECT RAISE(ABORT, 'locked'); "
-            "END");
+        db->execute("DELETE FROM System");
     }
     t.session().dataPath = old.path();
     EXPECT_FALSE(openSessionFile());
@@ -244,7 +243,7 @@ TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWh
     {
         auto db = old.open();
         EXPECT_EQ(db->columns(QStringLiteral("System")).size(), 6);
-        db->execute("DROP TRIGGER refuse");
+        db->execute("INSERT INTO System (系统名称, 结构版本) VALUES ('Tolvane', 1)");
     }
     t.dialogs().clear();
     ASSERT_TRUE(openSessionFile());

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "TestData.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
@@ -6,22 +7,13 @@
 #include <QDate>
 
 using namespace tolvane;
+using tolvane::test::errorOf;
 using tolvane::test::TempDataFile;
 
 namespace {
 
 const QString kArchiveList = QStringLiteral(
     "SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,备注 FROM dangan Order By 编号");
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EngineError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 void addPerson(Recordset& archive, qint64 number, const QString& name, const QDate& birth = {})
 {
@@ -280,12 +272,14 @@ TEST(RecordsetOverSeededFile, KeepsTheNaturalOrderWhenNumbersRunBackwards)
     EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("p301"));
 
     // After an edit the first match by number is still found at once, and a
-    // write from outside the set shows once the cached values are dropped.
+    // write from outside the set to the row it stays on shows once the
+    // cached values are dropped.
     archive->edit();
     archive->setValue("姓名", QStringLiteral("改过"));
     archive->update();
     ASSERT_TRUE(archive->findFirst(Criteria::equals("编号", 450)));
     EXPECT_EQ(archive->absolutePosition(), 549);
+    EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("p550"));
     db->execute("UPDATE dangan SET 姓名 = 'outside' WHERE 编号 = 450");
     EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("p550"));
     archive->dropCachedValues();
@@ -298,8 +292,15 @@ TEST_F(SmallArchive, AnEditOfARowDeletedElsewhereIsNotReportedAsStored)
     archive->value("姓名");  // read (and cached) before the other workstation acts
     auto other = file.open();
     other->execute("DELETE FROM dangan WHERE 编号 = 1");
+    // edit() reads the stored row, so the deletion shows there ...
+    EXPECT_EQ(errorOf([&] { archive->edit(); }), 3167);
+    EXPECT_FALSE(archive->isChangePending());
+
+    // ... and when it comes between edit() and update(), there.
+    archive->moveNext();
     archive->edit();
     archive->setValue("姓名", QStringLiteral("改名"));
+    other->execute("DELETE FROM dangan WHERE 编号 = 2");
     EXPECT_EQ(errorOf([&] { archive->update(); }), 3167);
-    EXPECT_EQ(other->scalar("SELECT count(*) FROM dangan").toInt(), 3);
+    EXPECT_EQ(other->scalar("SELECT count(*) FROM dangan").toInt(), 2);
 }
