@@ -26,16 +26,23 @@ Database& sessionDatabase()
 
 // Compacts the data file in place through the session's connection, so
 // every row another workstation has committed stays and the others go on
-// with the compacted file. False when the operator stopped it (the file is
-// unchanged; "操作无效" is shown).
+// with the compacted file. False, with the file unchanged, when the operator
+// stopped it ("操作无效") or another workstation kept the file longer than a
+// statement waits.
 bool compactOpenDataFile(QWidget* owner)
 {
     Database& db = sessionDatabase();
     bool done = false;
-    {
+    try {
         auto progress = makeCopyProgress(owner);
         done = db.compactInPlace(
             [&](qint64 part, qint64 total) { return progress->advance(part, total); });
+    } catch (const EngineError& e) {
+        if (e.number() != engine_error::kLocked && e.number() != engine_error::kReadLocked) throw;
+        dialogs().message(
+            QStringLiteral("另一个工作站正在使用数据文件，数据没有压缩，请稍后再试。"),
+            Dialogs::Icon::Warning, {}, owner);
+        return false;
     }
     if (!done) dialogs().message(QStringLiteral("操作无效"), Dialogs::Icon::None, {}, owner);
     return done;

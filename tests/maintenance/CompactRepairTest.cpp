@@ -1,4 +1,5 @@
 #include "MaintenanceFixture.h"
+#include "Workstation.h"
 #include "maintenance/Compaction.h"
 #include "maintenance/RepairWindow.h"
 #include "storage/Recordset.h"
@@ -8,11 +9,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
+
+#include <cstdio>
 
 using namespace tolvane;
 using Kind = test::ScriptedDialogs::Kind;
 using test::archiveRows;
 using test::bytesOf;
+using test::Workstation;
 
 namespace {
 
@@ -193,6 +198,43 @@ TEST(Compaction, TheDataFileIsCompactedInPlaceKeepingAnotherWorkstationsRows)
     }
 }
 
+// Another workstation's write transaction outlasts the compaction's wait for
+// the lock: the compaction is refused with its own message, whether the data
+// file was named or the copy was to replace it.
+TEST(Compaction, AWorkstationWritingLongerThanTheWaitLeavesTheDataFileUncompacted)
+{
+    const QString refused =
+        QStringLiteral("另一个工作站正在使用数据文件，数据没有压缩，请稍后再试。");
+    for (const bool namedTheDataFile : {true, false}) {
+        Compaction m(400);
+        m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 100"));
+        const qint64 grown = QFileInfo(m.t.file().path()).size();
+        auto other = m.t.file().open();
+        // The compaction waits a moment only; the other keeps its lock until
+        // the refusal shows.
+        m.d().onShown = [&](const test::ScriptedDialogs::Shown& shown) {
+            if (shown.kind == Kind::SaveFile) {
+                m.s().database->setLockTimeout(200);
+                other->beginWrite();
+                other->execute(QStringLiteral("INSERT INTO dangan (编号) VALUES (90001)"));
+            }
+            if (shown.text == refused) other->commit();
+        };
+        const QString target = namedTheDataFile ? m.t.file().path() : m.named("dangan.dat");
+        m.d().answer(Dialogs::Answer::Yes).answerText(target).answer(Dialogs::Answer::Yes);
+        runCompaction(nullptr);
+        m.d().onShown = {};
+        ASSERT_FALSE(m.d().texts().isEmpty());
+        EXPECT_EQ(m.d().texts().constLast(), refused) << namedTheDataFile;
+        EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
+        other.reset();
+        m.s().closeDatabase();
+        EXPECT_EQ(compactionRows(m.t.file().path()), 1) << namedTheDataFile;
+        EXPECT_EQ(archiveRows(m.t.file().path()), 101) << namedTheDataFile;
+        EXPECT_GE(QFileInfo(m.t.file().path()).size(), grown) << namedTheDataFile;
+    }
+}
+
 TEST(Compaction, StoppingTheCompactionInPlaceLeavesTheDataFileAsItWas)
 {
     // Enough rows for the engine to report progress before it is done.
@@ -226,6 +268,63 @@ TEST(Compaction, AFailedCompactionIsReportedAndTheDataFileOpensAgainUnchanged)
     m.s().closeDatabase();
     EXPECT_EQ(compactionRows(m.t.file().path()), 1);
     EXPECT_EQ(archiveRows(m.t.file().path()), 30);
+}
+
+namespace {
+
+qint64 rowsFrom(Database& db, qint64 firstNumber)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM dangan WHERE 编号 >= ?"), {firstNumber})
+        .toLongLong();
+}
+
+}  // namespace
+
+// Another workstation, in a process of its own, saves new archive rows one
+// after another through the whole compaction, the replacement included.
+// Every row it committed is in the data file afterwards, and it goes on
+// saving into the compacted file without a failure.
+TEST(Compaction, ReplacingWhileAnotherWorkstationSavesLosesNoCommittedRow)
+{
+    constexpr qint64 kFirst = 100000;
+    Compaction m(3000);
+    m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid % 2 = 0"));
+    Workstation writer(m.t.file().path(), {QStringLiteral("write"), QStringLiteral("--first"),
+                                           QString::number(kFirst)});
+    ASSERT_TRUE(writer.waitForLine(QStringLiteral("ready"))) << writer.output().toStdString();
+    auto watcher = m.t.file().open();
+    auto savedMore = [&](qint64 than) {
+        return QTest::qWaitFor([&] { return rowsFrom(*watcher, kFirst) > than + 10; }, 60000);
+    };
+    ASSERT_TRUE(savedMore(0)) << writer.output().toStdString();
+    // Rows saved after the copy was written must survive the replacement.
+    m.d().onShown = [&](const test::ScriptedDialogs::Shown& shown) {
+        if (shown.text.startsWith(u"修复压缩后")) {
+            EXPECT_TRUE(savedMore(rowsFrom(*watcher, kFirst)));
+        }
+    };
+    m.d()
+        .answer(Dialogs::Answer::Yes)
+        .answerText(m.named("dangan.dat"))
+        .answer(Dialogs::Answer::Yes);
+    runCompaction(nullptr);
+    m.d().onShown = {};
+    EXPECT_EQ(m.d().texts().constLast(), QStringLiteral("成功替换现有数据"));
+
+    EXPECT_TRUE(savedMore(rowsFrom(*watcher, kFirst))) << writer.output().toStdString();
+    writer.tell(QStringLiteral("stop"));
+    ASSERT_TRUE(writer.finish()) << writer.output().toStdString();
+    const qint64 committed = writer.number(QStringLiteral("committed"));
+    const qint64 present = rowsFrom(*watcher, kFirst);
+    std::printf(
+        "rows committed by the other workstation: %lld, present after the compaction: "
+        "%lld, lost: %lld\n",
+        static_cast<long long>(committed), static_cast<long long>(present),
+        static_cast<long long>(committed - present));
+    EXPECT_EQ(present, committed);
+    EXPECT_EQ(writer.number(QStringLiteral("failed")), 0);
+    EXPECT_TRUE(writer.errors().isEmpty()) << writer.output().toStdString();
+    EXPECT_TRUE(watcher->integrityProblems().isEmpty());
 }
 
 namespace {
