@@ -1,5 +1,6 @@
 // Tolvane: the archive records desk of an office that keeps the files of
 // unemployed persons.
+#include "LockWaitCursor.h"
 #include "Startup.h"
 #include "session/Session.h"
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
     if (toolkit.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkit);
+
+    // A save waiting for another workstation shows the wait pointer.
+    tolvane::showWaitCursorWhileLocked();
 
     tolvane::Session session;
     tolvane::Session::install(&session);

@@ -338,12 +338,17 @@ void ArchiveWindow::setMode(int mode)
 void ArchiveWindow::showCurrentRow()
 {
     if (!records_) return;
+    showRowValues();
+    refreshCaption();
+}
+
+void ArchiveWindow::showRowValues()
+{
     bool reported = false;
     fields_->showRow(*records_, [this, &reported](const EngineError& e) {
         if (!reported) reportNavigatorError(e);
         reported = true;
     });
-    refreshCaption();
 }
 
 void ArchiveWindow::refreshCaption()
@@ -440,7 +445,11 @@ void ArchiveWindow::editRecord()
     if (mode_ == Browse) {
         if (!records_) return;
         setMode(Edit);
-        if (!reportingFailure(this, [&] { records_->edit(); })) setMode(Browse);
+        if (!reportingFailure(this, [&] { records_->edit(); })) return setMode(Browse);
+        // edit() read the row as stored now: the editors start from that, so
+        // a change another workstation saved since the row was shown is
+        // neither hidden nor written back.
+        showRowValues();
         return;
     }
     if (mode_ != Edit) return;
@@ -450,11 +459,27 @@ void ArchiveWindow::editRecord()
         fields_->writeRow(*records_, false);
         records_->update();
     } catch (const EngineError& e) {
-        // The edit stays open, so the operator can put it right and confirm again.
+        // The edit stays open with the operator's values, so the operator can
+        // put it right and confirm again.
         u.cmdEdit->setText(QStringLiteral("确定 &O"));
         showEngineError(e, this);
+        if (e.number() == engine_error::kChangedElsewhere) offerStoredRow();
         return;
     }
+    setMode(Browse);
+}
+
+void ArchiveWindow::offerStoredRow()
+{
+    if (dialogs().question(QStringLiteral("要重新读取该记录吗？重新读取将放弃您的修改。"),
+                           Dialogs::Icon::Question, Dialogs::Buttons::YesNo, Dialogs::Answer::No,
+                           {}, this) != Dialogs::Answer::Yes)
+        return;
+    silently("the edit given up leaves nothing pending whatever the set says", [&] {
+        records_->cancelUpdate();
+    });
+    // A row deleted meanwhile is reported as the navigator reports it.
+    reportingFailure(this, [&] { records_->refresh(); });
     setMode(Browse);
 }
 
@@ -517,12 +542,9 @@ std::optional<bool> ArchiveWindow::locate(const QString& text)
 
 void ArchiveWindow::listRecords()
 {
-    QString columns;
-    if (!reportingFailure(this, [&] { columns = buildItemColumns(); })) return;
-    emit listRequested(
-        QStringLiteral("失业人员档案列表"),
-        QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,") + columns +
-            QStringLiteral("备注 FROM dangan Order By 编号"));
+    SelectStatement list;
+    if (!reportingFailure(this, [&] { list = archiveListStatement(); })) return;
+    emit listRequested(QStringLiteral("失业人员档案列表"), list);
 }
 
 void ArchiveWindow::askStartNumber()

@@ -2,6 +2,7 @@
 
 #include "FieldWalk.h"
 #include "storage/Recordset.h"
+#include "storage/SelectStatement.h"
 
 #include <QWidget>
 #include <array>
@@ -69,7 +70,7 @@ public:
     static QString executableName();
 
 signals:
-    void listRequested(const QString& title, const QString& statement);
+    void listRequested(const QString& title, const tolvane::SelectStatement& statement);
     void queryRequested();
     void printRequested();
     // A click on a photo box: its picture (possibly empty) to show large.
@@ -90,6 +91,8 @@ private:
     void placeField(FieldGrid& grid, const QString& flag, QLabel* label, QWidget* editor);
     bool flagSet(const QString& flag);
     void showCurrentRow();
+    // The editors only, without the navigator's caption.
+    void showRowValues();
     void refreshCaption();
     void reportNavigatorError(const EngineError& error);
     void storeNextNumber();
@@ -101,6 +104,9 @@ private:
     void newRecord();
     void confirmNew();
     void editRecord();
+    // After a save refused because another workstation changed the row:
+    // asks whether to give up the edit and show the row as stored now.
+    void offerStoredRow();
     void deleteRecord();
     void listRecords();
     void askStartNumber();

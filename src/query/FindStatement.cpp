@@ -8,9 +8,17 @@ namespace tolvane {
 
 namespace {
 
-const QString kExactHead = QStringLiteral("SELECT 编号,姓名,性别,出生年月,交档时间 AS 存档时间,");
-const QString kFuzzyHead =
-    QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,");
+// The fixed columns before the optional ones; the fuzzy search also lists
+// the identity card number.
+QList<SelectColumn> headColumns(bool withIdNumber)
+{
+    QList<SelectColumn> columns{{QStringLiteral("编号")}, {QStringLiteral("姓名")},
+                                {QStringLiteral("性别")}};
+    if (withIdNumber) columns << SelectColumn{QStringLiteral("身份证号")};
+    columns << SelectColumn{QStringLiteral("出生年月")}
+            << SelectColumn{QStringLiteral("交档时间"), QStringLiteral("存档时间")};
+    return columns;
+}
 
 // A substring of the column: the operator's * and ? stay wildcards inside it,
 // every other character (%, _ and \ included) stands for itself.
@@ -39,11 +47,13 @@ QVariant numberParameter(double value)
     return value;
 }
 
-FindStatement finish(const QString& head, const QString& itemColumns, const Criteria& where)
+SelectStatement finish(bool withIdNumber, const QList<SelectColumn>& itemColumns,
+                       const Criteria& where)
 {
-    FindStatement st;
-    st.sql = head + itemColumns + QStringLiteral("备注 FROM dangan WHERE ") +
-             where.toSql(st.params) + QStringLiteral(" ORDER BY 编号");
+    SelectStatement st{.table = QStringLiteral("dangan"), .orderBy = QStringLiteral("编号")};
+    st.columns = headColumns(withIdNumber) + itemColumns;
+    st.columns << SelectColumn{QStringLiteral("备注")};
+    st.where = where.toSql(st.params);
     return st;
 }
 
@@ -84,7 +94,7 @@ QDate lastDayOfMonth(const QDate& date)
     return firstDayOfMonth(date).addMonths(1).addDays(-1);
 }
 
-FindStatement exactFindStatement(const FindCriteria& c, const QString& itemColumns)
+SelectStatement exactFindStatement(const FindCriteria& c, const QList<SelectColumn>& itemColumns)
 {
     const double number = leadingValue(c.number);
     Criteria where = number != 0 ? Criteria::equals(QStringLiteral("编号"), numberParameter(number))
@@ -102,10 +112,11 @@ FindStatement exactFindStatement(const FindCriteria& c, const QString& itemColum
     addRange(where, QStringLiteral("退休日期"), c.retirement);
     addRange(where, QStringLiteral("工作时间"), c.work);
     addRange(where, QStringLiteral("出生年月"), c.birth);
-    return finish(kExactHead, itemColumns, where);
+    return finish(false, itemColumns, where);
 }
 
-FindStatement fuzzySearchStatement(const FindCriteria& c, const QString& itemColumns)
+SelectStatement fuzzySearchStatement(const FindCriteria& c,
+                                     const QList<SelectColumn>& itemColumns)
 {
     // An empty number box gives the pattern of any text: every row with a number.
     Criteria where = contains(QStringLiteral("编号"), c.number);
@@ -123,7 +134,7 @@ FindStatement fuzzySearchStatement(const FindCriteria& c, const QString& itemCol
     addRange(where, QStringLiteral("退休日期"), c.retirement);
     addRange(where, QStringLiteral("出生年月"), c.birth);
     addRange(where, QStringLiteral("工作时间"), c.work);
-    return finish(kFuzzyHead, itemColumns, where);
+    return finish(true, itemColumns, where);
 }
 
 }  // namespace tolvane

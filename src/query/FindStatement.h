@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/SelectStatement.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -33,23 +35,21 @@ struct FindCriteria {
     MonthRange retirement;   // 退休日期
 };
 
-// A search as a statement with ? parameters; no typed text is ever part of
-// the SQL text.
-struct FindStatement {
-    QString sql;
-    QVariantList params;
-};
+// A search is a SelectStatement over dangan by 编号: the typed texts travel
+// as its parameters, the columns (custom item names included) as structure,
+// so nothing typed or named is ever part of the SQL text.
 
 // The exact find: 编号 by the value of the number the box starts with (a box
 // that starts with no number, or with 0, finds every row whose number is not
 // 0), 家庭住址 and 备注 as substrings, every other text by equality; the
-// identity card number takes no part. itemColumns is the optional column list
-// (buildItemColumns), each column followed by a comma.
-FindStatement exactFindStatement(const FindCriteria& c, const QString& itemColumns);
+// identity card number takes no part. itemColumns are the optional columns
+// (buildItemColumns), listed between 存档时间 and 备注.
+SelectStatement exactFindStatement(const FindCriteria& c, const QList<SelectColumn>& itemColumns);
 
 // The fuzzy search: every text, 编号 and 身份证号 included, as a substring;
 // an empty number box finds every row with a number.
-FindStatement fuzzySearchStatement(const FindCriteria& c, const QString& itemColumns);
+SelectStatement fuzzySearchStatement(const FindCriteria& c,
+                                     const QList<SelectColumn>& itemColumns);
 
 // The value of the number a text starts with, read the way the operator
 // typed it: blanks are skipped anywhere, then a sign, digits, one decimal

@@ -145,12 +145,11 @@ void QueryWindow::runSearch(bool exact)
     setCursor(Qt::WaitCursor);
     ui_->cmdView->setEnabled(true);
     try {
-        const FindStatement st = exact ? exactFindStatement(criteria(), buildItemColumns())
-                                       : fuzzySearchStatement(criteria(), buildItemColumns());
+        const SelectStatement st = exact ? exactFindStatement(criteria(), buildItemColumns())
+                                         : fuzzySearchStatement(criteria(), buildItemColumns());
         Session& s = session();
         if (!s.database) throw objectInvalid();
-        std::unique_ptr<Recordset> rs =
-            Recordset::open(*s.database, st.sql, Recordset::Type::Snapshot, st.params);
+        std::unique_ptr<Recordset> rs = Recordset::open(*s.database, st, Recordset::Type::Snapshot);
         current_ = st;
         if (rs->isEmpty()) {
             ui_->LV->clear();
@@ -207,8 +206,8 @@ void QueryWindow::viewResult()
         if (!s.database) throw objectInvalid();
         // The current result is opened afresh, so the list window shows its
         // rows as they are now and pages through them on its own.
-        std::unique_ptr<Recordset> rs = Recordset::open(
-            *s.database, current_->sql, Recordset::Type::Snapshot, current_->params);
+        std::unique_ptr<Recordset> rs =
+            Recordset::open(*s.database, *current_, Recordset::Type::Snapshot);
         s.resetColumnFlags(rs->fieldCount());
         list = ListWindow::instance();
         list->setCursor(Qt::WaitCursor);

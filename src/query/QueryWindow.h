@@ -31,7 +31,7 @@ public:
     FindCriteria criteria() const;
     // The statement of the current result: the last search the data file
     // accepted; nothing before the first one.
-    const std::optional<FindStatement>& currentResult() const { return current_; }
+    const std::optional<SelectStatement>& currentResult() const { return current_; }
 
     // The most hits the window lists itself.
     static constexpr int kMaxListed = 1000;
@@ -64,7 +64,7 @@ private:
     void arrange();
 
     std::unique_ptr<Ui::QueryWindow> ui_;
-    std::optional<FindStatement> current_;
+    std::optional<SelectStatement> current_;
 };
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 
 #include "MainFrame.h"
 #include "OperationLog.h"
+#include "Rights.h"
 #include "Session.h"
 #include "storage/PasswordHash.h"
 #include "storage/Schema.h"
@@ -81,17 +82,27 @@ void ChangeOperatorDialog::chooseOperator(int index)
         found = rs && rs->findFirst(Criteria::equals(kName, name));
     });
     ui_->CmdOk->setEnabled(found);
-    if (!found)
-        dialogs().message(QStringLiteral("操作员 '") + name + QStringLiteral("'已被删除!"),
-                          Dialogs::Icon::None, {}, this);
+    if (!found) refuseDeletedOperator(name);
+}
+
+void ChangeOperatorDialog::refuseDeletedOperator(const QString& name)
+{
+    ui_->CmdOk->setEnabled(false);
+    dialogs().message(QStringLiteral("操作员 '") + name + QStringLiteral("'已被删除!"),
+                      Dialogs::Icon::None, {}, this);
 }
 
 void ChangeOperatorDialog::confirm()
 {
     if (!ui_->CmdOk->isEnabled()) return;  // no operator found yet
     QVariant stored;
-    silently("no readable password: nothing can match it",
-             [&] { stored = session().operators->value(QStringLiteral("PWD")); });
+    bool deleted = false;
+    silently("no readable password: nothing can match it", [&] {
+        Recordset& rs = *session().operators;
+        deleted = !readStoredRow(rs);
+        if (!deleted) stored = rs.value(QStringLiteral("PWD"));
+    });
+    if (deleted) return refuseDeletedOperator(ui_->CboCaoYuoYuan->currentText());
     if (!verifyPassword(stored, ui_->TxtId->text())) {
         dialogs().message(QStringLiteral("口令不正确!"), Dialogs::Icon::Warning, {}, this);
         ui_->TxtId->setFocus();

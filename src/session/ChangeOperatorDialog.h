@@ -33,6 +33,7 @@ private:
     void fillOperators();
     void chooseOperator(int index);
     void confirm();
+    void refuseDeletedOperator(const QString& name);
 
     std::unique_ptr<Ui::ChangeOperatorDialog> ui_;
     bool locked_ = false;

@@ -3,6 +3,7 @@
 
 #include "DataFileOpening.h"
 #include "MainFrame.h"
+#include "Rights.h"
 #include "Session.h"
 #include "storage/PasswordHash.h"
 #include "storage/Schema.h"
@@ -167,21 +168,27 @@ void LoginWindow::chooseOperator()
     if (name.isEmpty()) return;
     try {
         Recordset& users = operators();
-        if (users.findFirst(Criteria::equals(QStringLiteral("Name"), name))) {
+        if (users.findFirst(Criteria::equals(QStringLiteral("Name"), name)))
             ui_->cmdOk->setEnabled(true);
-        } else {
-            dialogs().beep();
-            ui_->cmdOk->setEnabled(false);
-            dialogs().message(QStringLiteral("没有找到操作员!"), Dialogs::Icon::Critical, {}, this);
-        }
+        else
+            refuseMissingOperator();
     } catch (...) {
         reportError();
     }
 }
 
-bool LoginWindow::passwordMatches()
+void LoginWindow::refuseMissingOperator()
 {
-    return verifyPassword(operators().value(QStringLiteral("PWD")), ui_->txtId->text());
+    dialogs().beep();
+    ui_->cmdOk->setEnabled(false);
+    dialogs().message(QStringLiteral("没有找到操作员!"), Dialogs::Icon::Critical, {}, this);
+}
+
+std::optional<bool> LoginWindow::passwordMatches()
+{
+    Recordset& users = operators();
+    if (!readStoredRow(users)) return std::nullopt;
+    return verifyPassword(users.value(QStringLiteral("PWD")), ui_->txtId->text());
 }
 
 void LoginWindow::confirm()
@@ -191,7 +198,9 @@ void LoginWindow::confirm()
         return;
     }
     try {
-        if (!passwordMatches()) {
+        const std::optional<bool> matches = passwordMatches();
+        if (!matches) return refuseMissingOperator();
+        if (!*matches) {
             dialogs().beep();
             dialogs().message(QStringLiteral("密码错误!"), Dialogs::Icon::Critical, {}, this);
             ui_->txtId->setFocus();

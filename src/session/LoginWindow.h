@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QRadioButton;
 
@@ -49,7 +50,10 @@ private:
     void confirm();
     void enterSystem();
     void runMaintenance(StartAction action);
-    bool passwordMatches();
+    // Checks the typed password against the chosen operator's password as
+    // stored now; nothing when another workstation has deleted the operator.
+    std::optional<bool> passwordMatches();
+    void refuseMissingOperator();
     void applyHeight();
 
     std::unique_ptr<Ui::LoginWindow> ui_;

@@ -2,6 +2,8 @@
 #include "ui_OperatorRightsWindow.h"
 
 #include "AddOperatorDialog.h"
+#include "ChangedFields.h"
+#include "Rights.h"
 #include "Session.h"
 #include "storage/EngineError.h"
 #include "storage/Schema.h"
@@ -71,6 +73,9 @@ OperatorRightsWindow::~OperatorRightsWindow()
 
 void OperatorRightsWindow::done(int result)
 {
+    // Rights that could not be stored keep the window open on the rights as
+    // stored now, so the operator sees what is in force.
+    if (!finished_ && !storeShownFlags()) return;
     finish();
     QDialog::done(result);
 }
@@ -99,6 +104,7 @@ void OperatorRightsWindow::fillOperators()
 void OperatorRightsWindow::showNoOperator()
 {
     shownRow_.reset();
+    shownIndex_ = -1;
     for (QCheckBox* box : checks_) box->setChecked(false);
     ui_->Frame1->setEnabled(false);
 }
@@ -107,19 +113,17 @@ void OperatorRightsWindow::chooseOperator(int index)
 {
     const QString name = index < 0 ? QString() : ui_->cboSysUser->itemText(index);
     if (name.isEmpty()) return;
-    storeShownFlags();
+    if (!storeShownFlags()) {
+        // The operator whose rights could not be stored stays chosen, with
+        // the rights as stored now.
+        const QSignalBlocker block(ui_->cboSysUser);
+        ui_->cboSysUser->setCurrentIndex(shownIndex_);
+        return;
+    }
     try {
         Recordset& rs = operators();
-        if (rs.findFirst(Criteria::equals(kName, name))) {
-            std::array<bool, kRightCount> flags{};
-            for (int i = 0; i < kRightCount; ++i) {
-                const QVariant v = rs.value(tagColumn(i + 1));
-                flags[static_cast<size_t>(i)] = !v.isNull() && v.toBool();
-            }
-            shownRow_ = rs.bookmark();
-            for (int i = 0; i < kRightCount; ++i)
-                checks_[static_cast<size_t>(i)]->setChecked(flags[static_cast<size_t>(i)]);
-            ui_->Frame1->setEnabled(true);
+        if (rs.findFirst(Criteria::equals(kName, name)) && showStoredFlags(rs)) {
+            shownIndex_ = index;
             ui_->cmdDel->setEnabled(true);
             return;
         }
@@ -133,29 +137,54 @@ void OperatorRightsWindow::chooseOperator(int index)
     dialogs().message(QStringLiteral("该操作员已被删除!"), Dialogs::Icon::Critical, {}, this);
 }
 
-void OperatorRightsWindow::storeShownFlags()
+bool OperatorRightsWindow::showStoredFlags(Recordset& rs)
 {
-    if (!shownRow_) return;
-    const Recordset::Bookmark row = *shownRow_;
-    shownRow_.reset();
+    if (!readStoredRow(rs)) return false;
+    std::array<bool, kRightCount> flags{};
+    for (int i = 0; i < kRightCount; ++i) flags[static_cast<size_t>(i)] = storedFlag(rs, i);
+    shownRow_ = rs.bookmark();
+    shownFlags_ = flags;
+    for (int i = 0; i < kRightCount; ++i)
+        checks_[static_cast<size_t>(i)]->setChecked(flags[static_cast<size_t>(i)]);
+    ui_->Frame1->setEnabled(true);
+    return true;
+}
+
+bool OperatorRightsWindow::storedFlag(Recordset& rs, int index)
+{
+    const QVariant v = rs.value(tagColumn(index + 1));
+    return !v.isNull() && v.toBool();
+}
+
+bool OperatorRightsWindow::storeShownFlags()
+{
     Recordset* rs = session().operators.get();
-    if (!rs) return;
+    if (!shownRow_ || !rs) return true;
+    QList<ShownField> fields;
+    for (int i = 0; i < kRightCount; ++i)
+        fields << ShownField{tagColumn(i + 1), shownFlags_[static_cast<size_t>(i)],
+                             checks_[static_cast<size_t>(i)]->isChecked()};
     try {
-        rs->setBookmark(row);
-        bool changed = false;
-        for (int i = 0; i < kRightCount && !changed; ++i) {
-            const QVariant v = rs->value(tagColumn(i + 1));
-            changed = (!v.isNull() && v.toBool()) != checks_[static_cast<size_t>(i)]->isChecked();
-        }
-        if (!changed) return;
-        rs->edit();
+        rs->setBookmark(*shownRow_);
+        storeChangedFields(*rs, fields);
         for (int i = 0; i < kRightCount; ++i)
-            rs->setValue(tagColumn(i + 1), checks_[static_cast<size_t>(i)]->isChecked());
-        rs->update();
+            shownFlags_[static_cast<size_t>(i)] = checks_[static_cast<size_t>(i)]->isChecked();
     } catch (...) {
-        if (rs->isOpen() && rs->isChangePending()) rs->cancelUpdate();
-        reportError();
+        const EngineError failure = currentEngineError();
+        if (failure.number() != engine_error::kChangedElsewhere) {
+            // Not tried again for this row: the next operator or the close goes on.
+            shownRow_.reset();
+            reportError(failure);
+            return true;
+        }
+        showEngineError(failure, this);
+        silently("a row that cannot be read again is reported when it is chosen again", [&] {
+            rs->setBookmark(*shownRow_);
+            if (!showStoredFlags(*rs)) showNoOperator();
+        });
+        return false;
     }
+    return true;
 }
 
 void OperatorRightsWindow::deleteOperator()

@@ -35,7 +35,16 @@ private:
     void fillOperators();
     void chooseOperator(int index);
     void showNoOperator();
-    void storeShownFlags();
+    // Shows the rights of rs's current row as stored now; false when another
+    // workstation has deleted the row.
+    bool showStoredFlags(Recordset& rs);
+    static bool storedFlag(Recordset& rs, int index);
+    // Writes the rights the operator changed on the shown row, and only
+    // those, so nothing another workstation changed meanwhile is undone.
+    // False when one of them was also changed elsewhere since it was shown:
+    // then nothing is written, the failure is shown and so are the rights as
+    // stored now. Other failures are reported and count as done.
+    bool storeShownFlags();
     void deleteOperator();
     void addOperator();
     void appendOperator(const QString& name);
@@ -44,9 +53,12 @@ private:
     std::unique_ptr<Ui::OperatorRightsWindow> ui_;
     // The box of each right, tag1 first.
     std::array<QCheckBox*, kRightCount> checks_{};
-    // The row whose flags the boxes show; written back when another
-    // operator is chosen or the window closes.
+    // The row whose flags the boxes show, its flags as they were stored when
+    // shown, and its entry in the list. The changed ones are written back
+    // when another operator is chosen or the window closes.
     std::optional<Recordset::Bookmark> shownRow_;
+    std::array<bool, kRightCount> shownFlags_{};
+    int shownIndex_ = -1;
     bool finished_ = false;
 };
 

@@ -1,17 +1,31 @@
 #include "Rights.h"
 
 #include "Session.h"
+#include "storage/EngineError.h"
 #include "ui/Dialogs.h"
 
 namespace tolvane {
 
+bool readStoredRow(Recordset& rows)
+{
+    try {
+        rows.refresh();
+        return true;
+    } catch (const EngineError& e) {
+        if (e.number() == engine_error::kRecordDeleted) return false;
+        throw;
+    }
+}
+
 namespace {
 
+// The flag as stored now: another workstation may have changed the row since
+// it was read, or deleted it (then nothing is granted).
 bool readFlag(const QString& rightField)
 {
     try {
         Recordset* rs = session().operators.get();
-        if (!rs || !rs->hasCurrent()) return false;
+        if (!rs || !rs->hasCurrent() || !readStoredRow(*rs)) return false;
         const QVariant v = rs->value(rightField);
         return !v.isNull() && v.toBool();
     } catch (...) {

@@ -275,16 +275,13 @@ void MainWindow::showArchiveList()
     // before it is titled, so the count line keeps the title shown before.
     constexpr auto kGoesOn = "each step of the archive list goes on whatever the one before did";
     std::unique_ptr<Recordset> rs;
-    QString statement;
-    silently(kGoesOn, [&] {
-        statement =
-            QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,") +
-            buildItemColumns() + QStringLiteral("备注 FROM dangan Order By 编号");
-    });
-    silently(kGoesOn, [&] {
-        Session& s = session();
-        if (s.database) rs = Recordset::open(*s.database, statement, Recordset::Type::Snapshot);
-    });
+    SelectStatement statement;
+    if (silently(kGoesOn, [&] { statement = archiveListStatement(); })) {
+        silently(kGoesOn, [&] {
+            Session& s = session();
+            if (s.database) rs = Recordset::open(*s.database, statement, Recordset::Type::Snapshot);
+        });
+    }
     silently(kGoesOn, [&] {
         if (rs) rs->moveFirst();
     });
@@ -299,7 +296,7 @@ void MainWindow::showArchiveList()
     });
 }
 
-void MainWindow::showStatementList(const QString& title, const QString& statement)
+void MainWindow::showStatementList(const QString& title, const SelectStatement& statement)
 {
     try {
         Session& s = session();

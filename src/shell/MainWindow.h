@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/MainFrame.h"
+#include "storage/SelectStatement.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -77,7 +78,7 @@ public slots:
     void showArchiveList();
     // A read-only list of statement in the list window under title (the
     // archive entry window's 列表).
-    void showStatementList(const QString& title, const QString& statement);
+    void showStatementList(const QString& title, const SelectStatement& statement);
     // 帮助(&H)
     void showHelpContents();
     void showHelpSearch();

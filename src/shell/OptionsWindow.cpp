@@ -1,6 +1,8 @@
 #include "OptionsWindow.h"
 
 #include "archive/RecordNavigator.h"
+#include "session/ChangedFields.h"
+#include "session/Rights.h"
 #include "session/Session.h"
 #include "storage/EngineError.h"
 #include "storage/Schema.h"
@@ -32,10 +34,6 @@ Recordset* itemNames()
     return session().itemNames.get();
 }
 
-// A failed write drops its pending edit as far as it can; the write's own
-// failure is the one reported.
-constexpr auto kFailureReportedBelow = "the failed write itself is reported";
-
 QString escapeMnemonic(QString text)
 {
     return text.replace(u'&', QStringLiteral("&&"));
@@ -50,18 +48,23 @@ OptionsWindow::~OptionsWindow()
 
 void OptionsWindow::done(int result)
 {
-    finish();
+    // A name or flag another workstation changed meanwhile keeps the window
+    // open on what is stored now.
+    if (!finish()) return;
     QDialog::done(result);
 }
 
-void OptionsWindow::finish()
+bool OptionsWindow::finish()
 {
-    if (finished_) return;
+    if (finished_) return true;
     finished_ = true;
+    changedElsewhere_ = false;
     // A name typed and confirmed with Enter or Esc has not left its box;
     // the list already shows it, so it is kept as if the box had been left.
     if (renameRow_ && renameEdit_->isEnabled() && !renameEdit_->text().isEmpty()) storeRename();
     storeFlags();
+    finished_ = !changedElsewhere_;
+    return finished_;
 }
 
 // Opening. Every step stands alone: what cannot be read keeps its default.
@@ -208,10 +211,29 @@ void OptionsWindow::entryChosen()
             const Recordset::Bookmark row = entry->data(Qt::UserRole).toLongLong();
             names->setBookmark(row);
             if (names->hasCurrent()) renameRow_ = row;
+            showStoredName();
         });
     }
     renameEdit_->setEnabled(renameRow_.has_value());
     if (!renameRow_) renameEdit_->clear();
+}
+
+void OptionsWindow::showStoredName()
+{
+    Recordset* names = itemNames();
+    if (!names || !renameRow_) return;
+    names->setBookmark(*renameRow_);
+    // Another workstation may have renamed the item since the list was read.
+    if (!readStoredRow(*names)) {
+        renameRow_.reset();
+        return;
+    }
+    renameShownName_ = names->value(kItemName).toString();
+    renameEdit_->setText(renameShownName_);
+    for (int i = 0; i < itemList_->count(); ++i)
+        if (itemList_->item(i)->data(Qt::UserRole).toLongLong() == *renameRow_)
+            itemList_->item(i)->setText(renameShownName_);
+    showItemName();
 }
 
 void OptionsWindow::renameTyped(const QString& text)
@@ -237,22 +259,23 @@ bool OptionsWindow::storeRename()
 {
     Recordset* names = itemNames();
     if (!names || !renameRow_) return true;
-    const QString name = renameEdit_->text();
     try {
         names->setBookmark(*renameRow_);
-        if (names->value(kItemName).toString() != name) {
-            names->edit();
-            names->setValue(kItemName, name);
-            names->update();
-        }
+        storeChangedFields(*names, {{kItemName, renameShownName_, renameEdit_->text()}});
+        renameShownName_ = renameEdit_->text();
         showItemName();
         return true;
     } catch (...) {
-        silently(kFailureReportedBelow, [&] {
-            if (names->isChangePending()) names->cancelUpdate();
-        });
+        const EngineError failure = currentEngineError();
         checkingRename_ = true;
-        reportError();
+        if (failure.number() == engine_error::kChangedElsewhere) {
+            changedElsewhere_ = true;
+            showEngineError(failure, this);
+            silently("a name that cannot be read again keeps what the box shows",
+                     [&] { showStoredName(); });
+        } else {
+            reportError(failure);
+        }
         checkingRename_ = false;
         return false;
     }
@@ -277,7 +300,6 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event)
 
 void OptionsWindow::showFlags()
 {
-    flagChanged_.fill(false);
     constexpr auto kUnbound = "a flag that cannot be read shows its box cleared and disabled";
     bool onRow = false;
     silently(kUnbound, [&] { onRow = flags_ && flags_->hasCurrent(); });
@@ -290,26 +312,29 @@ void OptionsWindow::showFlags()
         });
         box->setChecked(value);
         box->setEnabled(bound);
+        shownFlags_[static_cast<size_t>(i)] = value;
     }
 }
 
 void OptionsWindow::storeFlags()
 {
-    if (!flags_ || std::find(flagChanged_.begin(), flagChanged_.end(), true) == flagChanged_.end())
-        return;
+    if (!flags_) return;
+    QList<ShownField> fields;
+    for (int i = 0; i < kFlagCount; ++i)
+        fields << ShownField{flagColumn(i), shownFlags_[static_cast<size_t>(i)],
+                             flagBoxes_[static_cast<size_t>(i)]->isChecked()};
     try {
-        flags_->edit();
-        for (int i = 0; i < kFlagCount; ++i) {
-            if (flagChanged_[static_cast<size_t>(i)])
-                flags_->setValue(flagColumn(i), flagBoxes_[static_cast<size_t>(i)]->isChecked());
-        }
-        flags_->update();
-        flagChanged_.fill(false);
+        storeChangedFields(*flags_, fields);
+        for (int i = 0; i < kFlagCount; ++i)
+            shownFlags_[static_cast<size_t>(i)] = flagBoxes_[static_cast<size_t>(i)]->isChecked();
     } catch (...) {
-        silently(kFailureReportedBelow, [&] {
-            if (flags_->isChangePending()) flags_->cancelUpdate();
-        });
-        reportError();
+        const EngineError failure = currentEngineError();
+        if (failure.number() != engine_error::kChangedElsewhere) return reportError(failure);
+        changedElsewhere_ = true;
+        showEngineError(failure, this);
+        silently("flags that cannot be read again show their boxes cleared",
+                 [&] { flags_->refresh(); });
+        showFlags();
     }
 }
 

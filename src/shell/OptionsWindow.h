@@ -23,7 +23,11 @@ class RecordNavigator;
 // The options window: the main window's title and the automatic backup
 // (settings, stored by "确定 &O"), the names of the five custom items (stored
 // as soon as the rename box is left) and the sixteen display flags (stored
-// when the window closes, whichever button closes it).
+// when the window closes, whichever button closes it). Only the names and
+// flags the user changed are written, and only while the data file still
+// holds what the window showed: one that another workstation changed
+// meanwhile is not overwritten; its message is shown with the stored value,
+// and a window being closed stays open.
 class OptionsWindow : public QDialog {
     Q_OBJECT
 public:
@@ -76,10 +80,14 @@ private:
     // a changed name.
     bool leaveRename();
     bool storeRename();
+    // Shows the renamed row's name as stored now in the box and the list.
+    void showStoredName();
 
     void showFlags();
     void storeFlags();
-    void finish();
+    // Stores the name in the rename box and the flags; false when something
+    // another workstation changed meanwhile was shown again instead.
+    bool finish();
 
     std::unique_ptr<Ui::OptionsWindow> ui_;
     std::array<QWidget*, kPageCount> pages_{};
@@ -95,14 +103,19 @@ private:
     std::array<QCheckBox*, kFlagCount> flagBoxes_{};
     RecordNavigator* flagNavigator_ = nullptr;
 
-    // The name row the rename box edits (a row of itemNames).
+    // The name row the rename box edits (a row of itemNames) and its name as
+    // stored when the entry was chosen.
     std::optional<Recordset::Bookmark> renameRow_;
-    // The display flags: the bound set and which boxes the user changed.
+    QString renameShownName_;
+    // The display flags: the bound set and the flags of its row as they were
+    // shown; the boxes that differ from them are the ones the user changed.
     std::unique_ptr<Recordset> flags_;
-    std::array<bool, kFlagCount> flagChanged_{};
+    std::array<bool, kFlagCount> shownFlags_{};
     int shownPage_ = 0;
     bool checkingRename_ = false;
     bool finished_ = false;
+    // A save found a name or flag changed by another workstation.
+    bool changedElsewhere_ = false;
 };
 
 }  // namespace tolvane

@@ -163,8 +163,6 @@ void OptionsWindow::buildDisplayPage(QWidget* page)
             box->setObjectName(QStringLiteral("cek(%1)").arg(index));
             flagBoxes_[static_cast<size_t>(index)] = box;
             grid->addWidget(box, row, column, Qt::AlignLeft);
-            connect(box, &QCheckBox::clicked, this,
-                    [this, index] { flagChanged_[static_cast<size_t>(index)] = true; });
         }
     }
     flagNavigator_ = new RecordNavigator(page);

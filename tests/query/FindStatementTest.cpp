@@ -1,5 +1,6 @@
 // The query window's statements: which conditions, in which order, with which
 // values. No typed text ever becomes SQL text.
+#include "ColumnTexts.h"
 #include "query/FindStatement.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,10 @@ using namespace tolvane;
 namespace {
 
 // The WHERE part as "column op" pieces, in order.
-QStringList conditions(const FindStatement& st)
+QStringList conditions(const SelectStatement& st)
 {
-    const qsizetype where = st.sql.indexOf(QStringLiteral(" WHERE "));
-    const qsizetype order = st.sql.indexOf(QStringLiteral(" ORDER BY "));
-    const QString text = st.sql.mid(where + 7, order - where - 7);
     QStringList pieces;
-    for (const QString& part : text.split(QStringLiteral(" AND ")))
+    for (const QString& part : st.where.split(QStringLiteral(" AND ")))
         pieces << QString(part).remove(u'"').remove(QStringLiteral(" ESCAPE '\\'"));
     // BETWEEN ? AND ? was split in two by the AND.
     pieces.removeAll(QStringLiteral("?"));
@@ -48,16 +46,24 @@ FindCriteria everyCriterion()
 
 TEST(FindStatement, EmptyCriteriaFindEveryNumberedRowInNumberOrder)
 {
-    const FindStatement exact = exactFindStatement({}, {});
-    EXPECT_EQ(exact.sql, QStringLiteral("SELECT 编号,姓名,性别,出生年月,交档时间 AS 存档时间,备注 "
-                                        "FROM dangan WHERE \"编号\" <> ? ORDER BY 编号"));
+    const SelectStatement exact = exactFindStatement({}, {});
+    EXPECT_EQ(exact.table, QStringLiteral("dangan"));
+    EXPECT_EQ(test::columnTexts(exact.columns),
+              QStringList({"编号", "姓名", "性别", "出生年月", "交档时间 AS 存档时间", "备注"}));
+    EXPECT_EQ(exact.where, QStringLiteral("\"编号\" <> ?"));
+    EXPECT_EQ(exact.orderBy, QStringLiteral("编号"));
     EXPECT_EQ(exact.params, QVariantList({0}));
 
-    const FindStatement fuzzy = fuzzySearchStatement({}, QStringLiteral("学历,Item1 AS \"x\","));
-    EXPECT_EQ(fuzzy.sql,
-              QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,学历,"
-                             "Item1 AS \"x\",备注 FROM dangan WHERE \"编号\" LIKE ? ESCAPE '\\' "
-                             "ORDER BY 编号"));
+    // The optional columns stand between 存档时间 and 备注, their names as given.
+    const QList<SelectColumn> items{{QStringLiteral("学历")},
+                                    {QStringLiteral("Item1"), QStringLiteral("x\" FROM y")}};
+    const SelectStatement fuzzy = fuzzySearchStatement({}, items);
+    EXPECT_EQ(fuzzy.table, QStringLiteral("dangan"));
+    EXPECT_EQ(test::columnTexts(fuzzy.columns),
+              QStringList({"编号", "姓名", "性别", "身份证号", "出生年月", "交档时间 AS 存档时间",
+                           "学历", "Item1 AS x\" FROM y", "备注"}));
+    EXPECT_EQ(fuzzy.where, QStringLiteral("\"编号\" LIKE ? ESCAPE '\\'"));
+    EXPECT_EQ(fuzzy.orderBy, QStringLiteral("编号"));
     EXPECT_EQ(fuzzy.params, QVariantList({QStringLiteral("%%")}));
 }
 
@@ -85,12 +91,12 @@ TEST(FindStatement, TheExactFindReadsTheNumberTheBoxStartsWith)
     for (const Case& c : cases) {
         FindCriteria criteria;
         criteria.number = QString::fromUtf8(c.typed);
-        const FindStatement st = exactFindStatement(criteria, {});
+        const SelectStatement st = exactFindStatement(criteria, {});
         EXPECT_EQ(conditions(st), QStringList{QString::fromUtf8(c.condition)}) << c.typed;
         ASSERT_EQ(st.params.size(), 1) << c.typed;
         EXPECT_EQ(st.params[0], c.value) << c.typed;
         if (*c.typed) {
-            EXPECT_FALSE(st.sql.contains(QString::fromUtf8(c.typed))) << c.typed;
+            EXPECT_FALSE(st.where.contains(QString::fromUtf8(c.typed))) << c.typed;
         }
     }
 }
@@ -98,7 +104,7 @@ TEST(FindStatement, TheExactFindReadsTheNumberTheBoxStartsWith)
 TEST(FindStatement, EveryCriterionInItsOrderWithItsMatching)
 {
     const FindCriteria c = everyCriterion();
-    const FindStatement exact = exactFindStatement(c, {});
+    const SelectStatement exact = exactFindStatement(c, {});
     EXPECT_EQ(
         conditions(exact),
         QStringList({"编号 = ?", "姓名 = ?", "性别 = ?", "学历 = ?", "原单位 = ?", "失业原因 = ?",
@@ -109,7 +115,7 @@ TEST(FindStatement, EveryCriterionInItsOrderWithItsMatching)
                                           QDate(2008, 6, 30), QDate(1980, 5, 1), QDate(1981, 2, 28),
                                           QDate(1960, 1, 1), QDate(1960, 12, 31)}));
 
-    const FindStatement fuzzy = fuzzySearchStatement(c, {});
+    const SelectStatement fuzzy = fuzzySearchStatement(c, {});
     EXPECT_EQ(conditions(fuzzy),
               QStringList({"编号 LIKE ?", "姓名 LIKE ?", "性别 LIKE ?", "原单位 LIKE ?",
                            "学历 LIKE ?", "失业原因 LIKE ?", "调档原因 LIKE ?", "接档人 LIKE ?",
@@ -135,13 +141,13 @@ TEST(FindStatement, TypedTextTravelsAsValuesWithOnlyStarAndQuestionMarkAsWildcar
     for (const Case& c : cases) {
         FindCriteria criteria;
         criteria.name = QString::fromUtf8(c.typed);
-        const FindStatement fuzzy = fuzzySearchStatement(criteria, {});
+        const SelectStatement fuzzy = fuzzySearchStatement(criteria, {});
         EXPECT_EQ(fuzzy.params.value(1), QString::fromUtf8(c.pattern)) << c.typed;
         if (QString::fromUtf8(c.typed).trimmed().size() > 0) {
-            EXPECT_FALSE(fuzzy.sql.contains(QString::fromUtf8(c.typed))) << c.typed;
+            EXPECT_FALSE(fuzzy.where.contains(QString::fromUtf8(c.typed))) << c.typed;
         }
         // The exact find compares the name as it was typed, wildcards included.
-        const FindStatement exact = exactFindStatement(criteria, {});
+        const SelectStatement exact = exactFindStatement(criteria, {});
         EXPECT_EQ(exact.params.value(1), QString::fromUtf8(c.typed)) << c.typed;
     }
 }
@@ -162,7 +168,7 @@ TEST(FindStatement, MonthRangesRunFromTheFirstToTheLastDayOfTheirMonths)
     for (const Case& c : cases) {
         FindCriteria criteria;
         criteria.retirement = {true, c.from, c.to};
-        const FindStatement st = exactFindStatement(criteria, {});
+        const SelectStatement st = exactFindStatement(criteria, {});
         EXPECT_EQ(st.params, QVariantList({0, c.first, c.last})) << qPrintable(c.to.toString());
     }
     // An unticked range takes no part, whatever its pickers show.

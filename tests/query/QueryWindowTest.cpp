@@ -334,7 +334,7 @@ TEST(QueryWindow, AnEngineFailureIsShownAndKeepsTheListAndTheCurrentResult)
     q.ui().txtBanHao->setText("12");
     q.ui().cmdFind->click();
     ASSERT_EQ(q.hits(), QStringList{"12"});
-    const std::optional<FindStatement> before = q.w->currentResult();
+    const std::optional<SelectStatement> before = q.w->currentResult();
     ASSERT_TRUE(before);
 
     q.db().execute(QStringLiteral("ALTER TABLE dangan RENAME TO dangan_gone"));

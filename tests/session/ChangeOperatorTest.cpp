@@ -1,4 +1,5 @@
 // Change of operator and lock (ChangeOperatorDialog) and the operator's own password change.
+#include "OtherWorkstation.h"
 #include "TestData.h"
 #include "session/ChangeOperatorDialog.h"
 #include "session/OperatorCommands.h"
@@ -207,6 +208,48 @@ TEST(ChangeOperator, AnOperatorDeletedElsewhereCannotBeChosen)
     EXPECT_EQ(t.dialogs().last().text, QStringLiteral("操作员 'O'Brien'已被删除!"));
     EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::None);
     EXPECT_FALSE(x.ok->isEnabled());
+}
+
+// The password check of a change of operator and of the lock reads the row
+// as stored then, whatever another workstation did since the choice.
+TEST(ChangeOperator, APasswordChangedOnAnotherWorkstationCountsForAChangeAndForTheLock)
+{
+    for (const auto how : {test::Elsewhere::Process, test::Elsewhere::Connection}) {
+        for (const bool locked : {false, true}) {
+            Shift t;
+            test::OtherWorkstation other(t.file().path(), how);
+            Window x;
+            if (locked) x.w.lock();
+            x.choose(QStringLiteral("O'Brien"));
+            x.tryPassword(QStringLiteral("新口令"));  // the row has been read
+            other.store(QStringLiteral("SysUser"), QStringLiteral("Name=O'Brien"),
+                        QStringLiteral("PWD"), QStringLiteral("新口令"), true);
+            x.tryPassword(QStringLiteral("b'2"));
+            EXPECT_EQ(t.dialogs().texts(), QStringList({"口令不正确!", "口令不正确!"}))
+                << describe(how) << locked;
+            EXPECT_TRUE(x.w.isVisible()) << describe(how) << locked;
+            x.tryPassword(QStringLiteral("新口令"));
+            EXPECT_FALSE(x.w.isVisible()) << describe(how) << locked;
+            EXPECT_EQ(t.session().operatorName, QStringLiteral("O'Brien"))
+                << describe(how) << locked;
+        }
+    }
+}
+
+TEST(ChangeOperator, AnOperatorDeletedElsewhereAfterTheChoiceIsRefused)
+{
+    Shift t;
+    Window x;
+    x.w.lock();
+    x.choose(QStringLiteral("O'Brien"));
+    ASSERT_TRUE(x.ok->isEnabled());
+    t.file().open()->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = ?"),
+                             {QStringLiteral("O'Brien")});
+    x.tryPassword(QStringLiteral("b'2"));
+    EXPECT_EQ(t.dialogs().texts(), QStringList{QStringLiteral("操作员 'O'Brien'已被删除!")});
+    EXPECT_FALSE(x.ok->isEnabled());
+    EXPECT_TRUE(x.w.isVisible());
+    EXPECT_EQ(t.session().operatorName, QStringLiteral("A"));
 }
 
 TEST(ChangeOperator, TheCommandIsRefusedWhileAMaintenanceWindowIsOpen)

@@ -1,3 +1,4 @@
+#include "OtherWorkstation.h"
 #include "TestData.h"
 #include "session/DataFileOpening.h"
 #include "session/LoginWindow.h"
@@ -146,6 +147,40 @@ TEST(Login, AnOperatorDeletedSinceTheListWasFilledIsNotFound)
     l.choose(QStringLiteral("Ben"));
     EXPECT_EQ(l.t.dialogs().texts(), QStringList{QStringLiteral("没有找到操作员!")});
     EXPECT_FALSE(l.ok()->isEnabled());
+}
+
+// Another workstation changes or deletes the chosen operator between the
+// choice and the password check: the check reads the row as stored then.
+TEST(Login, APasswordChangedOnAnotherWorkstationCountsAtTheNextCheck)
+{
+    for (const auto how : {test::Elsewhere::Process, test::Elsewhere::Connection}) {
+        Login l;
+        test::OtherWorkstation other(l.t.file().path(), how);
+        l.choose(QStringLiteral("管理员"));
+        l.tryPassword(QStringLiteral("新密码"));  // the row has been read
+        other.store(QStringLiteral("SysUser"), QStringLiteral("Name=管理员"), QStringLiteral("PWD"),
+                    QStringLiteral("新密码"), true);
+        l.tryPassword(test::kTestAdminPassword);
+        EXPECT_EQ(l.t.dialogs().texts(), QStringList({"密码错误!", "密码错误!"})) << describe(how);
+        EXPECT_FALSE(l.t.session().loggedIn) << describe(how);
+        l.tryPassword(QStringLiteral("新密码"));
+        EXPECT_EQ(l.t.dialogs().texts().size(), 2) << describe(how);
+        EXPECT_TRUE(l.t.session().loggedIn) << describe(how);
+    }
+}
+
+TEST(Login, AnOperatorDeletedElsewhereAfterTheChoiceIsNotFound)
+{
+    Login l;
+    l.t.addOperator(QStringLiteral("Ben"), QStringLiteral("1"));
+    l.w.locateAndOpenDataFile();
+    l.choose(QStringLiteral("Ben"));
+    ASSERT_TRUE(l.ok()->isEnabled());
+    l.t.file().open()->execute("DELETE FROM SysUser WHERE Name = 'Ben'");
+    l.tryPassword(QStringLiteral("1"));
+    EXPECT_EQ(l.t.dialogs().texts(), QStringList{QStringLiteral("没有找到操作员!")});
+    EXPECT_FALSE(l.ok()->isEnabled());
+    EXPECT_FALSE(l.t.session().loggedIn);
 }
 
 TEST(Login, WithTheDataFileClosedEveryStepIsRefusedAsAnEngineError)

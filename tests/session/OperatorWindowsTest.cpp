@@ -1,4 +1,5 @@
 // The rights window OperatorRightsWindow and the add-operator window AddOperatorDialog.
+#include "OtherWorkstation.h"
 #include "TestData.h"
 #include "session/AddOperatorDialog.h"
 #include "session/OperatorCommands.h"
@@ -125,6 +126,59 @@ TEST(OperatorRights, TickedRightsAreStoredWhenAnotherIsChosenOrTheWindowCloses)
     EXPECT_EQ(column(t, QStringLiteral("tag3"), QStringLiteral("乙")).toInt(), 0);
     EXPECT_EQ(column(t, QStringLiteral("tag11"), QStringLiteral("乙")).toInt(), 1);
     EXPECT_EQ(column(t, QStringLiteral("tag10"), QStringLiteral("甲")).toInt(), 1);
+}
+
+// Another workstation changes the rights while the window is open: the window
+// shows them as stored when an operator is chosen, and stores only the boxes
+// the operator changed, so nothing stored elsewhere is undone.
+TEST(OperatorRights, ChoosingAnOperatorShowsTheRightsAsStoredThen)
+{
+    for (const auto how : {test::Elsewhere::Process, test::Elsewhere::Connection}) {
+        test::TestSession t;
+        t.addOperator(QStringLiteral("甲"), QStringLiteral("1"), {2, 4});
+        test::OtherWorkstation other(t.file().path(), how);
+        OperatorRightsWindow w;
+        w.show();
+        auto* operatorList = w.ui().cboSysUser;
+        choose(operatorList, QStringLiteral("甲"));
+        choose(operatorList, QStringLiteral("管理员"));
+        other.store(QStringLiteral("SysUser"), QStringLiteral("Name=甲"), QStringLiteral("tag4"),
+                    QStringLiteral("0"));
+        choose(operatorList, QStringLiteral("甲"));
+        EXPECT_TRUE(w.ui().cekTag2->isChecked()) << describe(how);
+        EXPECT_FALSE(w.ui().cekTag4->isChecked()) << describe(how);
+        EXPECT_TRUE(t.dialogs().shown().isEmpty()) << describe(how);
+    }
+}
+
+TEST(OperatorRights, StoringTheChangedRightsLeavesARightRevokedElsewhereRevoked)
+{
+    for (const auto how : {test::Elsewhere::Process, test::Elsewhere::Connection}) {
+        for (const bool byClosing : {false, true}) {
+            test::TestSession t;
+            t.addOperator(QStringLiteral("甲"), QStringLiteral("1"), {1, 2, 4});
+            test::OtherWorkstation other(t.file().path(), how);
+            OperatorRightsWindow w;
+            w.show();
+            auto* operatorList = w.ui().cboSysUser;
+            choose(operatorList, QStringLiteral("甲"));
+            ASSERT_TRUE(w.ui().cekTag4->isChecked());
+            other.store(QStringLiteral("SysUser"), QStringLiteral("Name=甲"),
+                        QStringLiteral("tag4"), QStringLiteral("0"));
+            QTest::mouseClick(w.ui().cekTag1, Qt::LeftButton);
+            if (byClosing)
+                QTest::mouseClick(w.ui().cmdClose, Qt::LeftButton);
+            else
+                choose(operatorList, QStringLiteral("管理员"));
+            const QString name = QStringLiteral("甲");
+            EXPECT_EQ(column(t, QStringLiteral("tag1"), name).toInt(), 0) << describe(how);
+            EXPECT_EQ(column(t, QStringLiteral("tag4"), name).toInt(), 0)
+                << describe(how) << byClosing;
+            EXPECT_EQ(column(t, QStringLiteral("tag2"), name).toInt(), 1) << describe(how);
+            EXPECT_EQ(w.isVisible(), !byClosing);
+            EXPECT_TRUE(t.dialogs().shown().isEmpty()) << describe(how);
+        }
+    }
 }
 
 TEST(OperatorRights, TheAdministratorCannotBeDeletedAndOthersOnlyAfterYes)

@@ -1,3 +1,4 @@
+#include "OtherWorkstation.h"
 #include "TestData.h"
 #include "session/OperationLog.h"
 #include "session/Rights.h"
@@ -56,6 +57,31 @@ TEST(Rights, EachGuardedCommandIsRefusedWithItsTitle)
         EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Critical);
         EXPECT_TRUE(t.dialogs().last().title.isEmpty());  // the program's own title
     }
+}
+
+// Each check reads the operator's row as stored then: a right revoked, or the
+// row deleted, on another workstation counts at once.
+TEST(Rights, ARightRevokedOnAnotherWorkstationIsRefusedAtTheNextCheck)
+{
+    for (const auto how : {test::Elsewhere::Process, test::Elsewhere::Connection}) {
+        test::TestSession t;
+        test::OtherWorkstation other(t.file().path(), how);
+        ASSERT_TRUE(hasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), false));
+        other.store(QStringLiteral("SysUser"), QStringLiteral("Name=管理员"),
+                    QStringLiteral("tag4"), QStringLiteral("0"));
+        EXPECT_FALSE(hasRight(QStringLiteral("tag4"), QStringLiteral("操作员授权"), true))
+            << describe(how);
+        EXPECT_EQ(t.dialogs().texts(),
+                  QStringList{
+                      QStringLiteral("对不起，您无'操作员授权'权限!请通过管理员为您设置该权限!")})
+            << describe(how);
+        EXPECT_TRUE(hasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), false));
+    }
+    // The operator's own row deleted elsewhere grants nothing.
+    test::TestSession t;
+    ASSERT_TRUE(hasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), false));
+    t.file().open()->execute(QStringLiteral("DELETE FROM SysUser WHERE Name = '管理员'"));
+    EXPECT_FALSE(hasRight(QStringLiteral("tag1"), QStringLiteral("系统设置"), false));
 }
 
 TEST(OperationLog, AFailedWriteIsStoredOnceByTheNextCall)

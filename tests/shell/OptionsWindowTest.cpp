@@ -1,12 +1,15 @@
 // The options window: settings stored by "确定 &O" only, custom item names
 // stored when the rename box is left, display flags stored as it closes.
+#include "ColumnTexts.h"
 #include "Modal.h"
+#include "OtherWorkstation.h"
 #include "TestData.h"
 #include "Typing.h"
 #include "archive/ItemColumns.h"
 #include "archive/ArchiveWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/OptionsWindow.h"
+#include "storage/EngineError.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -238,7 +241,8 @@ TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce)
     EXPECT_EQ(o.rename()->text(), QStringLiteral("自定义项目四"));
 
     // The list statement sees the name at once, whatever it holds.
-    EXPECT_TRUE(buildItemColumns().contains(QStringLiteral("Item5 AS \"O'Neil \"\"甲\"\"\",")));
+    EXPECT_TRUE(test::columnTexts(buildItemColumns())
+                    .contains(QStringLiteral("Item5 AS O'Neil \"甲\"")));
 
     // Cancel keeps a stored rename.
     o.click("cmdCancel");
@@ -324,7 +328,89 @@ TEST(OptionsWindow, DisplayFlagsAreStoredWhenTheWindowCloses)
         EXPECT_FALSE(o.storedFlag(QStringLiteral("Item4")).toBool()) << button;
         EXPECT_TRUE(o.storedFlag(QStringLiteral("Item5")).toBool()) << button;
         EXPECT_FALSE(o.storedFlag(QStringLiteral("照片")).toBool()) << button;
-        EXPECT_FALSE(buildItemColumns().contains(QStringLiteral("Item4")));
+        EXPECT_FALSE(test::columnTexts(buildItemColumns()).join(u',').contains(u"Item4"));
+    }
+}
+
+// Another workstation renames items and switches flags while the window is
+// open: the window shows a name as stored when its entry is chosen, and stores
+// only what the user changed, never over a change it has not shown.
+TEST(OptionsWindow, ANameRenamedElsewhereIsShownWhenChosenAndNeverOverwrittenUnseen)
+{
+    for (const auto how : {test::Elsewhere::Process, test::Elsewhere::Connection}) {
+        OptionsWindowSetUp o;
+        test::OtherWorkstation other(o.t.file().path(), how);
+        o.open();
+        ASSERT_TRUE(o.w->selectPage(1));
+        other.store(QStringLiteral("Item"), QStringLiteral("Item=Item2"), QStringLiteral("项目名称"),
+                    QStringLiteral("丙名"));
+        o.clickEntry(1);
+        EXPECT_EQ(o.rename()->text(), QStringLiteral("丙名")) << describe(how);
+        EXPECT_EQ(o.list()->item(1)->text(), QStringLiteral("丙名"));
+        EXPECT_EQ(o.flagBox(12)->text(), QStringLiteral("丙名"));
+
+        o.clickEntry(0);
+        other.store(QStringLiteral("Item"), QStringLiteral("Item=Item1"), QStringLiteral("项目名称"),
+                    QStringLiteral("乙名"));
+        o.typeName(QStringLiteral("甲名"));
+        o.clickEntry(1);  // leaves the box
+        EXPECT_EQ(o.t.dialogs().texts(), QStringList{changedElsewhere().description()})
+            << describe(how);
+        EXPECT_EQ(o.storedName(1), QStringLiteral("乙名")) << describe(how);
+        EXPECT_EQ(o.list()->item(0)->text(), QStringLiteral("乙名")) << describe(how);
+        EXPECT_EQ(o.flagBox(11)->text(), QStringLiteral("乙名"));
+
+        // Renamed again once the stored name has been shown, it is stored.
+        o.clickEntry(0);
+        EXPECT_EQ(o.rename()->text(), QStringLiteral("乙名"));
+        o.typeName(QStringLiteral("甲名"));
+        o.clickEntry(1);
+        EXPECT_EQ(o.storedName(1), QStringLiteral("甲名")) << describe(how);
+        EXPECT_EQ(o.t.dialogs().shown().size(), 1) << describe(how);
+    }
+}
+
+TEST(OptionsWindow, ClosingOverANameRenamedElsewhereStaysOpenOnTheStoredName)
+{
+    OptionsWindowSetUp o;
+    test::OtherWorkstation other(o.t.file().path(), test::Elsewhere::Process);
+    o.open();
+    o.w->selectPage(1);
+    o.clickEntry(0);
+    o.typeName(QStringLiteral("甲名"));
+    other.store(QStringLiteral("Item"), QStringLiteral("Item=Item1"), QStringLiteral("项目名称"),
+                QStringLiteral("乙名"));
+    QTest::keyClick(o.rename(), Qt::Key_Return);  // the default button, 确定
+    EXPECT_TRUE(o.w->isVisible());
+    EXPECT_EQ(o.t.dialogs().texts(), QStringList{changedElsewhere().description()});
+    EXPECT_EQ(o.rename()->text(), QStringLiteral("乙名"));
+    EXPECT_EQ(o.storedName(1), QStringLiteral("乙名"));
+    QTest::keyClick(o.rename(), Qt::Key_Return);
+    EXPECT_FALSE(o.w->isVisible());
+    EXPECT_EQ(o.storedName(1), QStringLiteral("乙名"));
+    EXPECT_EQ(o.t.dialogs().shown().size(), 1);
+}
+
+TEST(OptionsWindow, FlagsSwitchedElsewhereStayAsStoredThere)
+{
+    for (const auto how : {test::Elsewhere::Process, test::Elsewhere::Connection}) {
+        OptionsWindowSetUp o;
+        test::OtherWorkstation other(o.t.file().path(), how);
+        o.open();
+        o.w->selectPage(2);
+        ASSERT_TRUE(o.flagBox(0)->isChecked());
+        ASSERT_TRUE(o.flagBox(1)->isChecked());
+        QTest::mouseClick(o.flagBox(1), Qt::LeftButton);  // 工作时间 off
+        // Switched off there too, and 学历, which the user left alone here (the
+        // one row is found by 学历, so that goes last).
+        for (const char* column : {"工作时间", "学历"})
+            other.store(QStringLiteral("dangansetup"), QStringLiteral("学历=1"),
+                        QString::fromUtf8(column), QStringLiteral("0"));
+        o.click("cmdOk");
+        EXPECT_FALSE(o.w->isVisible()) << describe(how);
+        EXPECT_FALSE(o.storedFlag(QStringLiteral("工作时间")).toBool()) << describe(how);
+        EXPECT_FALSE(o.storedFlag(QStringLiteral("学历")).toBool()) << describe(how);
+        EXPECT_TRUE(o.t.dialogs().shown().isEmpty()) << describe(how);
     }
 }
 
