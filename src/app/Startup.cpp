@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "DesktopSessionEnd.h"
 #include "SplashWindow.h"
 #include "maintenance/StartActions.h"
 #include "session/DataFileOpening.h"
@@ -10,13 +11,22 @@
 #include "ui/ListPrintEngine.h"
 #include "ui/ReportError.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace tolvane {
 
-Startup::Startup(QObject* parent) : QObject(parent) {}
+namespace {
+// How often an ending that had to wait looks again.
+constexpr int kEndingRetryMs = 50;
+}  // namespace
+
+Startup::Startup(QObject* parent) : QObject(parent)
+{
+    endingRetry_.setSingleShot(true);
+    endingRetry_.setInterval(kEndingRetryMs);
+    connect(&endingRetry_, &QTimer::timeout, this, &Startup::endWithDesktopSession);
+}
 
 Startup::~Startup()
 {
@@ -42,6 +52,9 @@ MainWindow* Startup::mainWindow() const
 
 void Startup::start()
 {
+    desktopEnd_ = std::make_unique<DesktopSessionEnd>();
+    connect(desktopEnd_.get(), &DesktopSessionEnd::requested, this,
+            &Startup::endWithDesktopSession);
     splash_ = new SplashWindow;
     splash_->setAttribute(Qt::WA_DeleteOnClose);
     session().splash = splash_;
@@ -119,6 +132,31 @@ void Startup::loadMainWindow()
     });
 }
 
+void Startup::endWithDesktopSession()
+{
+    if (state_ == State::Idle || state_ == State::Ended) return;
+    if (main_ && main_->isClosing()) return;
+    // Skips the exit question and the backup's questions, and ends the
+    // start-up at its next step.
+    session().unloading = true;
+    if (state_ == State::Starting && splash_) {
+        splash_->close();
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        endingRetry_.start();
+        return;
+    }
+    if (QApplication::overrideCursor() || state_ != State::Working) {
+        endingRetry_.start();
+        return;
+    }
+    // A child window that refuses to close keeps the program running, as
+    // at any close.
+    if (main_) main_->close();
+}
+
 void Startup::setState(State state)
 {
     if (state_ == state) return;
@@ -129,6 +167,7 @@ void Startup::setState(State state)
 void Startup::finish()
 {
     if (state_ == State::Ended) return;
+    endingRetry_.stop();
     delete login_;
     setState(State::Ended);
     emit ended();

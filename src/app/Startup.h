@@ -2,9 +2,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <memory>
 
 namespace tolvane {
 
+class DesktopSessionEnd;
 class LoginWindow;
 class MainWindow;
 class SplashWindow;
@@ -12,6 +15,10 @@ class SplashWindow;
 // One run of the program from the splash window to the end: locating and
 // opening the data file, the login, the first window, and noticing when the
 // main window has closed. Expects the session to be installed.
+//
+// The end of the desktop session (DesktopSessionEnd) ends the run where it
+// is, without the exit question: before a login the start-up stops; after it
+// the main window runs its closing steps, the automatic backup included.
 class Startup : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +29,12 @@ public:
 
     // Shows the splash window; its first tick runs the rest.
     void start();
+    // Ends the run as the end of the desktop session does. A window waiting
+    // for an answer is closed first, as if cancelled, and long work under
+    // the wait pointer is let finish: the main window closes only where
+    // nothing runs inside the event loop. Nothing happens once the main
+    // window's own closing steps run.
+    void endWithDesktopSession();
 
     State state() const { return state_; }
     SplashWindow* splash() const;
@@ -41,6 +54,8 @@ private:
     void finish();
 
     State state_ = State::Idle;
+    std::unique_ptr<DesktopSessionEnd> desktopEnd_;
+    QTimer endingRetry_;
     QPointer<SplashWindow> splash_;
     QPointer<LoginWindow> login_;
     QPointer<MainWindow> main_;

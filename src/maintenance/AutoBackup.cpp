@@ -33,7 +33,7 @@ QString backupTarget(const SettingsStore& settings)
 
 }  // namespace
 
-void runAutoBackup(QWidget* owner)
+void runAutoBackup(QWidget* owner, BackupAtExit mode)
 {
     Session& s = session();
     QString target;
@@ -45,16 +45,18 @@ void runAutoBackup(QWidget* owner)
         return;
     }
     bool declined = false;
-    silently("a question that cannot be asked lets the backup go ahead to the folder read "
-             "before",
-             [&] {
-                 declined = dialogs().question(QStringLiteral("备份数据吗？"),
-                                               Dialogs::Icon::Question, Dialogs::Buttons::YesNo,
-                                               Dialogs::Answer::Yes, {},
-                                               owner) != Dialogs::Answer::Yes;
-                 // The folder may have changed while the question was open.
-                 if (!declined) target = backupTarget(s.settings());
-             });
+    if (mode == BackupAtExit::Asking)
+        silently(
+            "a question that cannot be asked lets the backup go ahead to the folder read "
+            "before",
+            [&] {
+                declined =
+                    dialogs().question(QStringLiteral("备份数据吗？"), Dialogs::Icon::Question,
+                                       Dialogs::Buttons::YesNo, Dialogs::Answer::Yes, {},
+                                       owner) != Dialogs::Answer::Yes;
+                // The folder may have changed while the question was open.
+                if (!declined) target = backupTarget(s.settings());
+            });
     if (declined) return;
     try {
         const QString temporary = temporaryCopyPath(s.now().date());
@@ -79,9 +81,10 @@ void runAutoBackup(QWidget* owner)
                 return progress->advance(done, total);
             });
         }
-        dialogs().message(QStringLiteral("备份数据至：") + target +
-                              QStringLiteral("完成。按确定后您可以退出了。"),
-                          Dialogs::Icon::Information, {}, owner);
+        if (mode == BackupAtExit::Asking)
+            dialogs().message(QStringLiteral("备份数据至：") + target +
+                                  QStringLiteral("完成。按确定后您可以退出了。"),
+                              Dialogs::Icon::Information, {}, owner);
         QFile::remove(temporary);
     } catch (...) {
         reportError();

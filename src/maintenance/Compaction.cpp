@@ -9,11 +9,62 @@
 #include "storage/EngineError.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportError.h"
-#include "ui/WaitPointer.h"
-
-#include <QFile>
 
 namespace tolvane {
+
+namespace {
+
+// The session's data file, opened again when a maintenance step left it
+// closed.
+Database& sessionDatabase()
+{
+    Session& s = session();
+    if (!s.database) openSessionFile();
+    if (!s.database) throw objectInvalid();
+    return *s.database;
+}
+
+// Compacts the data file in place through the session's connection, so
+// every row another workstation has committed stays and the others go on
+// with the compacted file. False, with the file unchanged, when the operator
+// stopped it ("操作无效") or another workstation kept the file longer than a
+// statement waits.
+bool compactOpenDataFile(QWidget* owner)
+{
+    Database& db = sessionDatabase();
+    bool done = false;
+    try {
+        auto progress = makeCopyProgress(owner);
+        done = db.compactInPlace(
+            [&](qint64 part, qint64 total) { return progress->advance(part, total); });
+    } catch (const EngineError& e) {
+        if (e.number() != engine_error::kLocked && e.number() != engine_error::kReadLocked) throw;
+        dialogs().message(
+            QStringLiteral("另一个工作站正在使用数据文件，数据没有压缩，请稍后再试。"),
+            Dialogs::Icon::Warning, {}, owner);
+        return false;
+    }
+    if (!done) dialogs().message(QStringLiteral("操作无效"), Dialogs::Icon::None, {}, owner);
+    return done;
+}
+
+// Writes a compacted copy of the data file at target; a file of that name is
+// replaced only by a complete copy. False (reported) when it failed.
+bool compactInto(const QString& target, QWidget* owner)
+{
+    Session& s = session();
+    try {
+        auto progress = makeCopyProgress(owner);
+        compactDataFile(s.dataPath, target, setting::dataKey(s.settings()),
+                        [&](qint64 done, qint64 total) { return progress->advance(done, total); });
+        return true;
+    } catch (...) {
+        reportError();
+    }
+    return false;
+}
+
+}  // namespace
 
 void runCompaction(QWidget* owner)
 {
@@ -42,64 +93,32 @@ void runCompaction(QWidget* owner)
         return;
     }
 
-    // The data file itself cannot be the target, under whatever name.
     if (target == s.dataPath || isSameFile(target, s.dataPath)) {
-        dialogs().message(QStringLiteral("不能替换现有数据!由于数据已在使用中，"
-                                         "您可以退出系统后再替换现有数据!压缩数据失败!"),
-                          Dialogs::Icon::Critical, {}, owner);
-        return;
-    }
-    s.closeDatabase();
-
-    bool compacted = false;
-    try {
-        const WaitPointer busy;
-        auto progress = makeCopyProgress(owner);
-        // The copy takes the place of an existing file of that name only
-        // once it is complete.
-        compactDataFile(s.dataPath, target, setting::dataKey(s.settings()),
-                        [&](qint64 done, qint64 total) { return progress->advance(done, total); });
-        compacted = true;
-    } catch (...) {
-        reportError();
-    }
-
-    if (compacted) {
+        try {
+            if (compactOpenDataFile(owner))
+                dialogs().message(QStringLiteral("数据压缩完毕!"), Dialogs::Icon::Information, {},
+                                  owner);
+        } catch (...) {
+            reportError();
+        }
+    } else if (compactInto(target, owner)) {
         try {
             const auto answer = dialogs().question(
                 QStringLiteral("修复压缩后的数据已保存于 '") + target +
                     QStringLiteral("',该数据大小已减小并已得到优化，要替换现在数据吗?"),
                 Dialogs::Icon::Information, Dialogs::Buttons::YesNo, Dialogs::Answer::Yes, {},
                 owner);
-            if (answer == Dialogs::Answer::Yes) {
-                bool replaced = false;
-                {
-                    const WaitPointer busy;
-                    // Byte for byte through a temporary beside the data file,
-                    // so the data file is never half written.
-                    const QString temporary = s.dataPath + QStringLiteral(".replacing");
-                    QFile::remove(temporary);
-                    if (!QFile::copy(target, temporary)) {
-                        QFile::remove(temporary);
-                        throw permissionDenied(s.dataPath);
-                    }
-                    try {
-                        replaceFile(temporary, s.dataPath);
-                    } catch (...) {
-                        QFile::remove(temporary);
-                        throw;
-                    }
-                    replaced = true;
-                }
-                if (replaced)
-                    dialogs().message(QStringLiteral("成功替换现有数据"),
-                                      Dialogs::Icon::Information, {}, owner);
-            }
+            // The copy may already lack what other workstations saved since:
+            // the data file is compacted where it is instead.
+            if (answer == Dialogs::Answer::Yes && compactOpenDataFile(owner))
+                dialogs().message(QStringLiteral("成功替换现有数据"), Dialogs::Icon::Information,
+                                  {}, owner);
         } catch (...) {
             reportError();
         }
     }
 
+    // The session's record sets start afresh over the compacted file.
     try {
         openSessionFile();
     } catch (...) {

@@ -4,9 +4,12 @@ class QWidget;
 
 namespace tolvane {
 
-// Compaction of the data file into a file the user names, which may then
-// take the data file's place. Runs from the login window with the data file
-// open; closes it and opens it again itself, and logs "压缩数据".
+// Compaction of the data file, run from the login window with the data file
+// open, and logged as "压缩数据". Naming the data file itself compacts it in
+// place; naming another file writes a compacted copy there, after which the
+// data file may be compacted in place too ("替换现在数据"). In place means
+// under the engine's lock in the open file: other workstations wait for it,
+// keep every row they committed and go on with the compacted file.
 void runCompaction(QWidget* owner);
 
 }  // namespace tolvane

@@ -129,6 +129,11 @@ void LoginWindow::locateAndOpenDataFile()
             pending = currentEngineError().description();
         }
         if (opened) break;
+        // The desktop session is ending: no more locating.
+        if (s.unloading) {
+            QDialog::reject();
+            return;
+        }
 
         closeSplash();
         const auto answer = dialogs().question(pending + QStringLiteral("终止系统运行吗?"),

@@ -349,7 +349,7 @@ void MainWindow::exportCurrentList()
 
 void MainWindow::autoBackupOnExit()
 {
-    runAutoBackup(this);
+    runAutoBackup(this, session().unloading ? BackupAtExit::Unattended : BackupAtExit::Asking);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -368,8 +368,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // The child windows run their own closing steps while the data file is
     // still open: their record sets must not outlive it.
+    closing_ = true;
     ui_->MDIForm->closeAllSubWindows();
     if (!ui_->MDIForm->subWindowList().isEmpty()) {
+        closing_ = false;
         event->ignore();
         return;
     }

@@ -20,7 +20,11 @@ class MenuHelp;
 class WindowMenu;
 
 // The frame of the program: menus, toolbar, the workspace that holds the
-// child windows, and the status strip. Closing it is the program's shutdown.
+// child windows, and the status strip. Closing it is the program's shutdown:
+// the exit question (after a login, unless the session is unloading), the
+// child windows, the data file, then the automatic backup after a login
+// (without its questions while unloading, as at the end of the desktop
+// session).
 class MainWindow : public QMainWindow, public MainFrame {
     Q_OBJECT
 public:
@@ -49,6 +53,8 @@ public:
     WindowMenu* windowMenu() const { return windowMenu_; }
     // The window menu at a screen position.
     void popupWindowMenu(const QPoint& globalPos);
+    // True while the closing steps run (the exit question answered).
+    bool isClosing() const { return closing_; }
 
 public slots:
     // 系统(&S)
@@ -108,6 +114,7 @@ private:
     WindowMenu* windowMenu_ = nullptr;
     MenuHelp* menuHelp_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    bool closing_ = false;
 };
 
 }  // namespace tolvane

@@ -55,8 +55,8 @@ struct SchemaObject {
     enum class Kind { Table, VirtualTable, View, Trigger, Index };
     Kind kind = Kind::Table;
     QString name;
-    QString table;        // the table an index or trigger belongs to
-    QStringList columns;  // a table's columns; an index's (empty for an expression)
+    QString table;           // the table an index or trigger belongs to
+    QStringList columns;     // a table's columns; an index's (empty for an expression)
     bool automatic = false;  // an index the engine keeps for a UNIQUE constraint
     bool partial = false;    // an index over only some rows
 };
@@ -151,6 +151,12 @@ public:
     // that opens with key; one committed state of the file.
     virtual void compactInto(const QString& target, const QString& key,
                              const EngineProgress& progress);
+    // Compacts the file itself, under the engine's exclusive lock: other
+    // connections wait until it is done and then read the compacted file; a
+    // connection that could not wait so long fails as for any lock. Row keys
+    // of every table with an index stay as they were. False when progress
+    // asked to stop; the file is unchanged then and on failure.
+    virtual bool compactInPlace(const EngineProgress& progress) = 0;
     // Mends what the engine can mend in place; returns the problems left.
     virtual QStringList repair();
     // Reads the structure for the structure check; parts that cannot be read

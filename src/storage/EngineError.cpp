@@ -68,7 +68,8 @@ EngineError lockedByOtherWorkstation(bool reading)
     if (reading)
         return {kReadLocked,
                 QStringLiteral("另一个工作站正在写入数据，现在无法读取数据，请稍后再试。")};
-    return {kLocked, QStringLiteral("另一个工作站正在写入数据，本次没有保存任何内容，请稍后再试。")};
+    return {kLocked,
+            QStringLiteral("另一个工作站正在写入数据，本次没有保存任何内容，请稍后再试。")};
 }
 
 EngineError invalidPassword()

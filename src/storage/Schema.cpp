@@ -29,26 +29,39 @@ ColumnSchema column(const char* name, const char* type, Presence presence = Pres
 TableSchema archiveTable()
 {
     return {QString::fromUtf8(kArchiveTable),
-            {column("编号", "INTEGER NOT NULL UNIQUE"), column("交档时间", "DATETIME"),
-             column("姓名", "VARCHAR(50)"), column("性别", "VARCHAR(10)"),
-             column("出生年月", "DATETIME"), column("学历", "VARCHAR(20)"),
-             column("工作时间", "DATETIME"), column("失业原因", "VARCHAR(50)"),
-             column("原单位", "VARCHAR(100)"), column("退休日期", "DATETIME"),
-             column("调档时间", "DATETIME"), column("调档原因", "VARCHAR(100)"),
-             column("接档人", "VARCHAR(50)"), column("联系电话", "VARCHAR(50)"),
-             column("家庭住址", "VARCHAR(200)"), column("身份证号", "VARCHAR(30)"),
-             column("备注", "VARCHAR(255)"), column("Item1", "VARCHAR(255)"),
-             column("Item2", "VARCHAR(255)"), column("Item3", "VARCHAR(255)"),
-             column("Item4", "VARCHAR(255)"), column("Item5", "VARCHAR(255)"),
-             column("照片", "BLOB"), column("照片2", "BLOB"), column("照片3", "BLOB"),
+            {column("编号", "INTEGER NOT NULL UNIQUE"),
+             column("交档时间", "DATETIME"),
+             column("姓名", "VARCHAR(50)"),
+             column("性别", "VARCHAR(10)"),
+             column("出生年月", "DATETIME"),
+             column("学历", "VARCHAR(20)"),
+             column("工作时间", "DATETIME"),
+             column("失业原因", "VARCHAR(50)"),
+             column("原单位", "VARCHAR(100)"),
+             column("退休日期", "DATETIME"),
+             column("调档时间", "DATETIME"),
+             column("调档原因", "VARCHAR(100)"),
+             column("接档人", "VARCHAR(50)"),
+             column("联系电话", "VARCHAR(50)"),
+             column("家庭住址", "VARCHAR(200)"),
+             column("身份证号", "VARCHAR(30)"),
+             column("备注", "VARCHAR(255)"),
+             column("Item1", "VARCHAR(255)"),
+             column("Item2", "VARCHAR(255)"),
+             column("Item3", "VARCHAR(255)"),
+             column("Item4", "VARCHAR(255)"),
+             column("Item5", "VARCHAR(255)"),
+             column("照片", "BLOB"),
+             column("照片2", "BLOB"),
+             column("照片3", "BLOB"),
              column("照片4", "BLOB")}};
 }
 
 TableSchema operatorTable()
 {
-    TableSchema t{QString::fromUtf8(kOperatorTable),
-                  {column("Name", "VARCHAR(50) COLLATE NOCASE UNIQUE"),
-                   column("PWD", "VARCHAR(255)")}};
+    TableSchema t{
+        QString::fromUtf8(kOperatorTable),
+        {column("Name", "VARCHAR(50) COLLATE NOCASE UNIQUE"), column("PWD", "VARCHAR(255)")}};
     for (int i = 1; i <= kRightCount; ++i)
         t.columns << ColumnSchema{QStringLiteral("tag%1").arg(i),
                                   QStringLiteral("BOOLEAN NOT NULL DEFAULT 0")};

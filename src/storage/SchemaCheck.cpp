@@ -98,8 +98,9 @@ void requireOwnStructure(Database& db)
     const QString separator = QStringLiteral("、");
     QString text;
     if (!p.foreign.isEmpty())
-        text += QStringLiteral("数据文件“%1”含有不属于本程序的对象：%2。为安全起见，不能打开此文件。")
-                    .arg(db.path(), p.foreign.join(separator));
+        text +=
+            QStringLiteral("数据文件“%1”含有不属于本程序的对象：%2。为安全起见，不能打开此文件。")
+                .arg(db.path(), p.foreign.join(separator));
     if (!p.missing.isEmpty())
         text += QStringLiteral("数据文件“%1”缺少本程序需要的表或字段：%2。")
                     .arg(db.path(), p.missing.join(separator));

@@ -108,8 +108,7 @@ std::optional<PlainSelect> parsePlainSelect(const QString& sql)
         const qsizetype start = m.capturedStart(name);
         return start < 0 ? QString() : sql.mid(start, m.capturedLength(name)).trimmed();
     };
-    return PlainSelect{part(u"list"), unquoteTable(part(u"table")), part(u"where"),
-                       part(u"order")};
+    return PlainSelect{part(u"list"), unquoteTable(part(u"table")), part(u"where"), part(u"order")};
 }
 
 }  // namespace tolvane

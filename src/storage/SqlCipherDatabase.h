@@ -46,6 +46,7 @@ public:
     bool copyFrom(Database& source, const EngineProgress& progress) override;
     void compactInto(const QString& target, const QString& key,
                      const EngineProgress& progress) override;
+    bool compactInPlace(const EngineProgress& progress) override;
     QStringList repair() override;
     StructureDefinition structure() override;
     QList<SchemaObject> schemaObjects() override;

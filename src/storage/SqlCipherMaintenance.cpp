@@ -82,6 +82,25 @@ struct CompactWatch {
     }
 };
 
+// A compaction in place first builds the compacted file in the engine's
+// memory: the memory it has taken against the file's size shows how far it has
+// come.
+struct InPlaceWatch {
+    qint64 memoryBefore = 0;
+    qint64 total = 0;
+    const EngineProgress* progress = nullptr;
+    bool stopped = false;
+    static int tick(void* self)
+    {
+        auto* w = static_cast<InPlaceWatch*>(self);
+        const qint64 done =
+            std::clamp<qint64>(sqlite3_memory_used() - w->memoryBefore, 0, w->total);
+        if ((*w->progress)(done, w->total)) return 0;
+        w->stopped = true;
+        return 1;
+    }
+};
+
 }  // namespace
 
 bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
@@ -102,7 +121,8 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
     int restarts = 0;
     qint64 lastDone = 0;
     const CopyEnd end = runPageCopy(
-        copy, lockTimeoutMs(), [&] { return restarts >= kRestartsBeforeOneStep ? -1 : kCopyPagesPerStep; },
+        copy, lockTimeoutMs(),
+        [&] { return restarts >= kRestartsBeforeOneStep ? -1 : kCopyPagesPerStep; },
         [&](int) {
             const qint64 total = sqlite3_backup_pagecount(copy);
             const qint64 done = total - sqlite3_backup_remaining(copy);
@@ -178,6 +198,32 @@ void SqlCipherDatabase::compactInto(const QString& target, const QString& key,
     }
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     execute(QStringLiteral("DETACH DATABASE tolvane_copy"));
+}
+
+bool SqlCipherDatabase::compactInPlace(const EngineProgress& progress)
+{
+    if (inTransaction())
+        throw EngineError(engine_error::kLocked, QStringLiteral("数据文件正在写入，无法压缩。"));
+    const qint64 total = scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+                         scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    // The engine writes its temporary files without the key, so the
+    // compacted copy it builds stays in memory (about the compacted size).
+    exec("PRAGMA temp_store=MEMORY");
+    InPlaceWatch watch{sqlite3_memory_used(), total, &progress};
+    if (progress) sqlite3_progress_handler(db_, kProgressEveryOps, &InPlaceWatch::tick, &watch);
+    try {
+        // VACUUM takes the exclusive lock at once and writes the file
+        // through the rollback journal: other workstations wait, and an
+        // interruption leaves the file as it was.
+        exec("VACUUM");
+    } catch (...) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        if (watch.stopped) return false;
+        throw;
+    }
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    if (progress) progress(total, total);
+    return true;
 }
 
 QStringList SqlCipherDatabase::repair()
@@ -296,7 +342,8 @@ QList<SchemaObject> SqlCipherDatabase::schemaObjects()
     }
     for (SchemaObject& index : objects) {
         if (index.kind != SchemaObject::Kind::Index) continue;
-        auto cols = prepare(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index.name)));
+        auto cols =
+            prepare(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index.name)));
         while (cols->step()) index.columns << cols->value(2).toString();
         cols->reset();
     }

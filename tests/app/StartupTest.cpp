@@ -2,10 +2,14 @@
 #include "TestData.h"
 #include "app/SplashWindow.h"
 #include "app/Startup.h"
+#include "archive/ArchiveWindow.h"
 #include "maintenance/BackupWindow.h"
+#include "maintenance/MaintenancePaths.h"
 #include "session/LoginWindow.h"
 #include "shell/MainWindow.h"
+#include "storage/DataFile.h"
 #include "storage/EngineError.h"
+#include "ui_ArchiveWindow.h"
 #include "ui_LoginWindow.h"
 #include "ui_SplashWindow.h"
 
@@ -21,6 +25,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace tolvane;
 using Kind = test::ScriptedDialogs::Kind;
@@ -333,4 +339,112 @@ TEST(Startup, ARestoreAtTheLoginEndsTheProgramWithoutTheExitQuestion)
                                QStringLiteral("恢复数据成功!请重新启动系统！")}));
     EXPECT_FALSE(run.session().loggedIn);
     EXPECT_FALSE(run.session().database);
+}
+
+namespace {
+
+// A program folder (for the backup's temporary copy) and a backup folder of
+// its own, with the automatic backup on.
+struct WithAutoBackup {
+    QTemporaryDir program;
+    QTemporaryDir backups;
+    explicit WithAutoBackup(ProgramRuns& run)
+    {
+        setProgramFolder(program.path());
+        setting::setAutoBackUp(run.session().settings(), true);
+        setting::setBackUpPath(run.session().settings(), backups.path());
+    }
+    ~WithAutoBackup() { setProgramFolder({}); }
+    QString backup() const { return backups.filePath(QStringLiteral("danganbackup.dat")); }
+};
+
+qint64 archiveRows(const QString& path)
+{
+    return openDataFile(path, test::kTestKey)
+        ->scalar(QStringLiteral("SELECT count(*) FROM dangan"))
+        .toLongLong();
+}
+
+}  // namespace
+
+// Logging out of the desktop or shutting down sends the program SIGTERM or
+// SIGHUP: the closing steps run without the exit question, the automatic
+// backup is made without its question and message, and the run ends.
+TEST(Startup, TheEndOfTheDesktopSessionBacksUpAndEndsWithoutAQuestion)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        test::TempDataFile file(7);
+        ProgramRuns run;
+        WithAutoBackup backup(run);
+        setting::setDataPath(run.session().settings(), file.path());
+        run.start(QStringLiteral("管理员"), QStringLiteral("888"));
+        ASSERT_EQ(run.startup().state(), State::Working) << signal;
+
+        std::raise(signal);
+        run.waitFor({State::Ended});
+        EXPECT_EQ(run.startup().state(), State::Ended) << signal;
+        EXPECT_TRUE(run.dialogs().texts().isEmpty())
+            << run.dialogs().texts().join(u'|').toStdString();
+        EXPECT_FALSE(run.session().database) << signal;
+        ASSERT_TRUE(QFile::exists(backup.backup())) << signal;
+        EXPECT_EQ(archiveRows(backup.backup()), 7) << signal;
+        EXPECT_TRUE(QDir(backup.program.path()).entryList(QDir::Files).isEmpty()) << signal;
+    }
+}
+
+TEST(Startup, TheEndOfTheDesktopSessionAtTheLoginEndsWithoutABackup)
+{
+    test::TempDataFile file;
+    ProgramRuns run;
+    WithAutoBackup backup(run);
+    setting::setDataPath(run.session().settings(), file.path());
+    bool raised = false;
+    auto watch = test::watchModal([&](QWidget* modal) {
+        if (!qobject_cast<LoginWindow*>(modal) || raised) return;
+        raised = true;
+        std::raise(SIGTERM);
+    });
+    run.start();
+    run.waitFor({State::Ended});
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(run.startup().state(), State::Ended);
+    EXPECT_TRUE(run.dialogs().shown().isEmpty());
+    EXPECT_FALSE(run.session().loggedIn);
+    EXPECT_FALSE(QFile::exists(backup.backup()));
+}
+
+// A new record still being entered in the archive window is not saved by
+// either end (the archive window's close drops it); the end of the desktop
+// session loses nothing more than the ordinary close.
+TEST(Startup, ANewRecordBeingEnteredFaresAtTheDesktopSessionEndAsAtAnOrdinaryClose)
+{
+    const struct {
+        const char* what;
+        std::function<void(ProgramRuns&)> end;
+    } ends[] = {
+        {"closed by the operator",
+         [](ProgramRuns& run) {
+             run.dialogs().answer(Dialogs::Answer::Yes);
+             run.startup().mainWindow()->close();
+         }},
+        {"the desktop session ended", [](ProgramRuns&) { std::raise(SIGTERM); }},
+    };
+    QList<qint64> rows;
+    for (const auto& end : ends) {
+        test::TempDataFile file(3);
+        ProgramRuns run;
+        setting::setDataPath(run.session().settings(), file.path());
+        run.start(QStringLiteral("管理员"), QStringLiteral("888"));
+        ASSERT_EQ(run.startup().state(), State::Working) << end.what;
+        auto* archive = qobject_cast<ArchiveWindow*>(
+            run.startup().mainWindow()->workspace()->subWindowList().value(0)->widget());
+        ASSERT_TRUE(archive) << end.what;
+        QTest::mouseClick(archive->ui().cmdNew, Qt::LeftButton);
+        ASSERT_EQ(archive->mode(), ArchiveWindow::New) << end.what;
+        archive->ui().txtName->setText(QStringLiteral("未保存"));
+        end.end(run);
+        run.waitFor({State::Ended});
+        rows << archiveRows(file.path());
+    }
+    EXPECT_EQ(rows[1], rows[0]);
 }

@@ -1,17 +1,23 @@
 #include "MaintenanceFixture.h"
+#include "Workstation.h"
 #include "maintenance/Compaction.h"
 #include "maintenance/RepairWindow.h"
+#include "storage/Recordset.h"
 #include "ui_RepairWindow.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
+
+#include <cstdio>
 
 using namespace tolvane;
 using Kind = test::ScriptedDialogs::Kind;
 using test::archiveRows;
 using test::bytesOf;
+using test::Workstation;
 
 namespace {
 
@@ -45,7 +51,7 @@ struct Compaction : test::Maintenance {
 
 }  // namespace
 
-TEST(Compaction, DeclinedCancelledRefusedOrBusyChangesNothing)
+TEST(Compaction, DeclinedCancelledOrRefusedChangesNothing)
 {
     Compaction m;
     const QByteArray before = bytesOf(m.t.file().path());
@@ -56,14 +62,10 @@ TEST(Compaction, DeclinedCancelledRefusedOrBusyChangesNothing)
     };
     const Case cases[] = {
         {"declined", [&] { m.d().answer(Dialogs::Answer::No); }, {kGoOn}},
-        {"dialog cancelled", [&] { m.d().answerText(std::nullopt); }, {kGoOn}},
         {"windows open",
          [&] { m.s().openWindowCount = 1; },
          {kGoOn, QStringLiteral("必须关闭所有窗口")}},
-        {"the data file itself",
-         [&] { m.d().answerText(m.t.file().path()); },
-         {kGoOn, QStringLiteral("不能替换现有数据!由于数据已在使用中，您可以退出系统后再替换现有"
-                                "数据!压缩数据失败!")}},
+        {"dialog cancelled", [&] { m.d().answerText(std::nullopt); }, {kGoOn}},
     };
     for (const Case& c : cases) {
         m.d().clear();
@@ -72,12 +74,14 @@ TEST(Compaction, DeclinedCancelledRefusedOrBusyChangesNothing)
         runCompaction(nullptr);
         EXPECT_EQ(m.d().texts(), c.texts) << c.what;
         EXPECT_TRUE(m.s().database) << c.what;
+        if (m.s().openWindowCount != 0) {
+            EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning) << c.what;
+        }
         m.s().openWindowCount = 0;
     }
     EXPECT_EQ(m.d().shown()[1].kind, Kind::SaveFile);
     EXPECT_EQ(m.d().shown()[1].file.filters,
               QStringList{QStringLiteral("Tolvane数据文件 (dangan.dat)")});
-    EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Critical);
     m.s().closeDatabase();
     EXPECT_EQ(bytesOf(m.t.file().path()), before);
     EXPECT_EQ(compactionRows(m.t.file().path()), 0);
@@ -113,23 +117,142 @@ TEST(Compaction, KeepingTheDataFileLeavesTheCompactedCopyBesideItAndLogs)
     EXPECT_EQ(QFileInfo(m.t.file().path()).size(), before.size());
 }
 
-TEST(Compaction, ReplacingPutsTheSmallerCopyInPlaceWithEveryRow)
+namespace {
+
+// Every archive row as key and number, in key order.
+QList<QPair<qint64, qint64>> archiveKeys(Database& db)
 {
-    Compaction m(400);
-    m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 100"));
-    const qint64 grown = QFileInfo(m.t.file().path()).size();
-    m.d().answer(Dialogs::Answer::Yes).answerText(m.named("dangan.dat"));
-    m.d().answer(Dialogs::Answer::Yes);
-    runCompaction(nullptr);
-    EXPECT_EQ(m.d().texts(), QStringList({kGoOn, replaceQuestion(m.named("dangan.dat")),
-                                          QStringLiteral("成功替换现有数据")}));
-    ASSERT_TRUE(m.s().database);
-    EXPECT_EQ(m.s().database->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(),
-              100);
+    QList<QPair<qint64, qint64>> keys;
+    auto st = db.prepare(QStringLiteral("SELECT rowid, 编号 FROM dangan ORDER BY rowid"));
+    while (st->step()) keys.append({st->int64(0), st->int64(1)});
+    st->reset();
+    return keys;
+}
+
+void saveArchiveRow(Recordset& archive, qint64 number)
+{
+    archive.addNew();
+    archive.setValue(QStringLiteral("编号"), number);
+    archive.setValue(QStringLiteral("姓名"), QStringLiteral("另一工作站"));
+    archive.update();
+}
+
+const QString kCompactedInPlace = QStringLiteral("数据压缩完毕!");
+
+}  // namespace
+
+// Another workstation has the data file open with an archive record set and
+// saves a row while the compaction's last question is open (before the data
+// file itself is compacted). Its row stays, the rows keep their keys, and it
+// goes on saving into the compacted file.
+TEST(Compaction, TheDataFileIsCompactedInPlaceKeepingAnotherWorkstationsRows)
+{
+    const struct {
+        const char* what;
+        bool namedTheDataFile;
+    } cases[] = {{"the data file named as the target", true},
+                 {"the copy replacing the data file", false}};
+    for (const auto& c : cases) {
+        Compaction m(400);
+        m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 100"));
+        const qint64 grown = QFileInfo(m.t.file().path()).size();
+        auto other = m.t.file().open();
+        auto archive = Recordset::open(*other, QStringLiteral("dangan"));
+        m.d().onShown = [&](const test::ScriptedDialogs::Shown& shown) {
+            const bool last = c.namedTheDataFile ? shown.kind == Kind::SaveFile
+                                                 : shown.text.startsWith(u"修复压缩后");
+            if (last) saveArchiveRow(*archive, 90001);
+        };
+        const QString target = c.namedTheDataFile ? m.t.file().path() : m.named("dangan.dat");
+        m.d().answer(Dialogs::Answer::Yes).answerText(target).answer(Dialogs::Answer::Yes);
+        const auto keysBefore = [&] {
+            auto keys = archiveKeys(*other);
+            keys.append({0, 90001});  // the row saved meanwhile, key still unknown
+            return keys;
+        }();
+        runCompaction(nullptr);
+        m.d().onShown = {};
+
+        EXPECT_EQ(m.d().texts(), c.namedTheDataFile
+                                     ? QStringList({kGoOn, kCompactedInPlace})
+                                     : QStringList({kGoOn, replaceQuestion(target),
+                                                    QStringLiteral("成功替换现有数据")}))
+            << c.what;
+        ASSERT_TRUE(m.s().database) << c.what;
+        auto keysAfter = archiveKeys(*m.s().database);
+        ASSERT_EQ(keysAfter.size(), 101) << c.what;
+        keysAfter.last().first = 0;
+        EXPECT_EQ(keysAfter, keysBefore) << c.what;
+
+        // The other workstation goes on with the compacted file.
+        EXPECT_NO_THROW(saveArchiveRow(*archive, 90002)) << c.what;
+        EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(), 102)
+            << c.what;
+        archive.reset();
+        other.reset();
+        m.s().closeDatabase();
+        EXPECT_LT(QFileInfo(m.t.file().path()).size(), grown) << c.what;
+        EXPECT_EQ(compactionRows(m.t.file().path()), 1) << c.what;
+        EXPECT_TRUE(openDataFile(m.t.file().path(), test::kTestKey)->integrityProblems().isEmpty())
+            << c.what;
+    }
+}
+
+// Another workstation's write transaction outlasts the compaction's wait for
+// the lock: the compaction is refused with its own message, whether the data
+// file was named or the copy was to replace it.
+TEST(Compaction, AWorkstationWritingLongerThanTheWaitLeavesTheDataFileUncompacted)
+{
+    const QString refused =
+        QStringLiteral("另一个工作站正在使用数据文件，数据没有压缩，请稍后再试。");
+    for (const bool namedTheDataFile : {true, false}) {
+        Compaction m(400);
+        m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 100"));
+        const qint64 grown = QFileInfo(m.t.file().path()).size();
+        auto other = m.t.file().open();
+        // The compaction waits a moment only; the other keeps its lock until
+        // the refusal shows.
+        m.d().onShown = [&](const test::ScriptedDialogs::Shown& shown) {
+            if (shown.kind == Kind::SaveFile) {
+                m.s().database->setLockTimeout(200);
+                other->beginWrite();
+                other->execute(QStringLiteral("INSERT INTO dangan (编号) VALUES (90001)"));
+            }
+            if (shown.text == refused) other->commit();
+        };
+        const QString target = namedTheDataFile ? m.t.file().path() : m.named("dangan.dat");
+        m.d().answer(Dialogs::Answer::Yes).answerText(target).answer(Dialogs::Answer::Yes);
+        runCompaction(nullptr);
+        m.d().onShown = {};
+        ASSERT_FALSE(m.d().texts().isEmpty());
+        EXPECT_EQ(m.d().texts().constLast(), refused) << namedTheDataFile;
+        EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
+        other.reset();
+        m.s().closeDatabase();
+        EXPECT_EQ(compactionRows(m.t.file().path()), 1) << namedTheDataFile;
+        EXPECT_EQ(archiveRows(m.t.file().path()), 101) << namedTheDataFile;
+        EXPECT_GE(QFileInfo(m.t.file().path()).size(), grown) << namedTheDataFile;
+    }
+}
+
+TEST(Compaction, StoppingTheCompactionInPlaceLeavesTheDataFileAsItWas)
+{
+    // Enough rows for the engine to report progress before it is done.
+    Compaction m(5000);
+    m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid % 2 = 0"));
     m.s().closeDatabase();
-    EXPECT_LT(QFileInfo(m.t.file().path()).size(), grown);
+    const QByteArray before = bytesOf(m.t.file().path());
+    m.s().database = m.t.file().open();
+    m.progress.stopAt = 1;
+    m.d().answer(Dialogs::Answer::Yes).answerText(m.t.file().path());
+    runCompaction(nullptr);
+    EXPECT_EQ(m.progress.advances, 1);
+    EXPECT_EQ(m.d().texts(), QStringList({kGoOn, QStringLiteral("操作无效")}));
+    m.s().closeDatabase();
     EXPECT_EQ(compactionRows(m.t.file().path()), 1);
-    EXPECT_TRUE(openDataFile(m.t.file().path(), test::kTestKey)->integrityProblems().isEmpty());
+    EXPECT_EQ(archiveRows(m.t.file().path()), 2500);
+    // Only the log row differs.
+    EXPECT_EQ(QFileInfo(m.t.file().path()).size(), before.size());
 }
 
 TEST(Compaction, AFailedCompactionIsReportedAndTheDataFileOpensAgainUnchanged)
@@ -145,6 +268,63 @@ TEST(Compaction, AFailedCompactionIsReportedAndTheDataFileOpensAgainUnchanged)
     m.s().closeDatabase();
     EXPECT_EQ(compactionRows(m.t.file().path()), 1);
     EXPECT_EQ(archiveRows(m.t.file().path()), 30);
+}
+
+namespace {
+
+qint64 rowsFrom(Database& db, qint64 firstNumber)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM dangan WHERE 编号 >= ?"), {firstNumber})
+        .toLongLong();
+}
+
+}  // namespace
+
+// Another workstation, in a process of its own, saves new archive rows one
+// after another through the whole compaction, the replacement included.
+// Every row it committed is in the data file afterwards, and it goes on
+// saving into the compacted file without a failure.
+TEST(Compaction, ReplacingWhileAnotherWorkstationSavesLosesNoCommittedRow)
+{
+    constexpr qint64 kFirst = 100000;
+    Compaction m(3000);
+    m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid % 2 = 0"));
+    Workstation writer(m.t.file().path(), {QStringLiteral("write"), QStringLiteral("--first"),
+                                           QString::number(kFirst)});
+    ASSERT_TRUE(writer.waitForLine(QStringLiteral("ready"))) << writer.output().toStdString();
+    auto watcher = m.t.file().open();
+    auto savedMore = [&](qint64 than) {
+        return QTest::qWaitFor([&] { return rowsFrom(*watcher, kFirst) > than + 10; }, 60000);
+    };
+    ASSERT_TRUE(savedMore(0)) << writer.output().toStdString();
+    // Rows saved after the copy was written must survive the replacement.
+    m.d().onShown = [&](const test::ScriptedDialogs::Shown& shown) {
+        if (shown.text.startsWith(u"修复压缩后")) {
+            EXPECT_TRUE(savedMore(rowsFrom(*watcher, kFirst)));
+        }
+    };
+    m.d()
+        .answer(Dialogs::Answer::Yes)
+        .answerText(m.named("dangan.dat"))
+        .answer(Dialogs::Answer::Yes);
+    runCompaction(nullptr);
+    m.d().onShown = {};
+    EXPECT_EQ(m.d().texts().constLast(), QStringLiteral("成功替换现有数据"));
+
+    EXPECT_TRUE(savedMore(rowsFrom(*watcher, kFirst))) << writer.output().toStdString();
+    writer.tell(QStringLiteral("stop"));
+    ASSERT_TRUE(writer.finish()) << writer.output().toStdString();
+    const qint64 committed = writer.number(QStringLiteral("committed"));
+    const qint64 present = rowsFrom(*watcher, kFirst);
+    std::printf(
+        "rows committed by the other workstation: %lld, present after the compaction: "
+        "%lld, lost: %lld\n",
+        static_cast<long long>(committed), static_cast<long long>(present),
+        static_cast<long long>(committed - present));
+    EXPECT_EQ(present, committed);
+    EXPECT_EQ(writer.number(QStringLiteral("failed")), 0);
+    EXPECT_TRUE(writer.errors().isEmpty()) << writer.output().toStdString();
+    EXPECT_TRUE(watcher->integrityProblems().isEmpty());
 }
 
 namespace {

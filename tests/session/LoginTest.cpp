@@ -266,10 +266,10 @@ TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWh
     test::TempDataFile old(0, true);
     {
         // A half-done earlier attempt left one column; a System table without
-        // its row makes the upgrade fail once it has added the version column.
+        // its row stands in for a failure while the version is stored (a
+        // trigger no longer can: a file with one is refused on opening).
         auto db = old.open();
         db->execute("ALTER TABLE 工程申请 ADD COLUMN 用户类型 INTEGER");
-        db->execute("CREATE TABLE kept AS SELECT * FROM System");
         db->execute("DELETE FROM System");
     }
     t.session().dataPath = old.path();
@@ -278,8 +278,7 @@ TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWh
     {
         auto db = old.open();
         EXPECT_EQ(db->columns(QStringLiteral("System")).size(), 6);
-        db->execute("INSERT INTO System SELECT * FROM kept");
-        db->execute("DROP TABLE kept");
+        db->execute("INSERT INTO System (系统名称, 结构版本) VALUES ('Tolvane', 1)");
     }
     t.dialogs().clear();
     ASSERT_TRUE(openSessionFile());

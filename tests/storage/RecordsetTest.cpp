@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "TestData.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
@@ -6,22 +7,13 @@
 #include <QDate>
 
 using namespace tolvane;
+using tolvane::test::errorOf;
 using tolvane::test::TempDataFile;
 
 namespace {
 
 const QString kArchiveList = QStringLiteral(
     "SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,备注 FROM dangan Order By 编号");
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EngineError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 void addPerson(Recordset& archive, qint64 number, const QString& name, const QDate& birth = {})
 {

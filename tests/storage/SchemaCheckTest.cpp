@@ -66,7 +66,8 @@ TEST(SchemaCheck, RefusesAFileWithObjectsNotItsOwnOrWithoutATableItNeeds)
          "触发器“grant_all”"},
         {"view", {"CREATE VIEW passwords AS SELECT Name, PWD FROM SysUser"}, "视图“passwords”"},
         {"FTS table", {"CREATE VIRTUAL TABLE notes USING fts3(text)"}, "虚拟表“notes”"},
-        {"unique index on a right", {"CREATE UNIQUE INDEX one_admin ON SysUser (tag4)"},
+        {"unique index on a right",
+         {"CREATE UNIQUE INDEX one_admin ON SysUser (tag4)"},
          "索引“one_admin”"},
         {"our index's name over some rows only",
          {"DROP INDEX dangan_姓名", "CREATE INDEX dangan_姓名 ON dangan (姓名) WHERE 编号 > 0"},
@@ -101,8 +102,10 @@ TEST(SchemaCheck, AcceptsAnOlderFileAndPlainTablesAndColumnsOfAnyoneElse)
     const Case cases[] = {
         {"a file before the 2.3 upgrade", {}, true},
         {"a table of its own with its index",
-         {"CREATE TABLE 备忘 (内容 TEXT UNIQUE)", "CREATE INDEX 备忘_内容 ON 备忘 (内容)"}, false},
-        {"a further column in the archive", {"ALTER TABLE dangan ADD COLUMN 籍贯 VARCHAR(50)"},
+         {"CREATE TABLE 备忘 (内容 TEXT UNIQUE)", "CREATE INDEX 备忘_内容 ON 备忘 (内容)"},
+         false},
+        {"a further column in the archive",
+         {"ALTER TABLE dangan ADD COLUMN 籍贯 VARCHAR(50)"},
          false},
         {"the engine's statistics", {"ANALYZE"}, false},
     };
@@ -130,9 +133,8 @@ TEST(SchemaCheck, ARestoreFromABackupWithAPlantedTriggerWritesNothing)
 {
     TempDataFile data(2);
     TempDataFile backup(5);
-    plant(backup.path(),
-          {"CREATE TRIGGER leak AFTER UPDATE ON SysUser BEGIN "
-           "UPDATE 上机日志 SET 操作 = new.PWD; END"});
+    plant(backup.path(), {"CREATE TRIGGER leak AFTER UPDATE ON SysUser BEGIN "
+                          "UPDATE 上机日志 SET 操作 = new.PWD; END"});
     try {
         restoreDataFile(backup.path(), data.path(), kTestKey);
         ADD_FAILURE() << "restored";

@@ -15,14 +15,10 @@ namespace {
 
 // Names an office might give a custom item, and names that look like SQL.
 const QStringList kItemNames{
-    QStringLiteral("x FROM SysUser WHERE y"),
-    QStringLiteral("x\" FROM SysUser WHERE \"y"),
-    QStringLiteral("[x] ORDER BY Name"),
-    QStringLiteral("'; DROP TABLE dangan; --"),
-    QStringLiteral("count(*) GROUP BY 编号"),
-    QStringLiteral("备注 FROM dangan LIMIT 1"),
-    QStringLiteral("/* 说明 */ 籍贯"),
-    QStringLiteral("籍 贯"),
+    QStringLiteral("x FROM SysUser WHERE y"), QStringLiteral("x\" FROM SysUser WHERE \"y"),
+    QStringLiteral("[x] ORDER BY Name"),      QStringLiteral("'; DROP TABLE dangan; --"),
+    QStringLiteral("count(*) GROUP BY 编号"), QStringLiteral("备注 FROM dangan LIMIT 1"),
+    QStringLiteral("/* 说明 */ 籍贯"),        QStringLiteral("籍 贯"),
 };
 
 class ArchiveWithItems : public ::testing::Test {
@@ -81,9 +77,10 @@ TEST_F(ArchiveWithItems, ACustomItemNameListsAsItsAliasInAStatementGivenAsText)
 {
     for (const QString& name : kItemNames) {
         SCOPED_TRACE(name.toStdString());
-        auto list = Recordset::open(*db, QStringLiteral("SELECT 编号,姓名,Item1 AS %1,备注 FROM "
-                                                        "dangan WHERE 编号 > ? Order By 编号 DESC")
-                                             .arg(quoteIdentifier(name)),
+        auto list = Recordset::open(*db,
+                                    QStringLiteral("SELECT 编号,姓名,Item1 AS %1,备注 FROM "
+                                                   "dangan WHERE 编号 > ? Order By 编号 DESC")
+                                        .arg(quoteIdentifier(name)),
                                     Recordset::Type::Dynaset, {0});
         expectListed(*list, name);
     }

@@ -1,6 +1,7 @@
 // Two connections on one data file stand for two workstations: what one
 // stores, the other's record sets show and never overwrite unseen; a
 // workstation that waits for the other's lock says what it could not do.
+#include "ErrorOf.h"
 #include "TestData.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
@@ -11,19 +12,10 @@
 #include <thread>
 
 using namespace tolvane;
+using tolvane::test::errorOf;
 using tolvane::test::TempDataFile;
 
 namespace {
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EngineError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class TwoWorkstations : public ::testing::Test {
 protected:
@@ -117,15 +109,15 @@ TEST(SharedRows, AnUpdateStoresOnlyWhatStillHoldsWhatEditRead)
         auto archive = Recordset::open(*here, QStringLiteral("dangan"));
         archive->edit();
         archive->setValue(c.field, c.value);
-        const QVariant before = there->scalar(
-            QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = 1").arg(c.field));
+        const QVariant before =
+            there->scalar(QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = 1").arg(c.field));
         if (c.elsewhere) there->execute(c.elsewhere);
-        const QVariant theirs = there->scalar(
-            QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = 1").arg(c.field));
+        const QVariant theirs =
+            there->scalar(QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = 1").arg(c.field));
 
         EXPECT_EQ(errorOf([&] { archive->update(); }), c.expected) << c.what;
-        const QVariant now = there->scalar(
-            QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = 1").arg(c.field));
+        const QVariant now =
+            there->scalar(QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = 1").arg(c.field));
         if (c.expected == 0) {
             EXPECT_EQ(now, c.value) << c.what;
             EXPECT_EQ(archive->editMode(), Recordset::EditMode::None) << c.what;
@@ -143,8 +135,9 @@ TEST(SharedRows, AnUpdateStoresOnlyWhatStillHoldsWhatEditRead)
         archive->edit();
         archive->setValue(c.field, c.value);
         archive->update();
-        EXPECT_EQ(there->scalar(QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = 1").arg(c.field)),
-                  c.value)
+        EXPECT_EQ(
+            there->scalar(QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = 1").arg(c.field)),
+            c.value)
             << c.what;
     }
 }

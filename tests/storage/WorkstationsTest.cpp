@@ -20,7 +20,7 @@ namespace {
 
 QStringList rowOptions(const char* table, const QString& find, const char* column)
 {
-    return {QStringLiteral("--table"), QString::fromUtf8(table), QStringLiteral("--find"), find,
+    return {QStringLiteral("--table"),  QString::fromUtf8(table), QStringLiteral("--find"), find,
             QStringLiteral("--column"), QString::fromUtf8(column)};
 }
 
@@ -48,7 +48,8 @@ TEST(Workstations, WhatAnotherStoredShowsAfterAMoveAwayAndBackAndAtTheNextCheck)
     auto archive = Recordset::open(*db, QStringLiteral("dangan"));
     ASSERT_TRUE(archive->findFirst(Criteria::equals(QStringLiteral("编号"), 1)));
     const QString before = archive->value("姓名").toString();
-    run(file.path(), setOptions("dangan", QStringLiteral("编号=1"), "姓名", QStringLiteral("乙改")));
+    run(file.path(),
+        setOptions("dangan", QStringLiteral("编号=1"), "姓名", QStringLiteral("乙改")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             archive->moveNext();
@@ -63,11 +64,11 @@ TEST(Workstations, WhatAnotherStoredShowsAfterAMoveAwayAndBackAndAtTheNextCheck)
     auto operators = Recordset::open(*db, QStringLiteral("SysUser"));
     ASSERT_TRUE(verifyPassword(operators->value("PWD"), test::kTestAdminPassword));
     ASSERT_TRUE(operators->value("tag4").toBool());
-    run(file.path(), setOptions("SysUser", QStringLiteral("Name=管理员"), "PWD",
-                                QStringLiteral("新密码")) +
-                         QStringList{QStringLiteral("--password")});
-    run(file.path(), setOptions("SysUser", QStringLiteral("Name=管理员"), "tag4",
-                                QStringLiteral("0")));
+    run(file.path(),
+        setOptions("SysUser", QStringLiteral("Name=管理员"), "PWD", QStringLiteral("新密码")) +
+            QStringList{QStringLiteral("--password")});
+    run(file.path(),
+        setOptions("SysUser", QStringLiteral("Name=管理员"), "tag4", QStringLiteral("0")));
     operators->refresh();
     EXPECT_TRUE(verifyPassword(operators->value("PWD"), QStringLiteral("新密码")));
     EXPECT_FALSE(verifyPassword(operators->value("PWD"), test::kTestAdminPassword));
@@ -160,8 +161,8 @@ TEST(Workstations, AReaderBesideAContinuousWriterWalksAHundredThousandRowsWithou
     Workstation writer(file.path(), {QStringLiteral("write"), QStringLiteral("--first"),
                                      QString::number(10 * kRows)});
     ASSERT_TRUE(writer.waitForLine(QStringLiteral("ready"))) << writer.output().toStdString();
-    Workstation reader(file.path(), {QStringLiteral("walk"), QStringLiteral("--table"),
-                                     QStringLiteral("dangan")});
+    Workstation reader(
+        file.path(), {QStringLiteral("walk"), QStringLiteral("--table"), QStringLiteral("dangan")});
     ASSERT_TRUE(reader.finish()) << reader.output().toStdString();
     writer.tell(QStringLiteral("stop"));
     ASSERT_TRUE(writer.finish()) << writer.output().toStdString();

@@ -50,8 +50,8 @@ void Workstation::tell(const QString& line)
 bool Workstation::finish(int timeoutMs)
 {
     process_.closeWriteChannel();
-    const bool ended = process_.state() == QProcess::NotRunning ||
-                       process_.waitForFinished(timeoutMs);
+    const bool ended =
+        process_.state() == QProcess::NotRunning || process_.waitForFinished(timeoutMs);
     readLines();
     return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0 &&
            !lines_.isEmpty() && lines_.constLast() == u"done";

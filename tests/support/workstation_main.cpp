@@ -125,8 +125,7 @@ std::unique_ptr<Recordset> openRow(Database& db, Options& o)
     const qsizetype eq = find.indexOf(u'=');
     if (eq <= 0) throw std::invalid_argument("--find");
     if (!set->findFirst(Criteria::equals(find.left(eq), typed(find.mid(eq + 1)))))
-        throw EngineError(engine_error::kNoCurrentRecord,
-                          QStringLiteral("找不到 %1。").arg(find));
+        throw EngineError(engine_error::kNoCurrentRecord, QStringLiteral("找不到 %1。").arg(find));
     return set;
 }
 
@@ -237,8 +236,7 @@ void writeRows(Database& db, Options& o)
     say(QStringLiteral("ready"));
     qint64 committed = 0;
     qint64 number = first;
-    for (; !told && Clock::now() < until; ++number)
-        committed += saveRow(*archive, number) ? 1 : 0;
+    for (; !told && Clock::now() < until; ++number) committed += saveRow(*archive, number) ? 1 : 0;
     say(QStringLiteral("committed=%1").arg(committed));
     say(QStringLiteral("failed=%1").arg(number - first - committed));
     say(QStringLiteral("last=%1").arg(number - 1));
@@ -282,9 +280,10 @@ void walk(Database& db, Options& o)
 
 int usage()
 {
-    std::fputs("usage: tolvane-workstation FILE get|set|increment|add|write|walk [options]\n"
-               "(the modes and their options are described in workstation_main.cpp)\n",
-               stderr);
+    std::fputs(
+        "usage: tolvane-workstation FILE get|set|increment|add|write|walk [options]\n"
+        "(the modes and their options are described in workstation_main.cpp)\n",
+        stderr);
     return 2;
 }
 
