@@ -36,8 +36,9 @@ namespace tolvane {
 //   the fields set since, and only while the stored row still holds what
 //   edit() read in those fields. Otherwise it stores nothing and fails with
 //   3197 (changed by another workstation) or 3167 (deleted); the pending
-//   change stays, so a window keeps the operator's values. cancelUpdate()
-//   then refresh() shows the stored row; edit() starts over from it.
+//   change stays, so a window keeps the operator's values. After
+//   cancelUpdate() the row shows its stored values (read anew); edit()
+//   starts over from them.
 // - A read that waits for another workstation's write longer than the lock
 //   timeout fails with 3187; a write with 3218, having stored nothing.
 class Recordset {

@@ -365,14 +365,16 @@ int SqlCipherDatabase::onBusy(void* state, int attempts)
 {
     auto& c = *static_cast<ConnectionState*>(state);
     const Clock::time_point now = Clock::now();
-    if (attempts == 0 && !c.waiting) c.waitingSince = now;
+    // Each lock the call asks for is waited for on its own, as the engine's
+    // own timeout does.
+    if (attempts == 0) c.waitingSince = now;
     c.waiting = true;
     const auto waited = now - c.waitingSince;
-    if (waited >= c.timeout) return 0;
     if (!c.noticed && waited >= std::chrono::milliseconds(kWaitNoticeMs)) {
         c.noticed = true;
         notifyWaiting(true);
     }
+    if (waited >= c.timeout) return 0;
     const std::chrono::microseconds poll{std::min(100 << std::min(attempts, 3), kLongestPoll)};
     std::this_thread::sleep_for(poll);
     return 1;
@@ -395,6 +397,8 @@ std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::open(const QString& path, 
         }
     }
     if (st) sqlite3_finalize(st);
+    db->state_->endWait();
+    if (isLockCode(rc)) throw lockedByOtherWorkstation(true);
     if (rc == SQLITE_NOTADB)
         throw looksEncrypted(path) ? invalidPassword() : unrecognizedFormat(path);
     if (rc != SQLITE_OK) throw sqliteError(raw, rc);
