@@ -2,7 +2,7 @@
 // buttons: preview, print, selection print and export.
 #include "ListWindowFixture.h"
 #include "Modal.h"
-#include "TabOrder.h"
+#include "TabChain.h"
 #include "query/ColumnChooser.h"
 #include "query/ListFill.h"
 #include "session/PrintOut.h"

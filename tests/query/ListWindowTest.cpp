@@ -1,7 +1,7 @@
 // The list window: its controls, one instance, empty fills, sorting, record
 // details, the current list of the pop-up menu and showRecordList.
 #include "ListWindowFixture.h"
-#include "TabOrder.h"
+#include "TabChain.h"
 #include "query/ListFill.h"
 #include "session/OperationLog.h"
 #include "ui/ListTable.h"

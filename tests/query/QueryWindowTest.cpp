@@ -2,7 +2,7 @@
 // hand-over of large results to the list window, clear, view, keys and the
 // double-click.
 #include "FakeMainFrame.h"
-#include "TabOrder.h"
+#include "TabChain.h"
 #include "TestData.h"
 #include "Typing.h"
 #include "query/ListView.h"

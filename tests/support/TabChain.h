@@ -7,21 +7,28 @@
 
 namespace tolvane::test {
 
-// The object names of the controls Tab reaches in window, in order, joined by
-// spaces. Parts Qt builds inside its own widgets (a spin box's line edit, a
-// tab widget's tab bar and its scroll buttons) are left out.
+// The object names of window's controls in the order Tab visits them. The
+// parts inside a control (a drop-down's text box, a date picker's text, the
+// tab strip and its scroll buttons) go with their control and are left out,
+// and so do widgets of other windows.
+inline QStringList tabOrder(const QWidget* window)
+{
+    auto isPart = [](const QWidget* w) {
+        return w->objectName().isEmpty() || w->objectName().startsWith(u"qt_") ||
+               qobject_cast<const QTabBar*>(w->parentWidget());
+    };
+    QStringList names;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && !isPart(w)) names << w->objectName();
+    }
+    return names;
+}
+
+// The same, joined by spaces, for comparing with a written chain.
 inline std::string tabChain(QWidget& window)
 {
-    QStringList names;
-    for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain()) {
-        if (w->window() != &window || !(w->focusPolicy() & Qt::TabFocus)) continue;
-        const QString name = w->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
-            qobject_cast<QTabBar*>(w->parentWidget()))
-            continue;
-        names << name;
-    }
-    return names.join(QLatin1Char(' ')).toStdString();
+    return tabOrder(&window).join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace tolvane::test
