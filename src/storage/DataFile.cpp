@@ -1,6 +1,7 @@
 #include "DataFile.h"
 
 #include "EngineError.h"
+#include "PostgresDatabase.h"
 #include "Schema.h"
 #include "SchemaCheck.h"
 #include "SqlCipherDatabase.h"
@@ -13,21 +14,44 @@
 
 namespace tolvane {
 
+bool isServerAddress(const QString& path)
+{
+    return path.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
+           path.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+}
+
 std::unique_ptr<Database> openDataFile(const QString& path, const QString& key)
 {
-    auto db = SqlCipherDatabase::open(path, key);
+    auto db = openDataFileAsIs(path, key);
     schema::requireOwnStructure(*db);
     return db;
 }
 
 std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& key)
 {
+    if (isServerAddress(path)) return PostgresDatabase::open(path);
     return SqlCipherDatabase::open(path, key);
 }
+
+namespace {
+
+void createOnServer(const QString& address, const QString& initialPassword, bool beforeUpgrade)
+{
+    auto db = PostgresDatabase::openEmpty(address);
+    for (const schema::TableSchema& table : schema::tables())
+        if (db->hasTable(table.name))
+            throw EngineError(engine_error::kFileInUse,
+                              QStringLiteral("服务器“%1”上已经有本程序的表“%2”。")
+                                  .arg(PostgresDatabase::shownAddress(address), table.name));
+    schema::createTables(*db, initialPassword, beforeUpgrade);
+}
+
+}  // namespace
 
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade)
 {
+    if (isServerAddress(path)) return createOnServer(path, initialPassword, beforeUpgrade);
     if (QFileInfo::exists(path)) throw fileAlreadyExists(path);
     const QString temporary = path + QStringLiteral(".new");
     QFile::remove(temporary);

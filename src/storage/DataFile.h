@@ -6,6 +6,10 @@
 
 namespace tolvane {
 
+// True when path names a database server (postgresql://… or postgres://…)
+// rather than a data file.
+bool isServerAddress(const QString& path);
+
 // Opens an existing data file (shared, writable). Fails with 3024 for a
 // missing file, 3031 for a wrong key, 3343 for a file that is not a data file,
 // and with 3428 for a file whose objects are not the program's own (a
@@ -20,7 +24,9 @@ std::unique_ptr<Database> openDataFile(const QString& path, const QString& key);
 std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& key);
 
 // Writes a new data file with every table and its fixed rows. The file is
-// built under a temporary name and renamed into place when complete.
+// built under a temporary name and renamed into place when complete. At a
+// server address the tables are laid out in one transaction in the
+// database's schema, which must hold none of the program's tables yet.
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade = false);
 
