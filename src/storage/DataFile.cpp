@@ -80,9 +80,9 @@ bool copyDataFile(const QString& source, const QString& target, const QString& k
 bool restoreDataFile(const QString& source, const QString& target, const QString& key,
                      const EngineProgress& progress)
 {
-    auto from = SqlCipherDatabase::open(source, key);
+    auto from = openDataFileAsIs(source, key);
     schema::requireOwnStructure(*from);
-    auto into = SqlCipherDatabase::open(target, key);
+    auto into = openDataFileAsIs(target, key);
     return into->copyFrom(*from, progress);
 }
 

@@ -664,6 +664,9 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::connect(const QString& addre
             throw EngineError(kFileNotFound, QStringLiteral("服务器上没有数据库“%1”。").arg(shown));
         throw serverUnreachable(shown, message);
     }
+    // Notices (a cascade, a skipped table) tell nothing the program acts on;
+    // failures come as errors.
+    PQsetNoticeProcessor(c->conn, [](void*, const char*) {}, nullptr);
     std::unique_ptr<PostgresDatabase> db(new PostgresDatabase(c));
     c->setUp();
     const Result schema = c->query(QStringLiteral("SELECT current_schema()"));
@@ -696,7 +699,16 @@ void PostgresDatabase::beginWrite()
 {
     if (c_->depth == 0) {
         if (c_->consistentRead) throw readOnly();
-        c_->simple(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(c_->lockKey), false);
+        try {
+            c_->simple(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(c_->lockKey), false);
+        } catch (const EngineError&) {
+            // The lock not got ends the transaction just begun.
+            if (c_->conn && PQstatus(c_->conn) == CONNECTION_OK &&
+                PQtransactionStatus(c_->conn) != PQTRANS_IDLE)
+                silently("the wait's own failure is what the caller is told",
+                         [&] { c_->simple(QStringLiteral("ROLLBACK"), false); });
+            throw;
+        }
     }
     ++c_->depth;
 }

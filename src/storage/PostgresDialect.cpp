@@ -63,6 +63,16 @@ std::vector<Token> tokens(const QString& sql)
         } else if (c == u'"') {
             j = until(i, u'"');
             kind = Token::Quoted;
+        } else if (c == u'$' && (j < n && (sql[j] == u'$' || isWordStart(sql[j])))) {
+            // A dollar-quoted string: $tag$ … $tag$.
+            qsizetype k = j;
+            while (k < n && sql[k] != u'$' && isWordStart(sql[k])) ++k;
+            if (k < n && sql[k] == u'$') {
+                const QString tag = sql.mid(i, k - i + 1);
+                const qsizetype end = sql.indexOf(tag, k + 1);
+                j = end < 0 ? n : end + tag.size();
+                kind = Token::String;
+            }
         } else if (c == u'?') {
             kind = Token::Param;
         } else if (c.isDigit()) {
@@ -167,7 +177,12 @@ private:
                 break;
             }
             case Token::Word:
-                if (isWord(t, "LIKE")) {
+                if ((t.text == u"X" || t.text == u"x") && i + 1 < to && ts_[i + 1].kind == Token::String) {
+                    // A blob literal X'…' (on the server X'…' is a bit string).
+                    out_[i].clear();
+                    out_[i + 1] = QStringLiteral("'\\x") + ts_[i + 1].text.mid(1) + QStringLiteral("::bytea");
+                    ++i;
+                } else if (isWord(t, "LIKE")) {
                     like(i);
                 } else if (isWord(t, "LIMIT")) {
                     const size_t sign = nextSignificant(ts_, i);

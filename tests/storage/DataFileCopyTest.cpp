@@ -20,6 +20,7 @@ qint64 rows(Database& db)
 
 TEST(DataFileCopy, FinishesWhileAnotherWorkstationCommitsBetweenEverySteps)
 {
+    TOLVANE_SKIP_ON_SERVER("page copies of a data file");
     test::TempDataFile file(3000);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("copy.dat"));
@@ -45,6 +46,7 @@ TEST(DataFileCopy, FinishesWhileAnotherWorkstationCommitsBetweenEverySteps)
 
 TEST(DataFileCopy, CompactedCopyReplacesTheTargetWholeOrLeavesItAlone)
 {
+    TOLVANE_SKIP_ON_SERVER("page copies of a data file");
     test::TempDataFile file(50);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("compact.dat"));

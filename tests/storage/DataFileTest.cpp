@@ -30,6 +30,7 @@ int openErrorNumber(const QString& path, const QString& key)
 
 TEST(DataFile, RefusesMissingGarbageAndWrongKeyEachWithItsOwnError)
 {
+    TOLVANE_SKIP_ON_SERVER("a file on disk: missing, garbage, wrong key");
     TempDataFile file;
     const QString text = file.folder() + QStringLiteral("/说明.txt");
     QFile f(text);
@@ -51,6 +52,7 @@ TEST(DataFile, RefusesMissingGarbageAndWrongKeyEachWithItsOwnError)
 
 TEST(DataFile, OpensInTheStandardShellWithOnlyTheKey)
 {
+    TOLVANE_SKIP_ON_SERVER("the encrypted file format");
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
     if (shell.isEmpty()) GTEST_SKIP() << "sqlcipher shell not installed";
     TempDataFile file(3);

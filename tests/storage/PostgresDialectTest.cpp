@@ -38,6 +38,7 @@ TEST(PostgresDialect, StatementsReadAsTheServerReadsThem)
         {"SELECT 1 WHERE 姓名 NOT LIKE ?", R"(SELECT 1 WHERE CAST("姓名" AS text) NOT ILIKE $1)"},
         {"SELECT rowid FROM dangan ORDER BY rowid LIMIT -1 OFFSET 5",
          R"(SELECT rowid FROM "dangan" ORDER BY rowid LIMIT ALL OFFSET 5)"},
+        {"UPDATE dangan SET 照片 = X'0aff'", R"(UPDATE "dangan" SET 照片 = '\x0aff'::bytea)"},
         // An INSERT into a table with a row key gives the key back.
         {"INSERT INTO dangan (编号) VALUES (?)", R"(INSERT INTO "dangan" ("编号") VALUES ($1) RETURNING rowid)"},
         {"INSERT INTO other VALUES (1)", "INSERT INTO other VALUES (1)"},
