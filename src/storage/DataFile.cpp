@@ -112,6 +112,30 @@ void compactDataFile(const QString& source, const QString& target, const QString
     }
 }
 
+QList<TableCount> moveData(const QString& source, const QString& target, const QString& key,
+                           bool replace, const MoveProgress& progress)
+{
+    auto from = openDataFile(source, key);
+    bool made = false;
+    if (isServerAddress(target)) {
+        auto probe = PostgresDatabase::openEmpty(target);
+        if (!probe->hasTable(QString::fromUtf8(schema::kArchiveTable))) {
+            probe->close();
+            createDataFile(target, key, QString());
+            made = true;
+        }
+    } else if (!QFileInfo::exists(target)) {
+        createDataFile(target, key, QString());
+        made = true;
+    }
+    auto to = openDataFile(target, key);
+    if (!made && !replace && holdsData(*to))
+        throw EngineError(engine_error::kFileInUse,
+                          QStringLiteral("“%1”中已经有数据，没有复制任何内容。要替换其中的数据，请加 --replace。")
+                              .arg(isServerAddress(target) ? PostgresDatabase::shownAddress(target) : target));
+    return copyAllRows(*from, *to, progress);
+}
+
 void replaceFile(const QString& from, const QString& to)
 {
     // rename() replaces an existing target in one step; QFile::rename would

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataMove.h"
 #include "Database.h"
 
 #include <memory>
@@ -51,6 +52,14 @@ bool restoreDataFile(const QString& source, const QString& target, const QString
 // replaced whole or not at all.
 void compactDataFile(const QString& source, const QString& target, const QString& key,
                      const EngineProgress& progress = {});
+
+// Copies every table, row and photo of the data at source (a data file or a
+// server address) into target, in one transaction on target, reading source
+// as at one moment and never changing it. A missing target is made first (a
+// new data file, or the tables in a server schema that has none of them); a
+// target that holds data (holdsData) is refused with 3051 unless replace.
+QList<TableCount> moveData(const QString& source, const QString& target, const QString& key,
+                           bool replace, const MoveProgress& progress = {});
 
 // Puts the file from in to's place in one step (the old to is replaced).
 // Fails with 70 when the system refuses it.

@@ -28,6 +28,16 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
     return v;
 }
 
+void Database::beginSnapshot()
+{
+    execute(QStringLiteral("BEGIN"));
+}
+
+void Database::endSnapshot()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+
 namespace {
 EngineError notSupported()
 {

@@ -1,10 +1,15 @@
 #include "PostgresDatabase.h"
 
+#include "DataFile.h"
+#include "DataMove.h"
 #include "PostgresDialect.h"
+#include "Schema.h"
+#include "SqlCipherDatabase.h"
 #include "StoredDate.h"
 
 #include <libpq-fe.h>
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -624,6 +629,13 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::connect(const QString& addre
                                                             bool requireTables)
 {
     const QString shown = shownAddress(address);
+    // The address is kept in the settings: a password in it would be stored
+    // in clear text there.
+    if (shown != address && (QUrl(address).password().size() > 0 ||
+                             QUrlQuery(QUrl(address)).hasQueryItem(QStringLiteral("password"))))
+        throw EngineError(kInvalidPassword,
+                          QStringLiteral("服务器地址中不能含有密码。请把密码写在 ~/.pgpass 中，"
+                                         "或在程序询问时输入。"));
     // Settings before the address can be overridden by it (sslmode=require);
     // a password asked for comes last.
     QList<QByteArray> keys{"application_name", "client_encoding", "connect_timeout", "sslmode",
@@ -738,14 +750,14 @@ bool PostgresDatabase::inTransaction() const
     return c_->depth > 0;
 }
 
-void PostgresDatabase::beginConsistentRead()
+void PostgresDatabase::beginSnapshot()
 {
     if (c_->depth > 0 || c_->consistentRead) throw readOnly();
     c_->simple(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), true);
     c_->consistentRead = true;
 }
 
-void PostgresDatabase::endConsistentRead()
+void PostgresDatabase::endSnapshot()
 {
     if (!c_->consistentRead) return;
     c_->consistentRead = false;
@@ -949,20 +961,81 @@ QList<SchemaObject> PostgresDatabase::schemaObjects()
     return objects;
 }
 
-bool PostgresDatabase::copyTo(const QString& target, const QString& key, const EngineProgress& progress)
+namespace {
+
+// Progress of a copy of every row, as the rows written against all rows.
+struct RowProgress {
+    EngineProgress progress;
+    qint64 total = 0;
+    qint64 before = 0;  // rows of the tables already copied
+    QString table;
+    qint64 last = 0;
+    MoveProgress step()
+    {
+        return [this](const QString& t, qint64 done, qint64) {
+            if (t != table) {
+                before += last;
+                table = t;
+            }
+            last = done;
+            if (progress && !progress(before + done, total)) throw Stopped();
+        };
+    }
+    struct Stopped {};
+};
+
+qint64 allRows(Database& db)
 {
-    return Database::copyTo(target, key, progress);
+    qint64 rows = 0;
+    for (const schema::TableSchema& table : schema::tables())
+        if (db.hasTable(table.name))
+            rows += db.scalar(QStringLiteral("SELECT count(*) FROM ") + quoteIdentifier(table.name))
+                        .toLongLong();
+    return rows;
 }
 
+}  // namespace
+
+// A backup of the server's data is a data file of the file engine holding
+// every row as at one moment.
+bool PostgresDatabase::copyTo(const QString& target, const QString& key, const EngineProgress& progress)
+{
+    const QString temporary = target + QStringLiteral(".new");
+    QFile::remove(temporary);
+    try {
+        createDataFile(temporary, key, QString());
+        auto file = SqlCipherDatabase::open(temporary, key);
+        RowProgress rows{progress, allRows(*this)};
+        copyAllRows(*this, *file, rows.step());
+        file->close();
+        replaceFile(temporary, target);
+    } catch (const RowProgress::Stopped&) {
+        QFile::remove(temporary);
+        return false;
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    return true;
+}
+
+// A restore writes every row of source in one transaction: other
+// workstations see the old data or the new.
 bool PostgresDatabase::copyFrom(Database& source, const EngineProgress& progress)
 {
-    return Database::copyFrom(source, progress);
+    try {
+        RowProgress rows{progress, allRows(source)};
+        copyAllRows(source, *this, rows.step());
+    } catch (const RowProgress::Stopped&) {
+        return false;
+    }
+    return true;
 }
 
 void PostgresDatabase::compactInto(const QString& target, const QString& key,
                                    const EngineProgress& progress)
 {
-    Database::compactInto(target, key, progress);
+    copyTo(target, key, progress);
 }
 
 void PostgresDatabase::close()

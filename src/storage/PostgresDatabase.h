@@ -46,6 +46,8 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    void beginSnapshot() override;
+    void endSnapshot() override;
     QString keyColumn() const override;
     qint64 lastInsertKey() const override;
     qint64 changedRows() const override;
@@ -67,10 +69,6 @@ public:
 
     // Runs text (one or more statements without parameters) as it is.
     void run(const QString& text);
-    // Reads every table of the data as at one moment: from here until
-    // endConsistentRead() nothing another connection commits is seen.
-    void beginConsistentRead();
-    void endConsistentRead();
     // The address without a password, for messages.
     static QString shownAddress(const QString& address);
 
