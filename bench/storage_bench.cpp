@@ -1,6 +1,11 @@
 // Record sets over a 1,000,000-row data file, each beside the same query run by
 // the stock sqlcipher shell on the same file.
 //
+// With TOLVANE_BENCH_SERVER set to a server address (postgresql://…), the same
+// operations run against that server instead (its data is filled from the
+// seeded file when it does not hold every row), beside psql running the same
+// statements as the server receives them.
+//
 // Every figure includes opening the data file (key derivation and first read)
 // because the shell has to open it too; the shell is timed as a whole process,
 // and its run with nothing but the key shows what a process costs by itself.
@@ -45,8 +50,9 @@ const QString kListColumns =
 const char* const kRssWalkFlag = "--rss-walk";
 
 struct Context {
-    QString file;
+    QString file;  // the data file, or the server's address
     QString key;
+    bool server = false;
 } context;
 
 void print(const QString& text)
@@ -59,8 +65,24 @@ QString sqlLiteral(QString text)
     return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+// The file engine's SQL of an operation as the server receives it.
+QString serverSql(QString sql)
+{
+    sql.replace(QStringLiteral(" LIKE "), QStringLiteral(" ILIKE "));
+    sql.replace(QStringLiteral("sqlite_master"), QStringLiteral("pg_class"));
+    return sql;
+}
+
 ProcessResult runShell(const QString& sql)
 {
+    if (context.server) {
+        const QString script = sql.isEmpty() ? QString() : serverSql(sql) + QStringLiteral(";\n");
+        return runProcess(QStringLiteral("psql"),
+                          {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                           QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                           QStringLiteral("-d"), context.file},
+                          script.toUtf8());
+    }
     QString script = QStringLiteral("PRAGMA key=%1;\n").arg(sqlLiteral(context.key));
     if (!sql.isEmpty()) script += sql + QStringLiteral(";\n");
     return runProcess(QStringLiteral("sqlcipher"), {context.file}, script.toUtf8());
@@ -304,7 +326,9 @@ void printTable(const CollectingReporter& reporter, const std::vector<Operation>
              rss});
     }
     print(QStringLiteral(
-        "\nratio = ours / shell (goal: at most 2); every figure includes opening the data file."));
+        context.server
+            ? "\nratio = ours / psql (goal: at most 1.5); every figure includes connecting to the server."
+            : "\nratio = ours / shell (goal: at most 2); every figure includes opening the data file."));
     if (memory.peakKb >= 0)
         print(QStringLiteral("RSS = resident memory beyond the empty process while walking every "
                              "row (goal: under 100 MB): %1 MB before opening, %2 MB at the peak.")
@@ -326,6 +350,18 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
         prepareSeededFile(context.file, context.key, kRows, kSeed);
+        if (const QString server = qEnvironmentVariable("TOLVANE_BENCH_SERVER"); !server.isEmpty()) {
+            bool filled = false;
+            silently("a server without the tables is filled below", [&] {
+                filled = archiveRows(server, context.key) == kRows;
+            });
+            if (!filled) {
+                std::fprintf(stderr, "filling the server from %s\n", qPrintable(context.file));
+                moveData(context.file, server, context.key, true);
+            }
+            context.file = server;
+            context.server = true;
+        }
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

@@ -73,7 +73,7 @@ void createDataFile(const QString& path, const QString& key, const QString& init
 bool copyDataFile(const QString& source, const QString& target, const QString& key,
                   const EngineProgress& progress)
 {
-    auto db = SqlCipherDatabase::open(source, key);
+    auto db = openDataFileAsIs(source, key);
     return db->copyTo(target, key, progress);
 }
 

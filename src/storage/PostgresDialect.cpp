@@ -182,6 +182,8 @@ private:
                     out_[i].clear();
                     out_[i + 1] = QStringLiteral("'\\x") + ts_[i + 1].text.mid(1) + QStringLiteral("::bytea");
                     ++i;
+                } else if (isWord(t, "group_concat")) {
+                    groupConcat(i, to);
                 } else if (isWord(t, "LIKE")) {
                     like(i);
                 } else if (isWord(t, "LIMIT")) {
@@ -219,6 +221,32 @@ private:
         if ((o.kind == Token::Quoted || o.kind == Token::Word) && !qualified)
             out_[static_cast<size_t>(operand)] =
                 QStringLiteral("CAST(") + out_[static_cast<size_t>(operand)] + QStringLiteral(" AS text)");
+    }
+
+    // group_concat(x[, separator]) is string_agg over the text of x, with
+    // the file engine's comma when no separator is given.
+    void groupConcat(size_t i, size_t to)
+    {
+        const size_t open = nextSignificant(ts_, i);
+        if (open >= to || ts_[open].text != u"(") return;
+        int depth = 0;
+        size_t comma = 0;
+        for (size_t j = open; j < to; ++j) {
+            if (ts_[j].kind != Token::Punct) continue;
+            if (ts_[j].text == u"(") {
+                ++depth;
+            } else if (ts_[j].text == u"," && depth == 1 && comma == 0) {
+                comma = j;
+            } else if (ts_[j].text == u")" && --depth == 0) {
+                out_[i] = QStringLiteral("string_agg");
+                out_[open] = QStringLiteral("(CAST((");
+                if (comma)
+                    out_[comma] = QStringLiteral(") AS text),");
+                else
+                    out_[j] = QStringLiteral(") AS text), ',')");
+                return;
+            }
+        }
     }
 
     void addReturning(size_t first)

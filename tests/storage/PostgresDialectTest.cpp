@@ -39,6 +39,10 @@ TEST(PostgresDialect, StatementsReadAsTheServerReadsThem)
         {"SELECT rowid FROM dangan ORDER BY rowid LIMIT -1 OFFSET 5",
          R"(SELECT rowid FROM "dangan" ORDER BY rowid LIMIT ALL OFFSET 5)"},
         {"UPDATE dangan SET 照片 = X'0aff'", R"(UPDATE "dangan" SET 照片 = '\x0aff'::bytea)"},
+        {"SELECT group_concat(姓名 || '|' || 编号) FROM dangan",
+         R"(SELECT string_agg(CAST(("姓名" || '|' || "编号") AS text), ',') FROM "dangan")"},
+        {"SELECT group_concat(编号, ';') FROM dangan",
+         R"(SELECT string_agg(CAST(("编号") AS text), ';') FROM "dangan")"},
         // An INSERT into a table with a row key gives the key back.
         {"INSERT INTO dangan (编号) VALUES (?)", R"(INSERT INTO "dangan" ("编号") VALUES ($1) RETURNING rowid)"},
         {"INSERT INTO other VALUES (1)", "INSERT INTO other VALUES (1)"},
