@@ -65,13 +65,16 @@ std::unique_ptr<Recordset> Recordset::open(Database& db, const SelectStatement& 
 {
     if (!db.isOpen()) throw objectInvalid();
     std::unique_ptr<Recordset> set(new Recordset(db, type));
+    QVariantList params;
+    const QString where = statement.condition(params);
     if (statement.columns.isEmpty()) {
-        set->openTable(statement.table, statement.where, statement.orderBy, statement.params);
+        set->openTable(statement.table, where, statement.orderBy, params);
     } else {
         set->table_ = statement.table;
         set->selectList_ = statement.selectList();
-        set->openStatement(statement.where, statement.orderBy, statement.params);
+        set->openStatement(where, statement.orderBy, params);
     }
+    set->keys_.setReadWhole(statement.narrowsBeyondOrder());
     set->finishOpening();
     return set;
 }
@@ -140,10 +143,14 @@ void Recordset::openMaterialized(const QString& sql, const QVariantList& params)
 
 void Recordset::readKeysThrough(qint64 index)
 {
-    if (!keys_.readThrough(index)) return;
+    if (keys_.readThrough(index)) keysReadAgain();
+}
+
+void Recordset::keysReadAgain()
+{
     // The list was read again from the start: the current row may stand
     // elsewhere in it now.
-    if (state_ == State::OnRow && pos_ >= 0 && (pos_ >= keys_.size() || keys_[pos_] != currentKey_))
+    if (state_ == State::OnRow && pos_ >= 0 && (!keys_.isKnown(pos_) || keys_[pos_] != currentKey_))
         pos_ = kUnknown;
 }
 
@@ -151,7 +158,7 @@ bool Recordset::ensureIndex(qint64 index)
 {
     if (index < 0) return false;
     readKeysThrough(index);
-    return index < keys_.size();
+    return keys_.isKnown(index);
 }
 
 void Recordset::requireOpen() const
@@ -174,7 +181,7 @@ qint64 Recordset::resolvePosition()
     }
     if (index < 0) {
         state_ = State::Deleted;
-        pos_ = keys_.size();
+        pos_ = keys_.count();
     } else {
         pos_ = index;
     }
@@ -188,7 +195,7 @@ void Recordset::goToIndex(qint64 index)
         pos_ = -1;
     } else if (!ensureIndex(index)) {
         state_ = State::AfterLast;
-        pos_ = keys_.size();
+        pos_ = keys_.count();
     } else {
         state_ = State::OnRow;
         pos_ = index;
@@ -207,8 +214,7 @@ void Recordset::becameCurrent(bool readAnew)
 int Recordset::count()
 {
     requireOpen();
-    readAllKeys();
-    return static_cast<int>(keys_.size());
+    return static_cast<int>(keys_.count());
 }
 
 bool Recordset::isEmpty()
@@ -228,10 +234,11 @@ void Recordset::moveFirst()
 void Recordset::moveLast()
 {
     requireOpen();
-    readAllKeys();
+    // The last keys and the count, not every key before them.
+    if (keys_.readLast()) keysReadAgain();
     if (keys_.isEmpty()) throw noCurrentRecord();
     movingBackward_ = true;
-    goToIndex(keys_.size() - 1);
+    goToIndex(keys_.count() - 1);
 }
 
 void Recordset::moveNext()
@@ -476,11 +483,11 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
 void Recordset::fetchAround(qint64 index)
 {
     std::vector<qint64> keys;
-    const auto n = keys_.size();
-    const qint64 from = movingBackward_ ? std::max<qint64>(0, index - kBatch + 1) : index;
-    const qint64 to = std::min(n, from + kBatch);
+    qint64 from = movingBackward_ ? std::max<qint64>(0, index - kBatch + 1) : index;
+    while (!keys_.isKnown(from)) ++from;  // a batch reaches back only over known keys
+    const qint64 to = from + kBatch;
     const Clock::time_point staleBefore = Clock::now() - kFreshFor;
-    for (qint64 i = from; i < to; ++i) {
+    for (qint64 i = from; i < to && keys_.isKnown(i); ++i) {
         const auto it = cache_.constFind(keys_[i]);
         if (it == cache_.cend() || it->readAt < staleBefore) keys.push_back(keys_[i]);
     }
@@ -643,8 +650,12 @@ void Recordset::update()
         values << buffer_[i];
     }
     const QString table = quoteIdentifier(table_);
-    // A new row joins the end of the set, behind every row not yet read.
-    if (mode_ == EditMode::Add) asPartOfSave([&] { readAllKeys(); });
+    // A new row joins the end of the set, behind every row not yet read:
+    // the count and the last keys are enough to place it.
+    if (mode_ == EditMode::Add && !keys_.isComplete() && keys_.knownCount() < 0)
+        asPartOfSave([&] {
+            if (keys_.readLast()) keysReadAgain();
+        });
     WriteTransaction t(*db_);
     qint64 key = currentKey_;
     if (mode_ == EditMode::Add) {
@@ -671,8 +682,8 @@ void Recordset::update()
     if (mode_ == EditMode::Add) {
         // The current row stays where it was.
         keys_.append(key);
-        if (state_ == State::AfterLast && pos_ != kUnknown) pos_ = keys_.size();
-        if (keys_.size() == 1) goToIndex(0);
+        if (state_ == State::AfterLast && pos_ != kUnknown) pos_ = keys_.count();
+        if (keys_.count() == 1) goToIndex(0);
     }
     keyOrderDisturbed_ = true;
     cache_.remove(key);

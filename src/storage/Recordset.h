@@ -163,6 +163,7 @@ private:
     void finishOpening();
     void openMaterialized(const QString& sql, const QVariantList& params);
     void readKeysThrough(qint64 index);  // index < 0: every key
+    void keysReadAgain();
     void readAllKeys() { readKeysThrough(-1); }
     bool ensureIndex(qint64 index);
     void setFieldsFromStatement(Statement& st, bool keyInFirstColumn);
