@@ -325,10 +325,11 @@ void printTable(const CollectingReporter& reporter, const std::vector<Operation>
              cell(ours, ours ? ours->afterOpenMs : 0), cell(shell, shell ? shell->ms : 0), ratio,
              rss});
     }
-    print(QStringLiteral(
-        context.server
-            ? "\nratio = ours / psql (goal: at most 1.5); every figure includes connecting to the server."
-            : "\nratio = ours / shell (goal: at most 2); every figure includes opening the data file."));
+    print(context.server
+              ? QStringLiteral("\nratio = ours / psql (goal: at most 1.5); every figure includes "
+                               "connecting to the server.")
+              : QStringLiteral("\nratio = ours / shell (goal: at most 2); every figure includes "
+                               "opening the data file."));
     if (memory.peakKb >= 0)
         print(QStringLiteral("RSS = resident memory beyond the empty process while walking every "
                              "row (goal: under 100 MB): %1 MB before opening, %2 MB at the peak.")

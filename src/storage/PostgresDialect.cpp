@@ -197,10 +197,25 @@ private:
                     out_[i] = quoteIdentifier(spelled);
                 }
                 break;
+            case Token::Punct:
+                if (t.text == u"+") unaryPlus(i, to);
+                break;
             default:
                 break;
             }
         }
+    }
+
+    // ORDER BY +x keeps the file engine from walking x's index; the server
+    // has no unary plus for text, and plans its own way.
+    void unaryPlus(size_t i, size_t to)
+    {
+        const long before = previousSignificant(ts_, static_cast<long>(i));
+        const size_t after = nextSignificant(ts_, i);
+        if (before < 0 || after >= to) return;
+        const Token& b = ts_[static_cast<size_t>(before)];
+        const bool operandFollows = ts_[after].kind == Token::Word || ts_[after].kind == Token::Quoted;
+        if (operandFollows && (isWord(b, "BY") || b.text == u",")) out_[i].clear();
     }
 
     // LIKE compares without case for ASCII letters on the file; the server's

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "FieldKind.h"
 #include "KeyList.h"
+#include "RowStore.h"
 #include "SelectStatement.h"
 
 #include <QHash>
@@ -150,11 +151,7 @@ private:
     enum class State { BeforeFirst, OnRow, AfterLast, Deleted };
     static constexpr qint64 kUnknown = -2;
 
-    using Clock = std::chrono::steady_clock;
-    struct CachedRow {
-        QVariantList values;
-        Clock::time_point readAt;  // when the statement that read it began
-    };
+    using Clock = RowStore::Clock;
 
     Recordset(Database& db, Type type);
     void openTable(const QString& table, const QString& where, const QString& orderBy,
@@ -163,6 +160,7 @@ private:
     void finishOpening();
     void openMaterialized(const QString& sql, const QVariantList& params);
     void readKeysThrough(qint64 index);  // index < 0: every key
+    void keysReadAgain();
     void readAllKeys() { readKeysThrough(-1); }
     bool ensureIndex(qint64 index);
     void setFieldsFromStatement(Statement& st, bool keyInFirstColumn);
@@ -174,12 +172,16 @@ private:
     void requireOpen() const;
     void requireCurrent();
     void requireWritable() const;
-    const QVariantList& currentRow();
+    // The current row's values (fieldCount() of them), read anew when the
+    // copy at hand is too old; valid until the row store changes.
+    const QVariant* currentRow();
     void fetchAround(qint64 index);
     void fetchKeys(const std::vector<qint64>& keys);
     QVariant lazyValue(int index);
     void readLazyValues();
     void requireUnchangedSinceEdit(qint64 key);
+    void forgetRow(qint64 key);
+    void forgetRows();
     bool findWhere(const Criteria& criteria, bool forward, bool fromEdge);
 
     Database* db_;
@@ -200,8 +202,9 @@ private:
     bool movingBackward_ = false;
     bool currentChecked_ = false;  // the current row's values are fresh enough
     bool readCurrentAnew_ = false;
+    const QVariant* currentValues_ = nullptr;  // once checked
 
-    QHash<qint64, CachedRow> cache_;
+    RowStore rows_;
     qint64 lazyKey_ = -1;
     QHash<int, QVariant> lazyValues_;
 
@@ -213,6 +216,7 @@ private:
     qint64 lastModified_ = 0;
     bool hasLastModified_ = false;
     std::unique_ptr<Statement> batchStatement_;
+    std::unique_ptr<Statement> rangeStatement_;
 };
 
 }  // namespace tolvane

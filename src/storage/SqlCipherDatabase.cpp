@@ -3,6 +3,7 @@
 
 #include "EngineError.h"
 #include "StoredDate.h"
+#include "ValueMemo.h"
 
 #include <sqlcipher/sqlite3.h>
 #include <QDateTime>
@@ -216,7 +217,9 @@ private:
     QString textAt(int i) const
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st_, i));
+        const int n = sqlite3_column_bytes(st_, i);
+        if (texts_.empty()) texts_.resize(kinds_.size());
+        return texts_[static_cast<size_t>(i)].text(p, n);
     }
     QVariant dateAt(int i) const
     {
@@ -234,6 +237,7 @@ private:
     std::shared_ptr<SqlCipherDatabase::ConnectionState> connection_;
     std::vector<FieldKind> kinds_;
     mutable StoredDateReader dates_;
+    mutable std::vector<TextMemo> texts_;  // by column
 };
 
 }  // namespace

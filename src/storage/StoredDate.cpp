@@ -6,7 +6,6 @@ namespace tolvane {
 
 namespace {
 
-constexpr qsizetype kDateMemo = 16384;  // distinct dates a reader remembers
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD" as the number YYYYMMDDHHMMSS; -1 for
@@ -40,13 +39,12 @@ int formatStoredDate(const QDate& date, const QTime& time, char* out)
 QVariant StoredDateReader::read(const char* p, int n)
 {
     if (const qint64 stamp = isoStamp(p, n); stamp >= 0) {
-        if (const auto it = memo_.constFind(stamp); it != memo_.cend()) return *it;
+        if (const QDateTime* known = memo_.find(stamp)) return *known;
         const QDateTime dt(QDate(static_cast<int>(stamp / 10000000000LL), stamp / 100000000 % 100,
                                  stamp / 1000000 % 100),
                            QTime(stamp / 10000 % 100, stamp / 100 % 100, stamp % 100));
         if (dt.isValid()) {
-            if (memo_.size() >= kDateMemo) memo_.clear();
-            memo_.insert(stamp, dt);
+            memo_.keep(stamp, dt);
             return dt;
         }
     }

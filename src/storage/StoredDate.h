@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QDateTime>
-#include <QHash>
 #include <QVariant>
+
+#include "ValueMemo.h"
 
 namespace tolvane {
 
@@ -22,7 +23,7 @@ public:
     QVariant read(const char* text, int size);
 
 private:
-    QHash<qint64, QDateTime> memo_;
+    DateMemo memo_;
 };
 
 }  // namespace tolvane

@@ -43,6 +43,8 @@ TEST(PostgresDialect, StatementsReadAsTheServerReadsThem)
          R"(SELECT string_agg(CAST(("姓名" || '|' || "编号") AS text), ',') FROM "dangan")"},
         {"SELECT group_concat(编号, ';') FROM dangan",
          R"(SELECT string_agg(CAST(("编号") AS text), ';') FROM "dangan")"},
+        {"SELECT rowid FROM dangan ORDER BY +姓名, +编号, rowid",
+         R"(SELECT rowid FROM "dangan" ORDER BY "姓名", "编号", rowid)"},
         // An INSERT into a table with a row key gives the key back.
         {"INSERT INTO dangan (编号) VALUES (?)", R"(INSERT INTO "dangan" ("编号") VALUES ($1) RETURNING rowid)"},
         {"INSERT INTO other VALUES (1)", "INSERT INTO other VALUES (1)"},
