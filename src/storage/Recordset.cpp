@@ -460,7 +460,11 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
             .arg(db_->keyColumn(), selectList_, quoteIdentifier(table_), condition);
     };
     if (range) {
-        if (!rangeStatement_) rangeStatement_ = db_->prepare(sql(QStringLiteral("BETWEEN ? AND ?")));
+        // In key order: the file reads a range so anyway, a server returns
+        // rows in whatever order its pages hold them.
+        if (!rangeStatement_)
+            rangeStatement_ =
+                db_->prepare(sql(QStringLiteral("BETWEEN ? AND ? ORDER BY %1").arg(db_->keyColumn())));
         st = rangeStatement_.get();
         st->bind(1, keys.front());
         st->bind(2, keys.back());
