@@ -140,7 +140,7 @@ TEST(MetafileGeometry, NothingAHostileMetafileDrawsReachesFarPastTheBox)
         SCOPED_TRACE(c.name.toStdString());
         test::RecordingPaintDevice device(box.size().toSize());
         QPainter painter(&device);
-        EXPECT_TRUE(wmf.render(painter, box));
+        EXPECT_TRUE(wmf.render(painter, box, {1'000'000, 16'000'000, 0}));
         for (const QRectF& shape : device.shapes())
             EXPECT_TRUE(nearBox.contains(shape)) << shape.x() << ' ' << shape.y() << ' '
                                                  << shape.width() << ' ' << shape.height();

@@ -63,9 +63,12 @@ QByteArray sampleDrawing(bool placeable)
     return w.bytes(3, placeable ? QRect(0, 0, 100, 100) : QRect());
 }
 
+// Drawn without a time limit, so a busy machine draws the same.
 QImage render(const QByteArray& bytes)
 {
-    return renderPicture(bytes, QSize(200, 200));
+    MetafileBudget untimed;
+    untimed.milliseconds = 0;
+    return renderPicture(bytes, QSize(200, 200), untimed);
 }
 
 }  // namespace
@@ -209,7 +212,7 @@ TEST(WindowsMetafile, PlayingStopsWhereTheBudgetEndsAndKeepsWhatWasDrawn)
         bool complete;
         QColor left, topRight, bottomRight;
     } cases[] = {
-        {"ample", {}, true, Qt::red, Qt::green, Qt::blue},
+        {"ample", {1'000'000, 16'000'000, 0}, true, Qt::red, Qt::green, Qt::blue},
         {"five records", {5, 1000, 0}, false, Qt::red, none, none},
         {"three bitmap pixels", {1000, 3, 0}, true, Qt::red, none, Qt::blue},
         {"four bitmap pixels", {1000, 4, 0}, true, Qt::red, Qt::green, Qt::blue},
