@@ -29,6 +29,13 @@ constexpr int kTypeBoolean = 1;
 constexpr int kTypeInteger = 3;
 constexpr int kTypeText = 10;
 
+// The file a failed page copy step was about: a page copy reads only the
+// source and writes only the destination.
+QString fileOfPageCopy(int code, const QString& source, const QString& destination)
+{
+    return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ ? source : destination;
+}
+
 // How a page copy ended.
 struct CopyEnd {
     int rc = SQLITE_OK;    // the last step's code; SQLITE_DONE when every page was copied
@@ -140,11 +147,10 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
         return false;
     }
     if (end.rc != SQLITE_DONE) {
-        // The source's error when the source failed, else the copy's. A
-        // failed read is of the file copied, any other file call the copy's.
+        // The source's error when the source failed, else the copy's.
         const int code = finished != SQLITE_OK ? finished : end.rc;
-        const bool reading = code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ;
-        fail(sqliteError(finished != SQLITE_OK ? dest : db_, code, reading ? path_ : target));
+        fail(sqliteError(finished != SQLITE_OK ? dest : db_, code,
+                         fileOfPageCopy(code, path_, target)));
     }
     if (sqlite3_close(dest) != SQLITE_OK) fail(sqliteError(dest, sqlite3_errcode(dest)));
     return true;
@@ -173,7 +179,10 @@ bool SqlCipherDatabase::copyFrom(Database& source, const EngineProgress& progres
     // Finishing an unfinished copy rolls the destination back.
     const int finished = sqlite3_backup_finish(copy);
     if (end.stopped) return false;
-    if (end.rc != SQLITE_DONE) throw sqliteError(db_, finished != SQLITE_OK ? finished : end.rc);
+    if (end.rc != SQLITE_DONE) {
+        const int code = finished != SQLITE_OK ? finished : end.rc;
+        throw sqliteError(db_, code, fileOfPageCopy(code, from->path_, path_));
+    }
     if (progress) progress(1, 1);
     return true;
 }
