@@ -74,7 +74,8 @@ QString countTablesCsv(const QList<CountTable>& tables, const QString& heading)
         for (qsizetype i = 0; i < t.labels.size(); ++i)
             out += csvField(t.labels[i]) + u',' + QString::number(t.counts[i]) +
                    QStringLiteral("\r\n");
-        out += QStringLiteral("合计,") + QString::number(t.total()) + QStringLiteral("\r\n");
+        if (t.shape != CountTable::Shape::Figures)
+            out += QStringLiteral("合计,") + QString::number(t.total()) + QStringLiteral("\r\n");
     }
     return out;
 }
@@ -95,7 +96,7 @@ QString countTablesText(const QList<CountTable>& tables, const QString& heading)
                    QString::number(count).rightJustified(9) + u'\n';
         };
         for (qsizetype i = 0; i < t.labels.size(); ++i) line(t.labels[i], t.counts[i]);
-        line(QStringLiteral("合计"), t.total());
+        if (t.shape != CountTable::Shape::Figures) line(QStringLiteral("合计"), t.total());
     }
     return out;
 }

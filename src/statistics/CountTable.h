@@ -13,9 +13,10 @@ inline const QString kNotFilled = QStringLiteral("未填");
 inline const QString kOthers = QStringLiteral("其他");
 
 // One table of the statistics: a label and a count per line, in the order
-// they are shown. A month table has one line per month ("yyyy-MM").
+// they are shown. A month table has one line per month ("yyyy-MM"); the
+// lines of a table of figures are separate figures with no total.
 struct CountTable {
-    enum class Shape { Categories, Months };
+    enum class Shape { Categories, Months, Figures };
     QString title;
     Shape shape = Shape::Categories;
     QList<QString> labels = {};

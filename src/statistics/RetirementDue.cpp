@@ -58,7 +58,7 @@ namespace tolvane {
 
 CountTable retirementTable(Database& db, const QDate& today, int months)
 {
-    CountTable t{QStringLiteral("退休交接")};
+    CountTable t{QStringLiteral("退休交接"), CountTable::Shape::Figures};
     t.append(QStringLiteral("%1个月内到退休日期").arg(months),
              countDueForRetirement(db, RetirementWindow::from(today, months)));
     t.append(QStringLiteral("已过退休日期未调档"), countPastRetirementNotTransferred(db, today));
