@@ -52,7 +52,7 @@ StatisticsWindow::StatisticsWindow(QWidget* parent)
     const QDate now = today();
     u.dtpFrom->setDate(QDate(now.year(), now.month(), 1));
     u.dtpTo->setDate(QDate(now.year(), now.month(), 1));
-    u.grdCounts->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    u.grdCounts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     u.grdCounts->verticalHeader()->hide();
     u.chtCounts->setRenderHint(QPainter::Antialiasing);
     u.splCounts->setStretchFactor(1, 2);
