@@ -1,6 +1,7 @@
 // tolvane-data: make, fill and check data files from the shell.
 #include "ArchiveGenerator.h"
 #include "KeyCommands.h"
+#include "StatsCommand.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/SchemaCheck.h"
@@ -26,6 +27,7 @@ int usage()
                                  "  tolvane-data create FILE [--if-missing] [--before-upgrade]\n"
                                  "  tolvane-data seed FILE --count N [--seed S]\n"
                                  "  tolvane-data check FILE\n"
+                                 "  tolvane-data stats FILE [--from YYYY-MM --to YYYY-MM] [--csv] [--top N] [--months N]\n"
                                  "  tolvane-data copy FILE TARGET\n"
                                  "  tolvane-data compact FILE TARGET\n"
                                  "  tolvane-data rekey FILE [--old-key-file F] [--new-key-file F]\n"
@@ -152,6 +154,7 @@ int main(int argc, char** argv)
         if (command == u"create") return create(args, settings);
         if (command == u"seed") return seed(args, settings);
         if (command == u"check") return check(args, settings);
+        if (command == u"stats") return statsCommand(args, settings);
         if (command == u"copy") return copy(args, settings, false);
         if (command == u"compact") return copy(args, settings, true);
         if (command == u"rekey") return rekeyCommand(args);
