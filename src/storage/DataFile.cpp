@@ -25,8 +25,9 @@ std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& k
     return SqlCipherDatabase::open(path, key);
 }
 
-void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
-                    bool beforeUpgrade)
+namespace {
+void buildDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                   bool beforeUpgrade, const std::function<void(Database&)>& fill)
 {
     if (QFileInfo::exists(path)) throw fileAlreadyExists(path);
     const QString temporary = path + QStringLiteral(".new");
@@ -34,6 +35,7 @@ void createDataFile(const QString& path, const QString& key, const QString& init
     try {
         auto db = SqlCipherDatabase::create(temporary, key);
         schema::createTables(*db, initialPassword, beforeUpgrade);
+        if (fill) fill(*db);
         db->close();
     } catch (...) {
         QFile::remove(temporary);
@@ -44,6 +46,19 @@ void createDataFile(const QString& path, const QString& key, const QString& init
         throw EngineError(engine_error::kDiskOrNetwork,
                           QStringLiteral("无法写入文件“%1”。").arg(path));
     }
+}
+}  // namespace
+
+void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                    bool beforeUpgrade)
+{
+    buildDataFile(path, key, initialPassword, beforeUpgrade, {});
+}
+
+void createFilledDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                          const std::function<void(Database&)>& fill)
+{
+    buildDataFile(path, key, initialPassword, false, fill);
 }
 
 bool copyDataFile(const QString& source, const QString& target, const QString& key,
