@@ -1,5 +1,6 @@
 // tolvane-data: make, fill and check data files from the shell.
 #include "ArchiveGenerator.h"
+#include "ImportJet.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/SchemaCheck.h"
@@ -27,6 +28,7 @@ int usage()
                                  "  tolvane-data check FILE\n"
                                  "  tolvane-data copy FILE TARGET\n"
                                  "  tolvane-data compact FILE TARGET\n"
+                                 "  tolvane-data import-jet OLD.mdb NEW.dat [--password P] [--dry-run]\n"
                                  "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
     return 2;
 }
@@ -126,6 +128,10 @@ int main(int argc, char** argv)
         if (command == u"check") return check(args, settings);
         if (command == u"copy") return copy(args, settings, false);
         if (command == u"compact") return copy(args, settings, true);
+        if (command == u"import-jet") {
+            const int status = importJet(args, settings);
+            return status == 2 ? usage() : status;
+        }
         return usage();
     } catch (const EngineError& e) {
         print(stderr, QStringLiteral("错误 %1：%2").arg(e.number()).arg(e.description()));

@@ -44,7 +44,9 @@ QStringList reportLines(const ConversionReport& report)
                                 "不是档案数据文件，没有转换。");
     for (const TableReport& t : report.tables) {
         if (!t.present) {
-            lines << QStringLiteral("表 %1：旧文件中没有此表，新文件中是本程序的初始内容").arg(t.table);
+            lines << QStringLiteral("表 %1：旧文件中没有此表").arg(t.table) +
+                         (report.holdsArchive() ? QStringLiteral("，新文件中是本程序的初始内容")
+                                                : QString());
             continue;
         }
         lines << QStringLiteral("表 %1：读取 %2 行，写入 %3 行，拒绝 %4 行")

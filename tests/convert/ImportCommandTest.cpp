@@ -1,0 +1,104 @@
+#include "JetFixtures.h"
+#include "TestData.h"
+#include "storage/DataFile.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tolvane;
+using test::jetFixture;
+
+namespace {
+
+struct CommandRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// tolvane-data with settings of its own and no terminal to ask on.
+CommandRun importJet(const QStringList& args)
+{
+    QTemporaryDir config;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(TOLVANE_DATA_PROGRAM), QStringList{QStringLiteral("import-jet")} + args);
+    if (!p.waitForFinished(60000)) return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+TEST(ImportCommand, PrintsTheReportAndRefusesWhatItCannotRead)
+{
+    REQUIRE_JET_FIXTURES();
+    QTemporaryDir dir;
+    auto in = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    ASSERT_TRUE(test::makeOfficeFile(jetFixture(QStringLiteral("password-2000.mdb")), in("office.mdb")));
+    ASSERT_TRUE(test::writeBytes(in("text.mdb"), "不是数据库\n"));
+    ASSERT_TRUE(test::writeBytes(
+        in("cut.mdb"), test::fileBytes(jetFixture(QStringLiteral("memo-2000.mdb"))).left(131072)));
+    test::TempDataFile existing;
+    const QString types = jetFixture(QStringLiteral("types-2000.mdb"));
+
+    const struct {
+        const char* what;
+        QStringList args;
+        int exitCode;
+        QStringList shown;  // on either output
+    } cases[] = {
+        {"a file of another program, tried",
+         {types, in("new.dat"), "--dry-run"},
+         1,
+         {"不是档案数据文件", "表 dangan：旧文件中没有此表", "Table1（2 行）、Table2（0 行）"}},
+        {"a text file", {in("text.mdb"), in("new.dat")}, 1, {"无法识别的数据库格式"}},
+        {"a copy cut short", {in("cut.mdb"), in("new.dat")}, 1, {"不完整或已损坏"}},
+        {"a protected file without its password",
+         {in("office.mdb"), in("new.dat")},
+         1,
+         {"请用 --password 给出"}},
+        {"a wrong password",
+         {in("office.mdb"), in("new.dat"), "--password", "Password"},
+         1,
+         {"数据库密码不正确，没有读取任何数据"}},
+        {"a protected office file, tried",
+         {in("office.mdb"), in("new.dat"), "--password", "password", "--dry-run"},
+         1,
+         {"表 dangan：读取 3 行，写入 3 行，拒绝 0 行", "表 SysUser：旧文件中没有此表"}},
+        {"an existing new file", {in("office.mdb"), existing.path()}, 1, {"已存在"}},
+        {"no new file named", {in("office.mdb")}, 2, {"import-jet OLD.mdb NEW.dat"}},
+    };
+    const QByteArray existingBytes = test::fileBytes(existing.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandRun run = importJet(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        for (const QString& text : c.shown)
+            EXPECT_TRUE(run.out.contains(text) || run.err.contains(text))
+                << text.toStdString() << "\n" << run.out.toStdString() << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(in("new.dat")));
+        EXPECT_FALSE(run.out.contains(QStringLiteral("password")));
+    }
+    EXPECT_EQ(test::fileBytes(existing.path()), existingBytes);
+
+    // The office file converted: the old file is left as it was, the new one
+    // opens with the data key (the tables the old file lacks make the status 1).
+    const QByteArray old = test::fileBytes(in("office.mdb"));
+    const CommandRun run = importJet({in("office.mdb"), in("new.dat"), "--password", "password"});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("已写入新数据文件"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("下一个档案号：4")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("正在转换 dangan：0 / 3 行")));
+    EXPECT_EQ(test::fileBytes(in("office.mdb")), old);
+    auto db = openDataFile(in("new.dat"), test::kTestKey);
+    auto rows = db->prepare(QStringLiteral("SELECT 编号, 家庭住址 FROM dangan ORDER BY 编号"));
+    QStringList got;
+    while (rows->step()) got << rows->value(0).toString() + rows->value(1).toString();
+    rows->reset();
+    EXPECT_EQ(got, QStringList({"1One", "2Two", "3Three"}));
+}
