@@ -1,6 +1,8 @@
 #include "SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -110,6 +112,12 @@ void setBackUpPath(SettingsStore& s, const QString& folder)
 {
     s.write(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("BackUpPath"),
             folder);
+}
+
+QString programName()
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return name.isEmpty() ? QString::fromUtf8(kApp) : name;
 }
 
 QString nextArchiveNumber(const SettingsStore& s, const QString& programName)

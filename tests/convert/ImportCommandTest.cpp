@@ -40,8 +40,8 @@ TEST(ImportCommand, PrintsTheReportAndRefusesWhatItCannotRead)
     QTemporaryDir dir;
     auto in = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
     ASSERT_TRUE(test::makeOfficeFile(jetFixture(QStringLiteral("password-2000.mdb")), in("office.mdb")));
-    ASSERT_TRUE(test::writeBytes(in("text.mdb"), "不是数据库\n"));
-    ASSERT_TRUE(test::writeBytes(
+    ASSERT_TRUE(test::saveBytes(in("text.mdb"), "不是数据库\n"));
+    ASSERT_TRUE(test::saveBytes(
         in("cut.mdb"), test::fileBytes(jetFixture(QStringLiteral("memo-2000.mdb"))).left(131072)));
     test::TempDataFile existing;
     const QString types = jetFixture(QStringLiteral("types-2000.mdb"));

@@ -203,7 +203,7 @@ TEST(JetReader, RefusesDamagedAndForeignFilesWithAMessage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromUtf8(c.name));
-        ASSERT_TRUE(test::writeBytes(path, c.bytes));
+        ASSERT_TRUE(test::saveBytes(path, c.bytes));
         try {
             auto source = JetSource::open(path);
             source->unlock({});

@@ -10,7 +10,8 @@
 namespace tolvane::test {
 
 // The Access-written files the reader is tried on live in the shared
-// fixtures folder, never in the project.
+// fixtures folder, never in the project; a test target that uses them
+// defines TOLVANE_JET_FIXTURES (tests/convert/CMakeLists.txt).
 inline QString jetFixture(const QString& name)
 {
     return QStringLiteral(TOLVANE_JET_FIXTURES "/") + name;
@@ -34,7 +35,7 @@ inline QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
+inline bool saveBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -64,7 +65,7 @@ inline bool makeOfficeFile(const QString& fixture, const QString& target)
         bytes.replace(page, 4096, p);
         renamed = true;
     }
-    return renamed && writeBytes(target, bytes);
+    return renamed && saveBytes(target, bytes);
 }
 
 inline QList<QVariantList> readAll(OldDataSource& source, const QString& table)
