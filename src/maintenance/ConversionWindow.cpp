@@ -54,8 +54,12 @@ void ConversionWindow::run()
                 lines << QString() << QStringLiteral("新数据文件已写好：") + target_.path
                       << (report_.complete() ? QStringLiteral("全部数据都已转换。")
                                              : QStringLiteral("有数据没有转换，见以上各行。"));
-            ui_->lblStep->setText(report_.written ? QStringLiteral("转换完成")
-                                                  : QStringLiteral("没有转换"));
+            if (!report_.written)
+                ui_->lblStep->setText(QStringLiteral("没有转换"));
+            else if (report_.complete())
+                ui_->lblStep->setText(QStringLiteral("转换完成，全部数据都已转换。"));
+            else
+                ui_->lblStep->setText(QStringLiteral("转换完成，有数据没有转换，见下面的报告。"));
         } catch (...) {
             report_.written = false;
             lines << QStringLiteral("转换失败：") + currentEngineError().description()

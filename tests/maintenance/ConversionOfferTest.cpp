@@ -51,6 +51,7 @@ struct Offer : test::Maintenance {
     QString old = folder.filePath(QStringLiteral("dangan.mdb"));
     // What the conversion window showed when it was done.
     QString report;
+    QString step;
     int progress = -1;
 
     Offer() : Maintenance(0)
@@ -73,6 +74,7 @@ struct Offer : test::Maintenance {
                 if (!window->ui().cmdOk->isEnabled()) return;
                 look->stop();
                 report = window->ui().txtBaoGao->toPlainText();
+                step = window->ui().lblStep->text();
                 progress = window->ui().PrbZhuanHuan->value();
                 EXPECT_EQ(progress, window->ui().PrbZhuanHuan->maximum());
                 QTest::mouseClick(window->ui().cmdOk, Qt::LeftButton);
@@ -104,6 +106,8 @@ TEST(ConversionOffer, ConvertsAnEarlierFileBesideItAndShowsTheReport)
     EXPECT_TRUE(o.report.contains(QStringLiteral("表 dangan：读取 2 行，写入 2 行，拒绝 0 行")))
         << o.report.toStdString();
     EXPECT_TRUE(o.report.contains(QStringLiteral("新数据文件已写好：") + target));
+    // The earlier file lacked the log and the other tables.
+    EXPECT_EQ(o.step, QStringLiteral("转换完成，有数据没有转换，见下面的报告。"));
     EXPECT_EQ(test::archiveRows(target), 2);
     EXPECT_EQ(test::fileBytes(o.old), before);
     // The next number proposed follows the highest one brought over.
