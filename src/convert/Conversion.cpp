@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <utility>
 
 namespace tolvane {
 
@@ -26,6 +27,7 @@ const QString kVersion = QStringLiteral("Ver");
 constexpr int kCurrentSystemColumns = 7;
 constexpr qint64 kProgressEvery = 256;
 constexpr qint64 kFillCacheBytes = 64LL * 1024 * 1024;
+const QString kKeptInitialRows = QStringLiteral("旧表中没有行，新文件中是本程序的初始内容");
 
 enum class Fill {
     AddRows,      // the new file has no rows of its own there
@@ -164,8 +166,9 @@ private:
     void copyEveryRow(OldRows& rows, qint64& place)
     {
         const QString table = quoteIdentifier(plan_.schema->name);
-        if (fillOf(plan_.schema->name) == Fill::ReplaceRows)
-            db_.execute(QStringLiteral("DELETE FROM %1").arg(table));
+        // The new file's own rows stay when the earlier table has none, so a
+        // file is never left without an operator.
+        bool replace = fillOf(plan_.schema->name) == Fill::ReplaceRows;
         QString sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
         if (!plan_.matches.isEmpty())
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -173,6 +176,8 @@ private:
                            QStringList(plan_.matches.size(), QStringLiteral("?")).join(u','));
         auto insert = db_.prepare(sql);
         while (rows.next()) {
+            if (std::exchange(replace, false))
+                db_.execute(QStringLiteral("DELETE FROM %1").arg(table));
             ++place;
             ++report_.read;
             try {
@@ -186,19 +191,22 @@ private:
             }
             rowDone_();
         }
+        if (place == 0) report_.notes << kKeptInitialRows;
     }
 
     void copyFirstRow(OldRows& rows, qint64& place)
     {
         if (!rows.next()) {
-            report_.notes << QStringLiteral("旧表中没有行，新文件中是本程序的初始内容");
+            report_.notes << kKeptInitialRows;
             return;
         }
         place = 1;
         report_.read = 1;
         try {
             const QVariantList values = rowValues(rows, place);
-            if (!values.isEmpty()) {
+            if (values.isEmpty()) {
+                report_.notes << QStringLiteral("旧表中没有本程序保存的字段，新文件中是本程序的初始内容");
+            } else {
                 QStringList sets;
                 for (const ColumnMatch& m : plan_.matches)
                     sets << quoteIdentifier(m.target.name) + QStringLiteral("=?");
@@ -206,8 +214,8 @@ private:
                 db_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=(SELECT min(%3) FROM %1)")
                                 .arg(table, sets.join(u','), db_.keyColumn()),
                             values);
+                report_.written = 1;
             }
-            report_.written = 1;
         } catch (const EngineError& e) {
             report_.refused << Refusal{keyOf(rows, place), reasonOf(e)};
         }

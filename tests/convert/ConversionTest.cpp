@@ -186,14 +186,18 @@ TEST(Conversion, CarriesEveryTableAndColumnOfAnOfficeFile)
     EXPECT_TRUE(c.report.complete()) << c.report.refusedRows();
     EXPECT_EQ(c.report.nextArchiveNumber, 3);
 
+    // The earlier list printer's settings are read but none of it is this
+    // program's: its own row stays.
     const struct {
         const char* table;
         qint64 rows;
-    } counts[] = {{"dangan", 2}, {"SysUser", 3}, {"上机日志", 2}, {"Item", 5},
-                  {"dangansetup", 1}, {"PrintSetup", 1}, {"System", 1}, {"工程申请", 2}};
+        qint64 written;
+    } counts[] = {{"dangan", 2, 2},      {"SysUser", 3, 3},     {"上机日志", 2, 2},
+                  {"Item", 5, 5},        {"dangansetup", 1, 1}, {"PrintSetup", 1, 0},
+                  {"System", 1, 1},      {"工程申请", 2, 2}};
     for (const auto& t : counts) {
         EXPECT_EQ(c.table(t.table).read, t.rows) << t.table;
-        EXPECT_EQ(c.table(t.table).written, t.rows) << t.table;
+        EXPECT_EQ(c.table(t.table).written, t.written) << t.table;
         const QString table = QString::fromUtf8(t.table);
         EXPECT_EQ(c.db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)))
                       .toLongLong(),
@@ -249,7 +253,6 @@ TEST(Conversion, CarriesEveryTableAndColumnOfAnOfficeFile)
     ASSERT_EQ(flags.size(), 1);
     for (int i = 0; i < flags[0].size(); ++i)
         EXPECT_EQ(flags[0][i].toBool(), i < 11) << i;
-    // The earlier list printer's settings are not this program's: its own stay.
     EXPECT_EQ(stored(*c.db, QStringLiteral("PrintSetup"), {"纸张"}).value(0).value(0),
               QVariant(QStringLiteral("A4")));
     EXPECT_EQ(c.table("PrintSetup").columnsLeft, QStringList({"PaperSize", "Orientation"}));
@@ -395,23 +398,27 @@ TEST(Conversion, UpgradesAnOlderLayoutAsTheProgramWould)
                         {"E", K::Text}, {"F", K::Text}}),
                {{"1", "2", "3", "4", "5", "6"}});
     source.add(QStringLiteral("工程申请"), columns({{"申请人", K::Text}}), {{"甲"}});
+    source.add(QStringLiteral("Item"), columns({{"Item", K::Text}, {"项目名称", K::Text}}), {});
     Converted c(source);
     ASSERT_TRUE(c.db);
     EXPECT_EQ(stored(*c.db, QStringLiteral("System"), {"Ver"}).value(0).value(0),
               QVariant(QStringLiteral("2.3")));
-    EXPECT_EQ(c.table("System").notes.size(), 1);
+    ASSERT_EQ(c.table("System").notes.size(), 2);  // none of its columns kept, then upgraded
+    EXPECT_TRUE(c.table("System").notes[1].startsWith(QStringLiteral("旧文件早于 2.3 版")));
     EXPECT_EQ(stored(*c.db, QStringLiteral("工程申请"), {"用户类型", "新用户类型"}),
               QList<QVariantList>({{QVariant(), QVariant()}}));
     EXPECT_EQ(c.table("工程申请").columnsAdded, QStringList({"用户类型", "新用户类型"}));
     EXPECT_EQ(c.table("dangan").columnsAdded,
               QStringList({"Item5", "照片", "照片2", "照片3", "照片4"}));
     // Without operators of its own the file keeps the administrator with
-    // the initial password.
+    // the initial password; an empty table keeps the new file's rows.
     const QList<QVariantList> users = stored(*c.db, QStringLiteral("SysUser"), {"Name", "PWD"});
     ASSERT_EQ(users.size(), 1);
     EXPECT_TRUE(verifyPassword(users[0][1], test::kTestAdminPassword));
+    EXPECT_EQ(stored(*c.db, QStringLiteral("Item"), {"Item"}).size(), 5);
+    EXPECT_EQ(c.table("Item").notes, QStringList({"旧表中没有行，新文件中是本程序的初始内容"}));
     EXPECT_EQ(c.report.missingTables(),
-              QStringList({"SysUser", "上机日志", "Item", "dangansetup", "PrintSetup"}));
+              QStringList({"SysUser", "上机日志", "dangansetup", "PrintSetup"}));
 }
 
 TEST(Conversion, WritesNothingForADryRunAFileWithoutArchiveOrAnExistingTarget)
