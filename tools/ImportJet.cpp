@@ -1,5 +1,6 @@
 #include "ImportJet.h"
 
+#include "Secrets.h"
 #include "convert/Conversion.h"
 #include "convert/JetSource.h"
 #include "storage/EngineError.h"
@@ -8,8 +9,6 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <optional>
-#include <string>
-#include <termios.h>
 #include <unistd.h>
 
 namespace tolvane {
@@ -25,41 +24,19 @@ void print(FILE* to, const QString& text, const char* end = "\n")
     std::fflush(to);
 }
 
-// Read from the terminal with the echo off, so the password is not shown.
-std::optional<QString> promptHidden(const QString& prompt)
+// The database password: the data key is tried first, then the password
+// file, or what is typed on the terminal (asked again after a wrong one) or
+// read from standard input.
+bool unlock(JetSource& source, const QString& dataKey, const std::optional<QString>& passwordFile)
 {
-    print(stderr, prompt, "");
-    termios saved{};
-    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    std::string line;
-    int c = 0;
-    while ((c = std::getchar()) != EOF && c != '\n') line.push_back(char(c));
-    if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fputc('\n', stderr);
-    if (c == EOF && line.empty()) return {};
-    return QString::fromLocal8Bit(line);
-}
-
-// The database password: the data key is tried first; then the one given
-// on the command line, or asked on the terminal (a command line can be read
-// by other users of the machine, a prompt cannot).
-bool unlock(JetSource& source, const QString& dataKey, const std::optional<QString>& given)
-{
+    const bool terminal = isatty(STDIN_FILENO) != 0;
     int asked = 0;
     return unlockJetSource(source, dataKey, [&](bool wrongBefore) -> std::optional<QString> {
         if (wrongBefore) print(stderr, QStringLiteral("数据库密码不正确，没有读取任何数据。"));
-        if (given) return wrongBefore ? std::nullopt : given;
-        if (!isatty(STDIN_FILENO)) {
-            print(stderr, QStringLiteral("旧数据文件有数据库密码，请用 --password 给出。"));
-            return {};
-        }
+        if (wrongBefore && (passwordFile || !terminal)) return {};
         if (asked++ == kPromptAttempts) return {};
-        return promptHidden(QStringLiteral("旧数据文件的数据库密码："));
+        if (passwordFile) return readSecretFile(*passwordFile, QStringLiteral("密码文件"));
+        return readSecret(QStringLiteral("旧数据文件的数据库密码："));
     });
 }
 
@@ -68,10 +45,15 @@ bool unlock(JetSource& source, const QString& dataKey, const std::optional<QStri
 int importJet(QStringList args, const SettingsStore& settings)
 {
     const bool dryRun = args.removeAll(QStringLiteral("--dry-run")) > 0;
-    std::optional<QString> password;
-    if (const int i = args.indexOf(QStringLiteral("--password")); i >= 0) {
+    if (args.contains(QStringLiteral("--password"))) {
+        print(stderr, QStringLiteral("不接受命令行上的密码：这台电脑的其他用户都能看到它。"
+                                     "请在提示时输入，或用 --password-file F 给出。"));
+        return 2;
+    }
+    std::optional<QString> passwordFile;
+    if (const int i = args.indexOf(QStringLiteral("--password-file")); i >= 0) {
         if (i + 1 >= args.size()) return 2;
-        password = args[i + 1];
+        passwordFile = args[i + 1];
         args.remove(i, 2);
     }
     if (args.size() != 2) return 2;
@@ -81,7 +63,14 @@ int importJet(QStringList args, const SettingsStore& settings)
     if (!dryRun && QFileInfo::exists(target.path)) throw fileAlreadyExists(target.path);
 
     auto source = JetSource::open(oldFile);
-    if (!unlock(*source, target.key, password)) return 1;
+    try {
+        if (!unlock(*source, target.key, passwordFile)) return 1;
+    } catch (const SecretRefused& r) {
+        print(stderr, QString::fromStdString(r.what()));
+        print(stderr, QStringLiteral("旧数据文件有数据库密码：请在提示时输入，或用 --password-file F "
+                                     "给出（文件的第一行）。没有读取任何数据。"));
+        return 1;
+    }
     const ConversionReport report =
         convertOldDataFile(*source, target, [](const QString& table, qint64 done, qint64 total) {
             if (table.isEmpty()) return;

@@ -1,6 +1,7 @@
 // tolvane-data: make, fill and check data files from the shell.
 #include "ArchiveGenerator.h"
 #include "ImportJet.h"
+#include "KeyCommands.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/SchemaCheck.h"
@@ -28,7 +29,10 @@ int usage()
                                  "  tolvane-data check FILE\n"
                                  "  tolvane-data copy FILE TARGET\n"
                                  "  tolvane-data compact FILE TARGET\n"
-                                 "  tolvane-data import-jet OLD.mdb NEW.dat [--password P] [--dry-run]\n"
+                                 "  tolvane-data rekey FILE [--old-key-file F] [--new-key-file F]\n"
+                                 "  tolvane-data reset-password FILE NAME\n"
+                                 "  tolvane-data import-jet OLD.mdb NEW.dat [--password-file F] [--dry-run]\n"
+                                 "  tolvane-data --version\n"
                                  "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
     return 2;
 }
@@ -121,13 +125,21 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();
     const QString command = args.takeFirst();
+    if (command == u"--version") {
+        print(stdout, QStringLiteral("tolvane-data " TOLVANE_VERSION));
+        return 0;
+    }
     const SettingsStore settings;
+    for (const QString& file : settings.unreadableFiles(QString::fromUtf8(setting::kApp)))
+        print(stderr, QStringLiteral("警告：不能读取公共设置文件“%1”。").arg(file));
     try {
         if (command == u"create") return create(args, settings);
         if (command == u"seed") return seed(args, settings);
         if (command == u"check") return check(args, settings);
         if (command == u"copy") return copy(args, settings, false);
         if (command == u"compact") return copy(args, settings, true);
+        if (command == u"rekey") return rekeyCommand(args);
+        if (command == u"reset-password") return resetPasswordCommand(args, settings);
         if (command == u"import-jet") {
             const int status = importJet(args, settings);
             return status == 2 ? usage() : status;

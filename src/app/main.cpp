@@ -5,14 +5,43 @@
 #include "session/Session.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// --version and --help answer before any window system is asked for.
+bool answeredFromTheCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("tolvane " TOLVANE_VERSION);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::puts("用法: tolvane [--version | --help]\n"
+                      "失业人员档案管理。详见 man tolvane 和程序中的帮助。");
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (answeredFromTheCommandLine(argc, argv)) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    // The desktop's menu entry and the icon theme of an installed program.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvane.Tolvane"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tolvane")));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Every text of the program is Chinese; so are the toolkit's own dialogs.

@@ -53,6 +53,12 @@ public:
     void close() override;
     bool isOpen() const override { return db_ != nullptr; }
 
+    // Encrypts every page with newKey in one write transaction (outside any
+    // other): it commits whole or, failed or stopped at any point, leaves the
+    // file readable with the old key through the rollback journal. Close the
+    // connection afterwards; see rekeyDataFile.
+    void changeKey(const QString& newKey);
+
 private:
     SqlCipherDatabase(sqlite3* db, QString path);
     static sqlite3* openHandle(const QString& path, const QString& key);
