@@ -36,11 +36,15 @@ constexpr int kPhotoEvery = 10;
 constexpr double kGoalRowsPerSecond = 20'000;
 
 QString key;
-struct Rate {
-    double clock = 0;  // rows a second by the clock
-    double cpu = 0;    // rows a second of this process's processor time
+// Every run of each, added up.
+struct Totals {
+    qint64 rows = 0;
+    double seconds = 0;     // by the clock
+    double cpuSeconds = 0;  // this process's processor time
+    double clockRate() const { return rows / seconds; }
+    double cpuRate() const { return rows / cpuSeconds; }
 };
-std::map<std::string, Rate> rates;
+std::map<std::string, Totals> totals;
 
 double processorSeconds()
 {
@@ -131,10 +135,12 @@ MemorySource& source()
 void record(benchmark::State& state, const char* name, qint64 rows, const Timing& timing)
 {
     state.SetIterationTime(timing.seconds());
-    const Rate rate{rows / timing.seconds(), rows / timing.cpuSeconds()};
-    state.counters["rows_per_s"] = rate.clock;
-    state.counters["rows_per_cpu_s"] = rate.cpu;
-    rates[name] = rate;
+    Totals& t = totals[name];
+    t.rows += rows;
+    t.seconds += timing.seconds();
+    t.cpuSeconds += timing.cpuSeconds();
+    state.counters["rows_per_s"] = t.clockRate();
+    state.counters["rows_per_cpu_s"] = t.cpuRate();
 }
 
 void conversion(benchmark::State& state)
@@ -207,13 +213,14 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Shutdown();
-    if (rates.count("conversion") && rates.count("engine")) {
-        const Rate ours = rates["conversion"];
-        const Rate raw = rates["engine"];
+    if (totals.count("conversion") && totals.count("engine")) {
+        const Totals& ours = totals["conversion"];
+        const Totals& raw = totals["engine"];
         std::printf("\n%-12s %14s %18s\n", "", "rows/s (clock)", "rows/s (processor)");
-        std::printf("%-12s %14.0f %18.0f\n", "conversion", ours.clock, ours.cpu);
-        std::printf("%-12s %14.0f %18.0f\n", "engine", raw.clock, raw.cpu);
-        std::printf("%-12s %14.2f %18.2f\n", "ratio", raw.clock / ours.clock, raw.cpu / ours.cpu);
+        std::printf("%-12s %14.0f %18.0f\n", "conversion", ours.clockRate(), ours.cpuRate());
+        std::printf("%-12s %14.0f %18.0f\n", "engine", raw.clockRate(), raw.cpuRate());
+        std::printf("%-12s %14.2f %18.2f\n", "ratio", raw.clockRate() / ours.clockRate(),
+                    raw.cpuRate() / ours.cpuRate());
         std::printf("goal: at least %.0f archive rows a second\n", kGoalRowsPerSecond);
     }
     return 0;
