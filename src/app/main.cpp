@@ -2,10 +2,12 @@
 // unemployed persons.
 #include "LockWaitCursor.h"
 #include "Startup.h"
+#include "archive/PictureLimits.h"
 #include "session/Session.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -50,6 +52,9 @@ int main(int argc, char** argv)
     if (toolkit.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkit);
+
+    // No image the toolkit decodes, for whatever reason, takes more than this.
+    QImageReader::setAllocationLimit(tolvane::kImageAllocationLimitMb);
 
     // A save waiting for another workstation shows the wait pointer.
     tolvane::showWaitCursorWhileLocked();

@@ -26,7 +26,7 @@ inline bool jetFixturesPresent()
     do {                                                                                \
         if (!::tolvane::test::jetFixturesPresent())                                     \
             GTEST_SKIP() << "Access test files not found in " TOLVANE_JET_FIXTURES      \
-                            " (set TOLVANE_FIXTURES_DIR); reader tests on real files skipped"; \
+                            " (set TOLVANE_FIXTURES); reader tests on real files skipped"; \
     } while (0)
 
 inline QByteArray fileBytes(const QString& path)
