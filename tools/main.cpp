@@ -1,5 +1,6 @@
 // tolvane-data: make, fill and check data files from the shell.
 #include "ArchiveGenerator.h"
+#include "ImportJet.h"
 #include "KeyCommands.h"
 #include "StatsCommand.h"
 #include "storage/DataFile.h"
@@ -32,6 +33,7 @@ int usage()
                                  "  tolvane-data compact FILE TARGET\n"
                                  "  tolvane-data rekey FILE [--old-key-file F] [--new-key-file F]\n"
                                  "  tolvane-data reset-password FILE NAME\n"
+                                 "  tolvane-data import-jet OLD.mdb NEW.dat [--password-file F] [--dry-run]\n"
                                  "  tolvane-data --version\n"
                                  "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
     return 2;
@@ -159,6 +161,10 @@ int main(int argc, char** argv)
         if (command == u"compact") return copy(args, settings, true);
         if (command == u"rekey") return rekeyCommand(args);
         if (command == u"reset-password") return resetPasswordCommand(args, settings);
+        if (command == u"import-jet") {
+            const int status = importJet(args, settings);
+            return status == 2 ? usage() : status;
+        }
         return usage();
     } catch (const EngineError& e) {
         print(stderr, QStringLiteral("错误 %1：%2").arg(e.number()).arg(e.description()));
