@@ -3,10 +3,12 @@
 #include "LockWaitCursor.h"
 #include "ServerPassword.h"
 #include "Startup.h"
+#include "archive/PictureLimits.h"
 #include "session/Session.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -51,6 +53,9 @@ int main(int argc, char** argv)
     if (toolkit.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkit);
+
+    // No image the toolkit decodes, for whatever reason, takes more than this.
+    QImageReader::setAllocationLimit(tolvane::kImageAllocationLimitMb);
 
     // A save waiting for another workstation shows the wait pointer.
     tolvane::showWaitCursorWhileLocked();

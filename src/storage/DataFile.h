@@ -3,6 +3,7 @@
 #include "DataMove.h"
 #include "Database.h"
 
+#include <functional>
 #include <memory>
 
 namespace tolvane {
@@ -25,11 +26,16 @@ std::unique_ptr<Database> openDataFile(const QString& path, const QString& key);
 std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& key);
 
 // Writes a new data file with every table and its fixed rows. The file is
-// built under a temporary name and renamed into place when complete. At a
-// server address the tables are laid out in one transaction in the
-// database's schema, which must hold none of the program's tables yet.
+// built under a temporary name and renamed into place when complete; after a
+// failure there is no file under path and no temporary file. At a server
+// address the tables are laid out in one transaction in the database's
+// schema, which must hold none of the program's tables yet.
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade = false);
+// The same, with fill run on the new file before it is put in place; when
+// fill fails, nothing appears at path.
+void createFilledDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                          const std::function<void(Database&)>& fill);
 
 // Copies the data file at source, as one committed state, into a new file at
 // target (which must not exist) with the same key; other workstations may go
@@ -60,9 +66,5 @@ void compactDataFile(const QString& source, const QString& target, const QString
 // target that holds data (holdsData) is refused with 3051 unless replace.
 QList<TableCount> moveData(const QString& source, const QString& target, const QString& key,
                            bool replace, const MoveProgress& progress = {});
-
-// Puts the file from in to's place in one step (the old to is replaced).
-// Fails with 70 when the system refuses it.
-void replaceFile(const QString& from, const QString& to);
 
 }  // namespace tolvane

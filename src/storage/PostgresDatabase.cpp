@@ -2,6 +2,7 @@
 
 #include "DataFile.h"
 #include "DataMove.h"
+#include "FilePlacement.h"
 #include "PostgresDialect.h"
 #include "Schema.h"
 #include "SqlCipherDatabase.h"
@@ -464,6 +465,15 @@ public:
     {
         if (!result_ || row_ < 0 || row_ >= rows_) throw noCurrentRecord();
         return std::strtoll(PQgetvalue(result_.get(), row_, i), nullptr, 10);
+    }
+
+    // Results come as text, which the server sends in UTF-8.
+    QByteArrayView utf8(int i) const override
+    {
+        if (!result_ || row_ < 0 || row_ >= rows_) throw noCurrentRecord();
+        const PGresult* r = result_.get();
+        if (PQgetisnull(r, row_, i)) return {};
+        return QByteArrayView(PQgetvalue(r, row_, i), PQgetlength(r, row_, i));
     }
 
     void reset() override
@@ -968,7 +978,7 @@ struct RowProgress {
     EngineProgress progress;
     qint64 total = 0;
     qint64 before = 0;  // rows of the tables already copied
-    QString table;
+    QString table{};
     qint64 last = 0;
     MoveProgress step()
     {
@@ -1001,19 +1011,19 @@ qint64 allRows(Database& db)
 bool PostgresDatabase::copyTo(const QString& target, const QString& key, const EngineProgress& progress)
 {
     const QString temporary = target + QStringLiteral(".new");
-    QFile::remove(temporary);
+    removeWithJournal(temporary);
     try {
         createDataFile(temporary, key, QString());
         auto file = SqlCipherDatabase::open(temporary, key);
         RowProgress rows{progress, allRows(*this)};
         copyAllRows(*this, *file, rows.step());
         file->close();
-        replaceFile(temporary, target);
+        moveIntoPlace(temporary, target, ExistingTarget::Replace);
     } catch (const RowProgress::Stopped&) {
-        QFile::remove(temporary);
+        removeWithJournal(temporary);
         return false;
     } catch (...) {
-        QFile::remove(temporary);
+        removeWithJournal(temporary);
         throw;
     }
     return true;
