@@ -17,6 +17,11 @@ bool isServerAddress(const QString& path)
            path.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
 }
 
+QString shownDataPath(const QString& path)
+{
+    return isServerAddress(path) ? PostgresDatabase::shownAddress(path) : path;
+}
+
 namespace {
 
 // A failure while a file was made under a temporary name, told with the
@@ -158,7 +163,7 @@ QList<TableCount> moveData(const QString& source, const QString& target, const Q
     if (!made && !replace && holdsData(*to))
         throw EngineError(engine_error::kFileInUse,
                           QStringLiteral("“%1”中已经有数据，没有复制任何内容。要替换其中的数据，请加 --replace。")
-                              .arg(isServerAddress(target) ? PostgresDatabase::shownAddress(target) : target));
+                              .arg(shownDataPath(target)));
     return copyAllRows(*from, *to, progress);
 }
 

@@ -11,6 +11,8 @@ namespace tolvane {
 // True when path names a database server (postgresql://… or postgres://…)
 // rather than a data file.
 bool isServerAddress(const QString& path);
+// path as messages show it: a server address without any password in it.
+QString shownDataPath(const QString& path);
 
 // Opens an existing data file (shared, writable). Fails with 3024 for a
 // missing file, 3031 for a wrong key, 3343 for a file that is not a data file,

@@ -49,6 +49,8 @@ struct StructureDefinition {
     QStringList relations;
     QStringList queries;
 };
+// The properties the structure check shows for every field, on either engine.
+QList<FieldProperty> fieldProperties();
 
 // One object of a data file as the schema check compares it with the
 // program's own.

@@ -898,6 +898,35 @@ QStringList PostgresDatabase::repair()
     return integrityProblems();
 }
 
+// The schema's tables (foreign tables included) with their fields and
+// indexes, its foreign keys as relations and its views as stored queries.
+// The server's own catalogs are not in the data's schema and are left out.
+StructureDefinition PostgresDatabase::structure()
+{
+    StructureDefinition def;
+    const QList<SchemaObject> objects = schemaObjects();
+    for (const SchemaObject& o : objects) {
+        if (o.kind == SchemaObject::Kind::View) def.queries << o.name;
+        if (o.kind != SchemaObject::Kind::Table && o.kind != SchemaObject::Kind::VirtualTable)
+            continue;
+        TableDefinition table;
+        table.name = o.name;
+        for (const QString& column : o.columns) table.fields << FieldDefinition{column, fieldProperties()};
+        for (const SchemaObject& index : objects)
+            if (index.kind == SchemaObject::Kind::Index && index.table == o.name)
+                table.indexes << IndexDefinition{index.name, index.columns};
+        def.tables << table;
+    }
+    silently("a structure without readable foreign keys shows its tables all the same", [&] {
+        const Result r = c_->query(QStringLiteral(
+            "SELECT conname FROM pg_constraint WHERE contype = 'f' "
+            "AND connamespace = current_schema()::regnamespace ORDER BY oid"));
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            def.relations << QString::fromUtf8(PQgetvalue(r.get(), i, 0));
+    });
+    return def;
+}
+
 QList<SchemaObject> PostgresDatabase::schemaObjects()
 {
     QList<SchemaObject> objects;

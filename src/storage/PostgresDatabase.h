@@ -63,6 +63,7 @@ public:
                      const EngineProgress& progress) override;
     bool compactInPlace(const EngineProgress& progress) override;
     QStringList repair() override;
+    StructureDefinition structure() override;
     QList<SchemaObject> schemaObjects() override;
     void close() override;
     bool isOpen() const override;
