@@ -1,5 +1,7 @@
 #include "ArchiveCounts.h"
 
+#include "storage/Silently.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -255,19 +257,27 @@ std::optional<QList<CountTable>> countArchive(Database& db, const ArchiveCountOp
 
     // A second connection counts the upper half of the keys on a thread of
     // its own while this one counts the lower half: reading and decrypting
-    // the pages is most of the work, and it shares out evenly.
-    std::unique_ptr<Database> helper;
-    if (options.openReader && total >= options.rowsToShare) helper = options.openReader();
-    const qint64 middle = helper ? firstKey + (lastKey - firstKey) / 2 : lastKey;
+    // the pages is most of the work, and it shares out evenly. The thread
+    // opens its connection itself, so the key is derived meanwhile.
+    const bool shared = options.openReader && total > 0 && total >= options.rowsToShare;
+    const qint64 middle = shared ? firstKey + (lastKey - firstKey) / 2 : lastKey;
 
     std::atomic<qint64> done{0};
     std::atomic<bool> stopped{false};
     Tally upper;
     std::exception_ptr upperFailure;
-    std::atomic<bool> upperFinished{!helper};
+    std::atomic<bool> upperFinished{!shared};
+    std::atomic<bool> upperLeft{false};
     std::thread worker;
-    if (helper) {
+    if (shared) {
         worker = std::thread([&] {
+            std::unique_ptr<Database> helper;
+            if (!silently("the caller's connection counts the upper half itself",
+                          [&] { helper = options.openReader(); })) {
+                upperLeft = true;
+                upperFinished = true;
+                return;
+            }
             try {
                 countRange(*helper, limits, middle + 1, lastKey, upper, [&](qint64 n) {
                     done += n;
@@ -280,13 +290,14 @@ std::optional<QList<CountTable>> countArchive(Database& db, const ArchiveCountOp
             upperFinished = true;
         });
     }
+    const auto tick = [&](qint64 n) {
+        done += n;
+        return !stopped.load() && (!progress || progress(done.load(), total));
+    };
     Tally lower;
     bool finished = false;
     try {
-        finished = countRange(db, limits, firstKey, middle, lower, [&](qint64 n) {
-            done += n;
-            return !stopped.load() && (!progress || progress(done.load(), total));
-        });
+        finished = countRange(db, limits, firstKey, middle, lower, tick);
     } catch (...) {
         stopped = true;
         if (worker.joinable()) worker.join();
@@ -300,6 +311,9 @@ std::optional<QList<CountTable>> countArchive(Database& db, const ArchiveCountOp
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (worker.joinable()) worker.join();
+    if (upperLeft.load() && !stopped.load() &&
+        !countRange(db, limits, middle + 1, lastKey, upper, tick))
+        stopped = true;
     if (upperFailure) std::rethrow_exception(upperFailure);
     if (stopped.load()) return std::nullopt;
     lower.merge(upper);

@@ -5,6 +5,7 @@
 #include "statistics/ArchiveCounts.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace tolvane;
 using test::ArchiveRow;
@@ -114,16 +115,24 @@ TEST(ArchiveCounts, EveryTableOverTheWholeArchiveAndARange)
     test::TempDataFile file;
     auto db = file.open();
     fillArchive(*db);
-    for (const bool shared : {false, true}) {
+    enum class Connections { One, Two, SecondFails };
+    for (const Connections connections :
+         {Connections::One, Connections::Two, Connections::SecondFails}) {
         for (const Expected& c : cases) {
             SCOPED_TRACE(c.what);
-            SCOPED_TRACE(shared ? "two connections, half the keys each" : "one connection");
+            SCOPED_TRACE(connections == Connections::One   ? "one connection"
+                         : connections == Connections::Two ? "two connections, half the keys each"
+                                                           : "a second connection that fails");
             ArchiveCountOptions options;
             options.range = c.range;
             options.today = QDate(2024, 12, 31);
             options.topEmployers = c.top;
-            if (shared) {
-                options.openReader = [&] { return file.open(); };
+            if (connections != Connections::One) {
+                options.openReader = [&, connections] {
+                    if (connections == Connections::SecondFails)
+                        throw std::runtime_error("the file cannot be opened twice");
+                    return file.open();
+                };
                 options.rowsToShare = 0;
             }
             const auto tables = countArchive(*db, options);
