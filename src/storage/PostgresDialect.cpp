@@ -200,6 +200,9 @@ private:
             case Token::Punct:
                 if (t.text == u"+") unaryPlus(i, to);
                 break;
+            case Token::String:
+                if (t.text == u"''") emptyTextComparison(i);
+                break;
             default:
                 break;
             }
@@ -228,6 +231,40 @@ private:
         long operand = previousSignificant(ts_, static_cast<long>(i));
         if (operand >= 0 && isWord(ts_[static_cast<size_t>(operand)], "NOT"))
             operand = previousSignificant(ts_, operand);
+        readAsText(operand);
+    }
+
+    // On the file a date or a number may be stored as an empty text; on the
+    // server it cannot, and comparing it with '' is an error. A name
+    // compared with '' (=, <>, !=) is read as text, as for LIKE, so the
+    // comparison holds exactly where it holds on the file.
+    void emptyTextComparison(size_t i)
+    {
+        long op = previousSignificant(ts_, static_cast<long>(i));
+        if (op < 0) return;
+        const QString& text = ts_[static_cast<size_t>(op)].text;
+        if (text == u">") {
+            op = previousSignificant(ts_, op);
+            if (op < 0 || ts_[static_cast<size_t>(op)].text != u"<") return;
+        } else if (text == u"=") {
+            const long bang = previousSignificant(ts_, op);
+            if (bang >= 0 && ts_[static_cast<size_t>(bang)].text == u"!") op = bang;
+        } else {
+            return;
+        }
+        // x = '' after SET is an assignment, not a comparison.
+        for (long k = op; k >= 0; --k) {
+            const Token& t = ts_[static_cast<size_t>(k)];
+            if (isWord(t, "WHERE") || isWord(t, "ON") || isWord(t, "HAVING") || isWord(t, "WHEN"))
+                break;
+            if (isWord(t, "SET")) return;
+        }
+        readAsText(previousSignificant(ts_, op));
+    }
+
+    // The operand at index operand (a name, already mapped) read as text.
+    void readAsText(long operand)
+    {
         if (operand < 0) return;
         const Token& o = ts_[static_cast<size_t>(operand)];
         const long before = previousSignificant(ts_, operand);

@@ -36,6 +36,13 @@ TEST(PostgresDialect, StatementsReadAsTheServerReadsThem)
         {R"(SELECT rowid FROM dangan WHERE "出生年月" LIKE ? ESCAPE '\')",
          R"(SELECT rowid FROM "dangan" WHERE CAST("出生年月" AS text) ILIKE $1 ESCAPE '\')"},
         {"SELECT 1 WHERE 姓名 NOT LIKE ?", R"(SELECT 1 WHERE CAST("姓名" AS text) NOT ILIKE $1)"},
+        // A date or number compared with an empty text, as on the file.
+        {"SELECT count(*) FROM dangan WHERE (出生年月 IS NULL OR 出生年月 = '')",
+         R"(SELECT count(*) FROM "dangan" WHERE ("出生年月" IS NULL OR CAST("出生年月" AS text) = ''))"},
+        {"SELECT 1 WHERE 编号 <> '' AND 姓名 != '' AND 姓名 = 'x'",
+         R"(SELECT 1 WHERE CAST("编号" AS text) <> '' AND CAST("姓名" AS text) != '' AND "姓名" = 'x')"},
+        {"UPDATE dangan SET 姓名 = '' WHERE 姓名 = ''",
+         R"(UPDATE "dangan" SET "姓名" = '' WHERE CAST("姓名" AS text) = '')"},
         {"SELECT rowid FROM dangan ORDER BY rowid LIMIT -1 OFFSET 5",
          R"(SELECT rowid FROM "dangan" ORDER BY rowid LIMIT ALL OFFSET 5)"},
         {"UPDATE dangan SET 照片 = X'0aff'", R"(UPDATE "dangan" SET 照片 = '\x0aff'::bytea)"},
