@@ -1,4 +1,6 @@
 #include "ArchiveWindowFixture.h"
+#include "FakeMainFrame.h"
+#include "PdfText.h"
 #include "RecordingPaintDevice.h"
 #include "archive/EditorAccess.h"
 #include "archive/RecordCard.h"
@@ -237,6 +239,7 @@ TEST_F(CardWindow, ShowsTheArchiveWindowsValuesAndRedrawsWithoutRulesWhenTicked)
 
 TEST_F(CardWindow, PrintsOnThePrinterAndStaysOpen)
 {
+    test::FakeMainFrame frame;
     RecordCardWindow& w = openCard();
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -251,6 +254,19 @@ TEST_F(CardWindow, PrintsOnThePrinterAndStaysOpen)
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
     EXPECT_EQ(printer.resolution(), QPrinter().resolution());
+    // Where it went shows in the status strip.
+    EXPECT_EQ(frame.statusText(1), QStringLiteral("card.pdf：已发送"));
+
+    // The PDF's text layer holds the characters printed, never the radicals
+    // some fonts draw them with.
+    file.close();
+    const std::optional<QString> text = test::pdfText(pdf);
+    if (!text) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    EXPECT_FALSE(test::holdsRadicals(*text)) << qPrintable(*text);
+    for (const char* shown : {"失 业 人 员 档 案", "张三", "女", "出生年月", "原纺织厂职工"})
+        EXPECT_TRUE(text->contains(QString::fromUtf8(shown))) << shown << "\n" << qPrintable(*text);
 }
 
 TEST_F(CardWindow, SaysSoWhenThereIsNoPrinterOrThePrintFails)
