@@ -299,7 +299,8 @@ ListLayout::ListLayout(const ListDocument& doc, const QPaintDevice& device, cons
         }
         rows_.append(layOut(doc.table.rows[r], body_, bodyWidths));
     }
-    if (progress && complete_) progress(rowCount, rowCount);
+    // A stop asked for while the last rows were measured still counts.
+    if (progress && complete_ && !progress(rowCount, rowCount)) complete_ = false;
 
     // Above the table: page header line, title, subtitle; below: the footer.
     const qreal gap = kGapPt * dot_;

@@ -113,10 +113,14 @@ void PageView::setCurrentPage(int page)
 void PageView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    // A view at its top stays there (a fresh preview opens on page 1);
+    // otherwise the page in sight stays in sight at the new zoom.
+    const bool atTop = verticalScrollBar()->value() == 0;
     const int page = currentPage();
     applyFit();
     updateScrollBars();
-    if (fit_ != Fit::None && page > 0) setCurrentPage(page);
+    if (!atTop && fit_ != Fit::None && page > 0) setCurrentPage(page);
+    emit previewChanged();
 }
 
 void PageView::scrollContentsBy(int, int)

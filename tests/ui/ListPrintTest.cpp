@@ -35,6 +35,28 @@ using test::RecordingPaintDevice;
 
 namespace {
 
+// Calls act for every widget as it is shown, while it lives.
+class OnShow : public QObject {
+public:
+    explicit OnShow(std::function<void(QWidget*)> act) : act_(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~OnShow() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            act_(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> act_;
+};
+
+
 // A report list as the list window fills it: row text, then cells.
 std::unique_ptr<QTreeWidget> makeTree(int rows, int columns = 3)
 {
@@ -605,10 +627,19 @@ TEST(ListPreview, ALongListIsLaidOutUnderAProgressWindowThatCanStopIt)
         bool progress = false;
         bool waitPointer = false;
         int previewPages = -1;
+        QString pageShown;
     };
     auto previewWith = [&](bool stop) {
         Seen seen;
-        // Waits out the progress window for the preview that follows it.
+        // The progress window is met as it shows, however quick the layout.
+        OnShow progressShown([&](QWidget* w) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (!progress) return;
+            seen.progress = progress->objectName() == QStringLiteral("ListProgress");
+            const QCursor* cursor = QApplication::overrideCursor();
+            seen.waitPointer = cursor && cursor->shape() == Qt::WaitCursor;
+            if (stop) progress->cancel();
+        });
         std::function<void(QWidget*)> onPreview = [&](QWidget* w) {
             auto* preview = qobject_cast<ListPreview*>(w);
             if (!preview) {
@@ -616,19 +647,10 @@ TEST(ListPreview, ALongListIsLaidOutUnderAProgressWindowThatCanStopIt)
                 return;
             }
             seen.previewPages = preview->pageCount();
+            seen.pageShown = preview->ui().lblPage->text();
             preview->ui().cmdClose->click();
         };
-        auto watch = test::watchModal([&](QWidget* w) {
-            auto* progress = qobject_cast<QProgressDialog*>(w);
-            if (!progress) return;
-            seen.progress = progress->objectName() == QStringLiteral("ListProgress");
-            const QCursor* cursor = QApplication::overrideCursor();
-            seen.waitPointer = cursor && cursor->shape() == Qt::WaitCursor;
-            if (stop)
-                progress->cancel();
-            else
-                test::whenModal(onPreview);
-        });
+        auto watch = test::watchModal(onPreview);
         engine.show(false, nullptr, QStringLiteral("档案列表"));
         return seen;
     };
@@ -636,6 +658,8 @@ TEST(ListPreview, ALongListIsLaidOutUnderAProgressWindowThatCanStopIt)
     EXPECT_TRUE(shown.progress);
     EXPECT_TRUE(shown.waitPointer);
     EXPECT_GT(shown.previewPages, 50);
+    // It opens on its first page.
+    EXPECT_EQ(shown.pageShown, QStringLiteral("第 1 页 共 %1 页").arg(shown.previewPages));
     const Seen stopped = previewWith(true);
     EXPECT_TRUE(stopped.progress);
     EXPECT_EQ(stopped.previewPages, -1);  // nothing to preview after a stop
