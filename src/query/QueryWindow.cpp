@@ -208,7 +208,7 @@ void QueryWindow::viewResult()
         // rows as they are now and pages through them on its own.
         std::unique_ptr<Recordset> rs =
             Recordset::open(*s.database, *current_, Recordset::Type::Snapshot);
-        s.resetColumnFlags(rs->fieldCount());
+        s.showEveryColumn();
         list = ListWindow::instance();
         list->setCursor(Qt::WaitCursor);
         list->setTitle(QStringLiteral("查询结果"));

@@ -473,7 +473,8 @@ TEST(QueryWindow, ViewShowsTheCurrentResultInTheListWindowWithEveryColumn)
     u.cmdBeginFind->click();
     ASSERT_EQ(q.hits(), QStringList({"3", "120"}));
     EXPECT_TRUE(u.cmdView->isEnabled());
-    q.t.session().columnHidden = {false, true, true};
+    q.t.session().setColumnHidden(QStringLiteral("姓名"), true);
+    q.t.session().setColumnHidden(QStringLiteral("性别"), true);
     // A later failing search leaves the current result as it was.
     u.txtBanHao->setText("x");
     q.db().execute(QStringLiteral("ALTER TABLE dangan RENAME TO d2"));
@@ -493,8 +494,7 @@ TEST(QueryWindow, ViewShowsTheCurrentResultInTheListWindowWithEveryColumn)
     EXPECT_EQ(list->ui().Lvw->columnNames().mid(0, 4),
               QStringList({"编号", "姓名", "性别", "身份证号"}));
     EXPECT_EQ(list->ui().Lvw->rowCount(), 2);
-    EXPECT_EQ(q.t.session().columnHidden,
-              std::vector<bool>(list->records()->fieldCount() + 1, false));
+    EXPECT_TRUE(q.t.session().hiddenColumns.isEmpty());
     EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
 }
 
