@@ -1,5 +1,6 @@
 #include "ArchiveFields.h"
 
+#include "DatePicker.h"
 #include "EditorAccess.h"
 #include "PhotoBox.h"
 #include "storage/EngineError.h"
@@ -49,9 +50,13 @@ ArchiveFields::ArchiveFields(const Ui::ArchiveWindow& ui, QWidget* window)
     // The date handed in shows in the system's short form; a stored null shows
     // as an empty picker.
     ui.dtpDate->setDisplayFormat(shortDateFormat());
-    for (const Binding& b : bindings_)
-        if (auto* picker = qobject_cast<QDateEdit*>(b.editor))
+    // A refused typed date names its field.
+    for (const Binding& b : bindings_) {
+        if (auto* picker = qobject_cast<DatePicker*>(b.editor)) {
             picker->setSpecialValueText(QStringLiteral(" "));
+            picker->setFieldName(b.column);
+        }
+    }
     clear(false);
 
     // Both boxes of custom item 1 show one column: whichever is typed into,

@@ -1,6 +1,7 @@
 #include "ArchiveWindow.h"
 
 #include "ArchiveFields.h"
+#include "DatePicker.h"
 #include "EditorAccess.h"
 #include "FieldGrid.h"
 #include "ItemColumns.h"
@@ -399,7 +400,7 @@ void ArchiveWindow::newRecord()
 
 void ArchiveWindow::confirmNew()
 {
-    if (!canSave()) return;
+    if (!DatePicker::commitTypedTextIn(this) || !canSave()) return;
     const Ui::ArchiveWindow& u = *ui_;
     try {
         fields_->writeRow(*records_, true);
@@ -452,7 +453,7 @@ void ArchiveWindow::editRecord()
         showRowValues();
         return;
     }
-    if (mode_ != Edit) return;
+    if (mode_ != Edit || !DatePicker::commitTypedTextIn(this)) return;
     const Ui::ArchiveWindow& u = *ui_;
     u.cmdEdit->setText(QStringLiteral("修改 &E"));
     try {
@@ -631,6 +632,9 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enter && !(key->modifiers() & Qt::ControlModifier)) {
+        // A typed date is taken first; a refused one keeps the focus.
+        if (auto* picker = qobject_cast<DatePicker*>(watched); picker && !picker->commitTypedText())
+            return true;
         // A birth month confirmed with Enter counts as left.
         if (watched == u.dtpChuSheng) applyEntryRule();
         if (u.cmdNew->isEnabled()) u.cmdNew->click();

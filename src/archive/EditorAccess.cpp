@@ -1,5 +1,7 @@
 #include "EditorAccess.h"
 
+#include "DatePicker.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -66,6 +68,8 @@ QVariant dateValue(const QDateEdit* picker)
 
 void setDateValue(QDateEdit* picker, const QVariant& value)
 {
+    // A value put in replaces whatever was being typed.
+    if (auto* typed = qobject_cast<DatePicker*>(picker)) typed->dropTypedText();
     QDate d;
     if (!value.isNull()) d = value.toDateTime().date();
     picker->setDate(d.isValid() ? d : picker->minimumDate());
