@@ -7,6 +7,8 @@
 #include "storage/Recordset.h"
 #include "ui_ArchiveWindow.h"
 
+#include <algorithm>
+
 namespace tolvane {
 
 ArchiveFields::ArchiveFields(const Ui::ArchiveWindow& ui, QWidget* window)
@@ -145,6 +147,21 @@ void ArchiveFields::writeRow(Recordset& records, bool all)
         // shown value.
         written_.insert(b.editor);
     }
+}
+
+void ArchiveFields::rememberShown()
+{
+    for (const Binding& b : bindings_) shown_.insert(b.editor, editorValue(b.editor));
+}
+
+bool ArchiveFields::changed() const
+{
+    if (!written_.isEmpty()) return true;
+    return std::any_of(bindings_.begin(), bindings_.end(), [this](const Binding& b) {
+        if (auto* p = qobject_cast<PhotoBox*>(b.editor)) return p->isChanged();
+        if (auto* d = qobject_cast<DatePicker*>(b.editor); d && d->isTyping()) return true;
+        return editorValue(b.editor) != shown_.value(b.editor);
+    });
 }
 
 void ArchiveFields::setEnabled(bool on)

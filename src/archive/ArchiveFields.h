@@ -40,6 +40,12 @@ public:
     // only those changed since the row was shown for an edit.
     void writeRow(Recordset& records, bool all);
 
+    // The editors' values now count as shown (a new row's defaults).
+    void rememberShown();
+    // Whether any editor holds other than what was shown: a value changed, a
+    // picture chosen, a date being typed or a value already written.
+    bool changed() const;
+
     // All editors enabled or not, text editors white or in the window's colour.
     void setEnabled(bool on);
     // The locks an edit puts on the fields whose right the operator lacks.

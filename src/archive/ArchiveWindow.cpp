@@ -396,24 +396,34 @@ void ArchiveWindow::newRecord()
     setDateValue(u.dtpTuiXiu, QDate(9999, 12, 31).startOfDay());
     setDateValue(u.dtpChuSheng, QDate(1970, 1, 1).startOfDay());
     setDateValue(u.dtpDiaoDangShiJian, today.startOfDay());
+    // Closing now loses nothing the operator typed.
+    fields_->rememberShown();
 }
 
 void ArchiveWindow::confirmNew()
 {
     if (!DatePicker::commitTypedTextIn(this) || !canSave()) return;
+    storeNew();
+}
+
+bool ArchiveWindow::storeNew()
+{
     const Ui::ArchiveWindow& u = *ui_;
     try {
         fields_->writeRow(*records_, true);
         records_->update();
     } catch (const EngineError& e) {
-        if (e.number() != engine_error::kDuplicateKey) return showEngineError(e, this);
+        if (e.number() != engine_error::kDuplicateKey) {
+            showEngineError(e, this);
+            return false;
+        }
         dialogs().message(QStringLiteral("此号码已存在!"), Dialogs::Icon::Information, {}, this);
         ++nextNumber_;
         u.txtBanHao->setText(QString::number(nextNumber_));
         storeNextNumber();
         u.txtBanHao->setFocus(Qt::OtherFocusReason);
         u.txtBanHao->selectAll();
-        return;
+        return false;
     }
     silently("a saved row that cannot be found again leaves the current row where it is",
              [&] { records_->setBookmark(records_->lastModified()); });
@@ -422,6 +432,7 @@ void ArchiveWindow::confirmNew()
     setMode(Browse);
     ++enteredCount_;
     u.lbltip->setText(QStringLiteral("本次已录入%1人。").arg(enteredCount_));
+    return true;
 }
 
 void ArchiveWindow::cancelPending()
@@ -454,6 +465,11 @@ void ArchiveWindow::editRecord()
         return;
     }
     if (mode_ != Edit || !DatePicker::commitTypedTextIn(this)) return;
+    storeEdit();
+}
+
+bool ArchiveWindow::storeEdit()
+{
     const Ui::ArchiveWindow& u = *ui_;
     u.cmdEdit->setText(QStringLiteral("修改 &E"));
     try {
@@ -465,9 +481,10 @@ void ArchiveWindow::editRecord()
         u.cmdEdit->setText(QStringLiteral("确定 &O"));
         showEngineError(e, this);
         if (e.number() == engine_error::kChangedElsewhere) offerStoredRow();
-        return;
+        return false;
     }
     setMode(Browse);
+    return true;
 }
 
 void ArchiveWindow::offerStoredRow()
@@ -647,8 +664,48 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool ArchiveWindow::settlePending()
+{
+    if (mode_ == Browse || !records_) return true;
+    if (!fields_->changed()) {
+        cancelPending();
+        return true;
+    }
+    // At the end of the desktop session nobody is there to answer: what can
+    // be saved is saved.
+    Dialogs::Answer answer = Dialogs::Answer::Yes;
+    if (!session().unloading) {
+        const QString text =
+            mode_ == New
+                ? QStringLiteral("正在新增的档案还没有保存。\n"
+                                 "要保存吗？选“否”放弃这条档案，选“取消”回到档案录入。")
+                : QStringLiteral("对这条档案的修改还没有保存。\n"
+                                 "要保存吗？选“否”放弃修改，选“取消”回到档案录入。");
+        answer = dialogs().question(text, Dialogs::Icon::Question, Dialogs::Buttons::YesNoCancel,
+                                    Dialogs::Answer::Yes, {}, this);
+    }
+    switch (answer) {
+    case Dialogs::Answer::Yes: {
+        if (!DatePicker::commitTypedTextIn(this)) return false;
+        const bool saved = mode_ == New ? walk_.requiredFilled() && storeNew() : storeEdit();
+        if (!saved && session().unloading) cancelPending();
+        return saved || session().unloading;
+    }
+    case Dialogs::Answer::No:
+        cancelPending();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ArchiveWindow::closeEvent(QCloseEvent* event)
 {
+    // A row being entered or edited is saved, dropped or kept open as asked.
+    if (!settlePending()) {
+        event->ignore();
+        return;
+    }
     storeLargeItemBoxSetting();
     QWidget::closeEvent(event);
 }

@@ -103,7 +103,13 @@ private:
 
     void newRecord();
     void confirmNew();
+    // Saves the pending new or edited row; false, with the failure shown and
+    // the row still pending, when it was not saved.
+    bool storeNew();
+    bool storeEdit();
     void editRecord();
+    // Before the window closes: true when nothing is pending any more.
+    bool settlePending();
     // After a save refused because another workstation changed the row:
     // asks whether to give up the edit and show the row as stored now.
     void offerStoredRow();

@@ -101,3 +101,30 @@ TEST(MainWindowArchive, PrintAndPhotoClicksOpenTheirWindowsOwnedByTheMainWindow)
     t.dialogs().answer(Dialogs::Answer::Yes);
     w.close();
 }
+
+TEST(MainWindowArchive, ClosingTheProgramAsksForAnEditedRowAndGoingBackKeepsItRunning)
+{
+    test::TestSession t(2);
+    MainWindow w;
+    w.setUpMenus();
+    w.show();
+    w.showArchiveWindow();
+    ASSERT_EQ(archiveWindows(w).size(), 1);
+    ArchiveWindow* archive = archiveWindows(w).front();
+    QTest::mouseClick(archive->ui().cmdEdit, Qt::LeftButton);
+    archive->ui().txtName->setText(QStringLiteral("李四"));
+
+    t.dialogs().answer(Dialogs::Answer::Yes).answer(Dialogs::Answer::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(archiveWindows(w).size(), 1);
+    EXPECT_EQ(archive->mode(), ArchiveWindow::Edit);
+    EXPECT_EQ(t.dialogs().texts().size(), 2);
+    EXPECT_TRUE(t.dialogs().texts().constLast().startsWith(QStringLiteral("对这条档案的修改还没有保存。")));
+
+    // Saved on the way out.
+    t.dialogs().answer(Dialogs::Answer::Yes).answer(Dialogs::Answer::Yes);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(t.file().open()->scalar("SELECT 姓名 FROM dangan WHERE rowid = 2").toString(),
+              QStringLiteral("李四"));
+}
