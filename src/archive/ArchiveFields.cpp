@@ -133,6 +133,7 @@ void ArchiveFields::clear(bool keepWorkStart)
 
 void ArchiveFields::writeRow(Recordset& records, bool all)
 {
+    refused_ = nullptr;
     for (const Binding& b : bindings_) {
         const QVariant v = editorValue(b.editor);
         if (auto* p = qobject_cast<PhotoBox*>(b.editor)) {
@@ -141,7 +142,18 @@ void ArchiveFields::writeRow(Recordset& records, bool all)
         } else if (!all && v == shown_.value(b.editor) && !written_.contains(b.editor)) {
             continue;
         }
-        records.setValue(b.column, v);
+        try {
+            records.setValue(b.column, v);
+        } catch (const EngineError& e) {
+            if (e.number() != engine_error::kTypeConversion) throw;
+            refused_ = b.editor;
+            const QString text = editorText(b.editor);
+            throw EngineError(
+                e.number(),
+                records.fieldKind(b.column) == FieldKind::Number
+                    ? QStringLiteral("“%1”只能填写数字，“%2”不是数字。").arg(b.column, text)
+                    : QStringLiteral("“%1”中的“%2”不符合这一项的类型。").arg(b.column, text));
+        }
         // A value written into a pending row stays there until the row is
         // saved, so it is written again even if the editor goes back to the
         // shown value.

@@ -19,6 +19,7 @@
 #include "ui/Twips.h"
 #include "ui_ArchiveWindow.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -137,7 +139,7 @@ void ArchiveWindow::connectCommands()
     connect(u.cmdCancel, &QPushButton::clicked, this, &ArchiveWindow::cancelPending);
     connect(u.cmdDelete, &QPushButton::clicked, this, &ArchiveWindow::deleteRecord);
     connect(u.cmdEdit, &QPushButton::clicked, this, &ArchiveWindow::editRecord);
-    connect(u.cmdFind, &QPushButton::clicked, this, [this] { locate({}); });
+    connect(u.cmdFind, &QPushButton::clicked, this, &ArchiveWindow::locateAsked);
     connect(u.cmdPrint, &QPushButton::clicked, this, &ArchiveWindow::printRequested);
     connect(u.cmdSet, &QPushButton::clicked, this, &ArchiveWindow::runRetirementSetup);
     connect(u.cek, &QPushButton::toggled, this, &ArchiveWindow::showLargeItemBox);
@@ -168,6 +170,9 @@ void ArchiveWindow::connectCommands()
     // Enter and Esc reach the window's commands from every editor, also from
     // those (drop-downs) that would otherwise keep the keys to themselves.
     for (QWidget* editor : fields_->allEditors()) editor->installEventFilter(this);
+    // So do they from a photo button: Enter after choosing a photo goes on
+    // with the walk rather than opening the file dialog again.
+    for (QPushButton* button : photoButtons_) button->installEventFilter(this);
 
     // The retirement date follows the birth month whenever the picker is left,
     // confirmed or its calendar closes on a date.
@@ -415,6 +420,7 @@ bool ArchiveWindow::storeNew()
     } catch (const EngineError& e) {
         if (e.number() != engine_error::kDuplicateKey) {
             showEngineError(e, this);
+            focusRefusedField();
             return false;
         }
         dialogs().message(QStringLiteral("此号码已存在!"), Dialogs::Icon::Information, {}, this);
@@ -480,6 +486,7 @@ bool ArchiveWindow::storeEdit()
         // put it right and confirm again.
         u.cmdEdit->setText(QStringLiteral("确定 &O"));
         showEngineError(e, this);
+        focusRefusedField();
         if (e.number() == engine_error::kChangedElsewhere) offerStoredRow();
         return false;
     }
@@ -522,13 +529,24 @@ void ArchiveWindow::deleteRecord()
     setMode(Browse);
 }
 
+std::optional<QString> ArchiveWindow::askLocateText()
+{
+    return dialogs().inputText(QStringLiteral("输入要查找的编号或名称:"), {}, false, {}, this);
+}
+
+void ArchiveWindow::locateAsked()
+{
+    const QString wanted = askLocateText().value_or(QString());
+    if (wanted.isEmpty()) return;
+    if (locate(wanted) == false)
+        dialogs().message(QStringLiteral("没有找到编号或姓名为“%1”的档案。").arg(wanted),
+                          Dialogs::Icon::Information, {}, this);
+}
+
 std::optional<bool> ArchiveWindow::locate(const QString& text)
 {
     QString wanted = text;
-    if (wanted.isEmpty())
-        wanted = dialogs()
-                     .inputText(QStringLiteral("输入要查找的编号或名称:"), {}, false, {}, this)
-                     .value_or(QString());
+    if (wanted.isEmpty()) wanted = askLocateText().value_or(QString());
     if (wanted.isEmpty()) return std::nullopt;
     if (!records_ || mode_ != Browse) return false;
 
@@ -645,6 +663,26 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event)
     // Every key released in the number box makes its number the next proposal.
     if (watched == u.txtBanHao && event->type() == QEvent::KeyRelease)
         nextNumber_ = leadingNumber(u.txtBanHao->text());
+    if (watched == watchedFrame_) {
+        if (event->type() == QEvent::WindowStateChange) {
+            // A window of fixed size is never maximised: its controls would
+            // float in the corner of an empty frame.
+            auto* frame = static_cast<QWidget*>(watched);
+            if (frame->isMaximized())
+                QMetaObject::invokeMethod(
+                    frame,
+                    [this, frame] {
+                        if (!frame->isMaximized()) return;
+                        frame->showNormal();
+                        focusWhereTheWorkIs();
+                    },
+                    Qt::QueuedConnection);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn && mode_ != Browse &&
+        !qobject_cast<QPushButton*>(watched))
+        lastEditor_ = static_cast<QWidget*>(watched);
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -662,6 +700,54 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ArchiveWindow::focusRefusedField()
+{
+    // A value the field cannot hold is put right where it was typed.
+    if (QWidget* editor = fields_->refusedEditor()) {
+        editor->setFocus(Qt::OtherFocusReason);
+        selectEditorText(editor);
+    }
+}
+
+bool ArchiveWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange) watchFrame();
+    return QWidget::event(event);
+}
+
+void ArchiveWindow::watchFrame()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || frame == watchedFrame_) return;
+    watchedFrame_ = frame;
+    frame->installEventFilter(this);
+    connect(frame, &QMdiSubWindow::aboutToActivate, this, &ArchiveWindow::focusWhereTheWorkIs);
+}
+
+void ArchiveWindow::focusWhereTheWorkIs()
+{
+    // A click into the window has put the focus where it wanted it.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton &&
+        isAncestorOf(QApplication::focusWidget()))
+        return;
+    const Ui::ArchiveWindow& u = *ui_;
+    if (mode_ == Browse) {
+        if (u.cmdNew->isEnabled()) u.cmdNew->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* target = lastEditor_;
+    if (!target || !target->isEnabled() || !target->isVisibleTo(this)) {
+        target = nullptr;
+        for (QWidget* editor : fields_->allEditors())
+            if (editor->isEnabled() && editor->isVisibleTo(this) &&
+                editor->focusPolicy() != Qt::NoFocus) {
+                target = editor;
+                break;
+            }
+    }
+    if (target) target->setFocus(Qt::OtherFocusReason);
 }
 
 bool ArchiveWindow::settlePending()

@@ -21,10 +21,13 @@ QString editorText(const QWidget* editor)
 
 void setEditorText(QWidget* editor, const QString& text)
 {
+    // A text longer than its box shows from its start.
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         e->setText(text);
+        e->setCursorPosition(0);
     } else if (auto* c = qobject_cast<QComboBox*>(editor)) {
         c->setEditText(text);
+        if (c->lineEdit()) c->lineEdit()->setCursorPosition(0);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(editor)) {
         if (p->toPlainText() != text) p->setPlainText(text);
     }

@@ -4,15 +4,19 @@
 #include "archive/PhotoWindow.h"
 #include "archive/RecordCardWindow.h"
 #include "archive/RecordNavigator.h"
+#include "query/QueryWindow.h"
 #include "shell/MainWindow.h"
 #include "ui_ArchiveWindow.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 using namespace tolvane;
 
@@ -127,4 +131,76 @@ TEST(MainWindowArchive, ClosingTheProgramAsksForAnEditedRowAndGoingBackKeepsItRu
     EXPECT_TRUE(w.close());
     EXPECT_EQ(t.file().open()->scalar("SELECT 姓名 FROM dangan WHERE rowid = 2").toString(),
               QStringLiteral("李四"));
+}
+
+TEST(MainWindowArchive, TheRecordButtonOnAnEmptyArchiveSaysThereIsNothingToList)
+{
+    for (qint64 rows : {0, 2}) {
+        test::TestSession t(rows);
+        MainWindow w;
+        w.setUpMenus();
+        w.show();
+        w.findChild<QAction*>(QStringLiteral("tbrJiLu"))->trigger();
+        EXPECT_EQ(t.dialogs().texts(),
+                  rows == 0 ? QStringList{"还没有任何档案，没有可以列出的记录。"} : QStringList{})
+            << rows;
+        t.dialogs().answer(Dialogs::Answer::Yes);
+        w.close();
+    }
+}
+
+// Brought to the front from the toolbar or a query hit, the archive window
+// has the focus where the work is and keeps its designed size, also when the
+// window it comes from is maximised.
+TEST(MainWindowArchive, BroughtToTheFrontItsFocusIsWhereTheWorkIsAndItIsNeverMaximised)
+{
+    test::TestSession t(2);
+    MainWindow w;
+    w.setUpMenus();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.showArchiveWindow();
+    ArchiveWindow* archive = archiveWindows(w).front();
+    const Ui::ArchiveWindow& u = archive->ui();
+    auto* sub = qobject_cast<QMdiSubWindow*>(archive->parentWidget());
+    const QSize designed = sub->size();
+    EXPECT_EQ(QApplication::focusWidget(), u.cmdNew);
+
+    struct Way {
+        const char* what;
+        std::function<void()> bringBack;
+    };
+    const Way ways[] = {
+        {"toolbar", [&] { w.findChild<QAction*>(QStringLiteral("tbrDangAn"))->trigger(); }},
+        {"menu", [&] { w.menuItem(QStringLiteral("mnuDangan"))->trigger(); }},
+        {"query hit", [&] { w.locateInArchiveWindow(QStringLiteral("1")); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        // 查询 opens the query window maximised and keeps the focus on itself.
+        QTest::mouseClick(u.cmdQuery, Qt::LeftButton);
+        ASSERT_NE(w.workspace()->activeSubWindow(), sub);
+        way.bringBack();
+        EXPECT_EQ(w.workspace()->activeSubWindow(), sub);
+        EXPECT_EQ(QApplication::focusWidget(), u.cmdNew)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("none"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sub->isMaximized(); }));
+        EXPECT_EQ(sub->size(), designed);
+        // The maximised window it came from stays as it was, behind it.
+        EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(QueryWindow::openInstance()->parentWidget())
+                        ->isMaximized());
+    }
+
+    // While a row is edited: the field last worked in.
+    QTest::mouseClick(u.cmdEdit, Qt::LeftButton);
+    u.txtName->setFocus(Qt::TabFocusReason);
+    w.showQueryWindow();
+    ASSERT_NE(w.workspace()->activeSubWindow(), sub);
+    w.findChild<QAction*>(QStringLiteral("tbrDangAn"))->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), u.txtName);
+
+    t.dialogs().answer(Dialogs::Answer::Yes);
+    w.close();
 }
