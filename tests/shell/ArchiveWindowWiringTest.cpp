@@ -106,15 +106,31 @@ TEST(MainWindowArchive, PrintAndPhotoClicksOpenTheirWindowsOwnedByTheMainWindow)
     w.close();
 }
 
-TEST(MainWindowArchive, ClosingTheProgramAsksForAnEditedRowAndGoingBackKeepsItRunning)
-{
-    test::TestSession t(2);
+namespace {
+
+// The main window, active, over two rows with its archive window open.
+class MainWithArchive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.setUpMenus();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.showArchiveWindow();
+        ASSERT_EQ(archiveWindows(w).size(), 1);
+        archive = archiveWindows(w).front();
+    }
+
+    test::TestSession t{2};
     MainWindow w;
-    w.setUpMenus();
-    w.show();
-    w.showArchiveWindow();
-    ASSERT_EQ(archiveWindows(w).size(), 1);
-    ArchiveWindow* archive = archiveWindows(w).front();
+    ArchiveWindow* archive = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWithArchive, ClosingTheProgramAsksForAnEditedRowAndGoingBackKeepsItRunning)
+{
     QTest::mouseClick(archive->ui().cmdEdit, Qt::LeftButton);
     archive->ui().txtName->setText(QStringLiteral("李四"));
 
@@ -152,16 +168,8 @@ TEST(MainWindowArchive, TheRecordButtonOnAnEmptyArchiveSaysThereIsNothingToList)
 // Brought to the front from the toolbar or a query hit, the archive window
 // has the focus where the work is and keeps its designed size, also when the
 // window it comes from is maximised.
-TEST(MainWindowArchive, BroughtToTheFrontItsFocusIsWhereTheWorkIsAndItIsNeverMaximised)
+TEST_F(MainWithArchive, BroughtToTheFrontItsFocusIsWhereTheWorkIsAndItIsNeverMaximised)
 {
-    test::TestSession t(2);
-    MainWindow w;
-    w.setUpMenus();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.showArchiveWindow();
-    ArchiveWindow* archive = archiveWindows(w).front();
     const Ui::ArchiveWindow& u = archive->ui();
     auto* sub = qobject_cast<QMdiSubWindow*>(archive->parentWidget());
     const QSize designed = sub->size();
