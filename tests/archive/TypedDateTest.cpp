@@ -259,6 +259,7 @@ TEST_F(ArchiveWindowTest, ADateTypedIntoAnEmptyTransferDateIsSavedWithTheEditAnd
     ui().cmdEdit->click();
     EXPECT_EQ(window->mode(), ArchiveWindow::Edit);
     EXPECT_EQ(focusName(), QStringLiteral("dtpDiaoDangShiJian"));
+    ASSERT_FALSE(t.dialogs().shown().isEmpty());
     EXPECT_TRUE(t.dialogs().last().text.startsWith(QStringLiteral("“调档时间”中的“2008.2.30”")));
     EXPECT_TRUE(db().scalar("SELECT 调档时间 FROM dangan").isNull());
 }
