@@ -9,6 +9,7 @@ packages=(
     libsqlcipher-dev sqlcipher libsodium-dev libxlsxwriter-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-noto-cjk poppler-utils
+    dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -1,17 +1,25 @@
 #include "DataFile.h"
 
 #include "EngineError.h"
+#include "FilePlacement.h"
 #include "Schema.h"
 #include "SchemaCheck.h"
 #include "SqlCipherDatabase.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-
 namespace tolvane {
+
+namespace {
+
+// A failure while a file was made under a temporary name, told with the
+// name the operator chose.
+EngineError namingFinal(const EngineError& e, const QString& temporary, const QString& final)
+{
+    return {e.number(), QString(e.description()).replace(temporary, final)};
+}
+
+}  // namespace
 
 std::unique_ptr<Database> openDataFile(const QString& path, const QString& key)
 {
@@ -30,19 +38,20 @@ void createDataFile(const QString& path, const QString& key, const QString& init
 {
     if (QFileInfo::exists(path)) throw fileAlreadyExists(path);
     const QString temporary = path + QStringLiteral(".new");
-    QFile::remove(temporary);
+    removeWithJournal(temporary);
     try {
-        auto db = SqlCipherDatabase::create(temporary, key);
-        schema::createTables(*db, initialPassword, beforeUpgrade);
-        db->close();
+        {
+            auto db = SqlCipherDatabase::create(temporary, key);
+            schema::createTables(*db, initialPassword, beforeUpgrade);
+            db->close();
+        }
+        moveIntoPlace(temporary, path, ExistingTarget::Refuse);
+    } catch (const EngineError& e) {
+        removeWithJournal(temporary);
+        throw namingFinal(e, temporary, path);
     } catch (...) {
-        QFile::remove(temporary);
+        removeWithJournal(temporary);
         throw;
-    }
-    if (!QFile::rename(temporary, path)) {
-        QFile::remove(temporary);
-        throw EngineError(engine_error::kDiskOrNetwork,
-                          QStringLiteral("无法写入文件“%1”。").arg(path));
     }
 }
 
@@ -67,8 +76,7 @@ void compactDataFile(const QString& source, const QString& target, const QString
 {
     if (!QFileInfo(QFileInfo(target).absolutePath()).isWritable()) throw permissionDenied(target);
     const QString temporary = target + QStringLiteral(".compacting");
-    QFile::remove(temporary);
-    QFile::remove(temporary + QStringLiteral("-journal"));
+    removeWithJournal(temporary);
     try {
         QStringList tables;
         {
@@ -81,23 +89,14 @@ void compactDataFile(const QString& source, const QString& target, const QString
             throw EngineError(engine_error::kCorrupt,
                               QStringLiteral("压缩后的数据不完整：“%1”。").arg(target));
         copy->close();
-        replaceFile(temporary, target);
+        moveIntoPlace(temporary, target, ExistingTarget::Replace);
+    } catch (const EngineError& e) {
+        removeWithJournal(temporary);
+        throw namingFinal(e, temporary, target);
     } catch (...) {
-        QFile::remove(temporary);
+        removeWithJournal(temporary);
         throw;
     }
-}
-
-void replaceFile(const QString& from, const QString& to)
-{
-    // rename() replaces an existing target in one step; QFile::rename would
-    // refuse it, and removing it first leaves a moment with no file at all.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return;
-    const int error = errno;
-    if (error == EACCES || error == EPERM || error == EROFS || error == EBUSY)
-        throw permissionDenied(to);
-    throw EngineError(engine_error::kDiskOrNetwork, QStringLiteral("无法写入文件“%1”。").arg(to));
 }
 
 }  // namespace tolvane

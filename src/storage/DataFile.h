@@ -20,7 +20,8 @@ std::unique_ptr<Database> openDataFile(const QString& path, const QString& key);
 std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& key);
 
 // Writes a new data file with every table and its fixed rows. The file is
-// built under a temporary name and renamed into place when complete.
+// built under a temporary name and renamed into place when complete; after a
+// failure there is no file under path and no temporary file.
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade = false);
 
@@ -45,9 +46,5 @@ bool restoreDataFile(const QString& source, const QString& target, const QString
 // replaced whole or not at all.
 void compactDataFile(const QString& source, const QString& target, const QString& key,
                      const EngineProgress& progress = {});
-
-// Puts the file from in to's place in one step (the old to is replaced).
-// Fails with 70 when the system refuses it.
-void replaceFile(const QString& from, const QString& to);
 
 }  // namespace tolvane
