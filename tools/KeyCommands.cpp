@@ -1,5 +1,6 @@
 #include "KeyCommands.h"
 
+#include "Secrets.h"
 #include "storage/DataFile.h"
 #include "storage/DataKey.h"
 #include "storage/Criteria.h"
@@ -10,15 +11,9 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
-#include <QFile>
 
-#include <csignal>
 #include <cstdio>
-#include <iostream>
 #include <stdexcept>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace tolvane {
 
@@ -27,64 +22,11 @@ namespace {
 // A key shorter than this falls to a search of every key within hours.
 constexpr int kShortestKey = 8;
 
-// The terminal as it was before echo went off, put back however the
-// process ends while a secret is typed.
-termios savedTerminal;
-
-void restoreTerminalAndEnd(int signal)
-{
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
+using Refused = SecretRefused;
 
 void say(const QString& text, FILE* to = stderr)
 {
     std::fputs((text + u'\n').toLocal8Bit().constData(), to);
-}
-
-struct Refused : std::runtime_error {
-    explicit Refused(const QString& why) : std::runtime_error(why.toStdString()) {}
-};
-
-// One line from the terminal without echo, or from standard input when it is
-// not a terminal.
-QString readSecret(const QString& prompt)
-{
-    const bool terminal = isatty(STDIN_FILENO) != 0;
-    if (terminal) {
-        std::fputs(prompt.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        tcgetattr(STDIN_FILENO, &savedTerminal);
-        std::signal(SIGINT, restoreTerminalAndEnd);
-        std::signal(SIGTERM, restoreTerminalAndEnd);
-        std::signal(SIGHUP, restoreTerminalAndEnd);
-        termios quiet = savedTerminal;
-        quiet.c_lflag &= ~ECHO;
-        quiet.c_lflag |= ECHONL;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-        for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
-    }
-    if (!read) throw Refused(QStringLiteral("没有读到输入。"));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return QString::fromLocal8Bit(line);
-}
-
-// The first line of a key file, without its line end.
-QString readKeyFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Refused(QStringLiteral("无法读取密钥文件“%1”：%2").arg(path, f.errorString()));
-    QByteArray line = f.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    if (line.isEmpty()) throw Refused(QStringLiteral("密钥文件“%1”的第一行是空的。").arg(path));
-    return QString::fromUtf8(line);
 }
 
 // Typed twice, so a slip of the finger does not lock the office out.
@@ -121,11 +63,11 @@ int rekeyCommand(const QStringList& args)
     parse(parser, args, 1);
     const QString file = parser.positionalArguments().at(0);
     try {
-        const QString oldKey = parser.isSet(oldKeyFile) ? readKeyFile(parser.value(oldKeyFile))
+        const QString oldKey = parser.isSet(oldKeyFile) ? readSecretFile(parser.value(oldKeyFile))
                                                         : readSecret(QStringLiteral("原来的密钥："));
         const QString newKey =
             parser.isSet(newKeyFile)
-                ? readKeyFile(parser.value(newKeyFile))
+                ? readSecretFile(parser.value(newKeyFile))
                 : readNewSecret(QStringLiteral("新的密钥："), QStringLiteral("再输入一次新的密钥："),
                                 QStringLiteral("两次输入的新密钥不一样，密钥没有更换。"));
         if (setting::isBuiltInKey(newKey))

@@ -1,6 +1,8 @@
 // tolvane-data: make, fill and check data files from the shell.
 #include "ArchiveGenerator.h"
+#include "ImportJet.h"
 #include "KeyCommands.h"
+#include "StatsCommand.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/SchemaCheck.h"
@@ -26,10 +28,12 @@ int usage()
                                  "  tolvane-data create FILE [--if-missing] [--before-upgrade]\n"
                                  "  tolvane-data seed FILE --count N [--seed S]\n"
                                  "  tolvane-data check FILE\n"
+                                 "  tolvane-data stats FILE [--from YYYY-MM --to YYYY-MM] [--csv] [--top N] [--months N]\n"
                                  "  tolvane-data copy FILE TARGET\n"
                                  "  tolvane-data compact FILE TARGET\n"
                                  "  tolvane-data rekey FILE [--old-key-file F] [--new-key-file F]\n"
                                  "  tolvane-data reset-password FILE NAME\n"
+                                 "  tolvane-data import-jet OLD.mdb NEW.dat [--password-file F] [--dry-run]\n"
                                  "  tolvane-data --version\n"
                                  "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
     return 2;
@@ -157,10 +161,15 @@ int main(int argc, char** argv)
         if (command == u"create") return create(args, settings);
         if (command == u"seed") return seed(args, settings);
         if (command == u"check") return check(args, settings);
+        if (command == u"stats") return statsCommand(args, settings);
         if (command == u"copy") return copy(args, settings, false);
         if (command == u"compact") return copy(args, settings, true);
         if (command == u"rekey") return rekeyCommand(args);
         if (command == u"reset-password") return resetPasswordCommand(args, settings);
+        if (command == u"import-jet") {
+            const int status = importJet(args, settings);
+            return status == 2 ? usage() : status;
+        }
         return usage();
     } catch (const EngineError& e) {
         print(stderr, QStringLiteral("错误 %1：%2").arg(e.number()).arg(e.description()));

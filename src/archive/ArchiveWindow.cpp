@@ -113,8 +113,7 @@ QPoint ArchiveWindow::windowPosition()
 
 QString ArchiveWindow::executableName()
 {
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return name.isEmpty() ? QString::fromUtf8(kProductTitle) : name;
+    return setting::programName();
 }
 
 void ArchiveWindow::nameControlArrays()

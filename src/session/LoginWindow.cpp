@@ -123,6 +123,9 @@ void LoginWindow::locateAndOpenDataFile()
         QString pending;
         bool opened = false;
         try {
+            if (earlierFormatOffer_)
+                if (const auto converted = earlierFormatOffer_(s.dataPath, dialogOwner(this)))
+                    s.dataPath = *converted;
             opened = openSessionFile();
         } catch (...) {
             pending = currentEngineError().description();

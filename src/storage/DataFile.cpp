@@ -19,6 +19,31 @@ EngineError namingFinal(const EngineError& e, const QString& temporary, const QS
     return {e.number(), QString(e.description()).replace(temporary, final)};
 }
 
+// Lays out a new data file under a temporary name, lets fill write into
+// it, and puts it in place only when all of it succeeded.
+void buildDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                   bool beforeUpgrade, const std::function<void(Database&)>& fill)
+{
+    if (QFileInfo::exists(path)) throw fileAlreadyExists(path);
+    const QString temporary = path + QStringLiteral(".new");
+    removeWithJournal(temporary);
+    try {
+        {
+            auto db = SqlCipherDatabase::create(temporary, key);
+            schema::createTables(*db, initialPassword, beforeUpgrade);
+            if (fill) fill(*db);
+            db->close();
+        }
+        moveIntoPlace(temporary, path, ExistingTarget::Refuse);
+    } catch (const EngineError& e) {
+        removeWithJournal(temporary);
+        throw namingFinal(e, temporary, path);
+    } catch (...) {
+        removeWithJournal(temporary);
+        throw;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Database> openDataFile(const QString& path, const QString& key)
@@ -36,23 +61,13 @@ std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& k
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade)
 {
-    if (QFileInfo::exists(path)) throw fileAlreadyExists(path);
-    const QString temporary = path + QStringLiteral(".new");
-    removeWithJournal(temporary);
-    try {
-        {
-            auto db = SqlCipherDatabase::create(temporary, key);
-            schema::createTables(*db, initialPassword, beforeUpgrade);
-            db->close();
-        }
-        moveIntoPlace(temporary, path, ExistingTarget::Refuse);
-    } catch (const EngineError& e) {
-        removeWithJournal(temporary);
-        throw namingFinal(e, temporary, path);
-    } catch (...) {
-        removeWithJournal(temporary);
-        throw;
-    }
+    buildDataFile(path, key, initialPassword, beforeUpgrade, {});
+}
+
+void createFilledDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                          const std::function<void(Database&)>& fill)
+{
+    buildDataFile(path, key, initialPassword, false, fill);
 }
 
 bool copyDataFile(const QString& source, const QString& target, const QString& key,

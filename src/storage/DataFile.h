@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include <functional>
 #include <memory>
 
 namespace tolvane {
@@ -24,6 +25,10 @@ std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& k
 // failure there is no file under path and no temporary file.
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade = false);
+// The same, with fill run on the new file before it is put in place; when
+// fill fails, nothing appears at path.
+void createFilledDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                          const std::function<void(Database&)>& fill);
 
 // Copies the data file at source, as one committed state, into a new file at
 // target (which must not exist) with the same key; other workstations may go

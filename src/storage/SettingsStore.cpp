@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -176,6 +177,12 @@ void setBackUpPath(SettingsStore& s, const QString& folder)
 {
     s.write(QString::fromUtf8(kApp), QStringLiteral("System"), QStringLiteral("BackUpPath"),
             folder);
+}
+
+QString programName()
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return name.isEmpty() ? QString::fromUtf8(kApp) : name;
 }
 
 QString nextArchiveNumber(const SettingsStore& s, const QString& programName)

@@ -69,6 +69,9 @@ void setAutoBackUp(SettingsStore& s, bool on);
 // The automatic backup's folder; empty means the program's folder.
 QString backUpPath(const SettingsStore& s);
 void setBackUpPath(SettingsStore& s, const QString& folder);
+// The program file's name without its extension, the application the next
+// archive number is kept under; "Tolvane" when it cannot be told.
+QString programName();
 // The number the archive entry window proposes next, kept in the settings of
 // the program file (application: its name); "0" when none is kept.
 QString nextArchiveNumber(const SettingsStore& s, const QString& programName);

@@ -225,6 +225,12 @@ public:
 
     qint64 int64(int i) const override { return sqlite3_column_int64(st_, i); }
 
+    QByteArrayView utf8(int i) const override
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return p ? QByteArrayView(p, sqlite3_column_bytes(st_, i)) : QByteArrayView();
+    }
+
     void reset() override { sqlite3_reset(st_); }
 
 private:
