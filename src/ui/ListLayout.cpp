@@ -28,6 +28,12 @@ constexpr qreal kWidestColumnShare = 0.4;
 constexpr int kLongestWholeValue = 40;
 // Rows laid out between two reports of progress.
 constexpr int kRowsPerReport = 250;
+// Every column keeps room for this many Chinese characters a line, so short
+// texts (名称, 企业改制) do not stand one character a line beside the
+// whole values; the body font shrinks, down to kSmallestPt, where the page
+// cannot give every column that much.
+constexpr int kLeastCharacters = 3;
+constexpr qreal kSmallestPt = 6;
 
 QFont sized(const QString& family, qreal points, bool bold)
 {
@@ -122,16 +128,19 @@ bool isWholeValue(const QString& text)
 
 struct ColumnMeasure {
     qreal natural = 0;  // as wide as the list shows it or as its widest text
-    qreal least = 0;    // as wide as its widest whole value
+    qreal whole = 0;    // as wide as its widest whole value
+    qreal least = 0;    // that, or room for a few characters where it has texts that wide
 };
 
 // Each column's widths in points: on paper a text cannot be cut off as in
 // the list, so a column is at least as wide as the list shows it.
-QList<ColumnMeasure> measureColumns(const ListDocument& doc)
+QList<ColumnMeasure> measureColumns(const ListDocument& doc, qreal points)
 {
     const PageSetup& s = doc.setup;
-    TextWidths body(sized(s.fontFamily, s.fontSize, false));
-    TextWidths bold(sized(s.fontFamily, s.fontSize, true));
+    TextWidths body(sized(s.fontFamily, points, false));
+    TextWidths bold(sized(s.fontFamily, points, true));
+    const qreal fewCharacters =
+        body.of(QString(kLeastCharacters, QChar(0x4E2D))) + 2 * kPaddingPt;
     const qreal widest = uprightWidthPt(s) * kWidestColumnShare;
     QList<ColumnMeasure> columns;
     for (int c = 0; c < doc.table.columnCount(); ++c) {
@@ -149,6 +158,8 @@ QList<ColumnMeasure> measureColumns(const ListDocument& doc)
             m.natural = std::max(m.natural, doc.table.columnWidths[c]);
         if (m.least > 0) m.least += 2 * kPaddingPt;
         m.natural = std::max(m.natural, m.least);
+        m.whole = m.least;
+        m.least = std::max(m.least, std::min(m.natural, fewCharacters));
         columns.append(m);
     }
     return columns;
@@ -203,7 +214,7 @@ QString lineText(const QString& text, const std::pair<int, int>& line)
 qreal naturalTableWidth(const ListDocument& doc)
 {
     qreal sum = 0;
-    for (const ColumnMeasure& m : measureColumns(doc)) sum += m.natural;
+    for (const ColumnMeasure& m : measureColumns(doc, doc.setup.fontSize)) sum += m.natural;
     return sum;
 }
 
@@ -220,20 +231,44 @@ ListLayout::ListLayout(const ListDocument& doc, const QPaintDevice& device, cons
     dot_ = device.logicalDpiY() / 72.0;
     pad_ = kPaddingPt * dot_;
     const PageSetup& s = doc.setup;
-    body_ = sized(s.fontFamily, s.fontSize, false);
-    bold_ = sized(s.fontFamily, s.fontSize, true);
+    // Columns: the natural widths, the widest narrowed to fit the page; a
+    // table whose least widths alone are too wide prints smaller.
+    const qreal xDot = device.logicalDpiX() / 72.0;
+    qreal points = s.fontSize;
+    QList<ColumnMeasure> measures = measureColumns(doc, points);
+    auto leastTotal = [&](const QList<ColumnMeasure>& columns) {
+        return xDot * std::accumulate(columns.begin(), columns.end(), qreal(0),
+                                      [](qreal sum, const ColumnMeasure& m) { return sum + m.least; });
+    };
+    bool fewCharactersFit = true;
+    if (leastTotal(measures) > page.width()) {
+        // Padding does not shrink with the font: a few rounds come close enough.
+        qreal smaller = points;
+        QList<ColumnMeasure> smallerMeasures = measures;
+        for (int round = 0; round < 4 && leastTotal(smallerMeasures) > page.width(); ++round) {
+            smaller = std::max(kSmallestPt, smaller * page.width() / leastTotal(smallerMeasures) * 0.98);
+            smallerMeasures = measureColumns(doc, smaller);
+        }
+        fewCharactersFit = leastTotal(smallerMeasures) <= page.width();
+        // Where not even the smallest print gives every column a few
+        // characters, the whole values alone are kept at the set size.
+        if (fewCharactersFit) {
+            points = smaller;
+            measures = smallerMeasures;
+        }
+    }
+    body_ = sized(s.fontFamily, points, false);
+    bold_ = sized(s.fontFamily, points, true);
     title_ = sized(s.fontFamily, s.fontSize + 5, true);
     small_ = sized(s.fontFamily, std::max<qreal>(7, s.fontSize - 1.5), false);
     if (target == Target::Paper) {
         for (QFont* f : {&body_, &bold_, &title_, &small_}) *f = printingFont(*f);
     }
 
-    // Columns: the natural widths, the widest narrowed to fit the page.
-    const qreal xDot = device.logicalDpiX() / 72.0;
     QList<qreal> least;
-    for (const ColumnMeasure& m : measureColumns(doc)) {
+    for (const ColumnMeasure& m : measures) {
         columnWidths_.append(m.natural * xDot);
-        least.append(m.least * xDot);
+        least.append((fewCharactersFit ? m.least : m.whole) * xDot);
     }
     fitWidths(columnWidths_, least, page.width());
 
@@ -256,7 +291,8 @@ ListLayout::ListLayout(const ListDocument& doc, const QPaintDevice& device, cons
             if (text.isEmpty()) continue;
             const qreal room = std::max<qreal>(1, columnWidths_[c] - 2 * pad_);
             const bool broken = text.contains(u'\n') || text.contains(u'\r');
-            if (!broken && widths.of(text) * xDot <= room) continue;
+            // (a column as wide as its widest whole value holds it, give or take rounding)
+            if (!broken && widths.of(text) * xDot <= room + 0.01) continue;
             Wrapped cell;
             cell.column = c;
             cell.text = withUniformBreaks(text);

@@ -302,6 +302,35 @@ TEST(ListLayout, WideTablesTurnThePageAndShrinkToItsWidth)
     EXPECT_GT(byText.columnWidths()[1], 1.5 * byText.columnWidths()[0]);
 }
 
+TEST(ListLayout, AWideArchiveListKeepsShortTextsReadableBesideItsWholeValues)
+{
+    // The archive list's columns on a landscape page: the identity numbers,
+    // dates and telephone numbers keep their width, and the short texts
+    // beside them still get a few characters a line, not one.
+    ListDocument doc = documentOf(0);
+    doc.table.headers = QStringList{"编号", "姓名", "性别", "身份证号", "出生年月", "存档时间",
+                                    "学历", "工作时间", "失业原因", "原单位", "退休日期",
+                                    "调档原因", "调档时间", "接档人", "家庭住址", "联系电话",
+                                    "照片", "自定义项目一", "自定义项目二", "自定义项目三",
+                                    "自定义项目四", "自定义项目五", "备注"};
+    for (int r = 0; r < 40; ++r) {
+        doc.table.rows << QStringList{QString::number(r + 1), "田海波", "男",
+                                      "11680119631001639X", "1963-10-01", "1998-11-20", "本科",
+                                      "1982-10-01", "企业破产", "光明印刷厂", "2023-10-01", "",
+                                      "", "", "南湖区胜利街68号", "13990302567", "", "", "", "",
+                                      "", "", "工龄待核实"};
+    }
+    const QRectF landscape(0, 0, kPrintable.height(), kPrintable.width());
+    const ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Height, kA4Width), 96), landscape);
+    ASSERT_TRUE(layout.complete());
+    for (int r = 0; r < 40; ++r) EXPECT_LE(layout.lineCount(r), 3) << "row " << r;
+    EXPECT_LE(layout.pageCount(), 5);
+    // Nothing is lost on the way.
+    QString all;
+    for (const QStringList& page : textsOfEveryPage(layout, landscape)) all += page.join(QString());
+    EXPECT_EQ(all.count(QStringLiteral("11680119631001639X")), 40);
+}
+
 TEST(ListLayout, LongCellTextWrapsIntoATallerRow)
 {
     ListDocument doc = documentOf(2);
