@@ -4,7 +4,7 @@
 // and a bare count(*) on the same connection in the same process. Each
 // figure is the median of five runs, wall clock and CPU; the ratio is ours
 // over the plain grouping's. The data file is opened once, outside the
-// figures.
+// figures. CPU is the process's, both threads together.
 #include "SeededFile.h"
 #include "statistics/ArchiveCounts.h"
 #include "storage/DataFile.h"
@@ -77,6 +77,14 @@ int main(int argc, char** argv)
         const Figure count = median([&] { drain(*db, "SELECT count(*) FROM dangan"); });
         const Figure all = median([&] { countArchive(*db, whole); });
         const Figure part = median([&] { countArchive(*db, quarter); });
+        // As the window and tolvane-data count: a second connection takes
+        // half of the keys on a thread of its own.
+        ArchiveCountOptions shared = whole;
+        shared.openReader = [&] { return openDataFile(file, key); };
+        const Figure both = median([&] { countArchive(*db, shared); });
+        ArchiveCountOptions sharedQuarter = quarter;
+        sharedQuarter.openReader = shared.openReader;
+        const Figure bothPart = median([&] { countArchive(*db, sharedQuarter); });
 
         std::printf("%-44s %10s %10s %8s\n", "over 1,000,000 rows (median of 5)", "wall ms",
                     "CPU ms", "ratio");
@@ -88,6 +96,8 @@ int main(int argc, char** argv)
         row("engine: count(*)", count);
         row("all seven tables, whole archive", all);
         row("all seven tables, 交档时间 2020-01..03", part);
+        row("all seven tables, whole, two connections", both);
+        row("all seven tables, 2020-01..03, two connections", bothPart);
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

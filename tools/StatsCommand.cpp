@@ -54,7 +54,9 @@ int statsCommand(QStringList args, const SettingsStore& settings)
             throw std::invalid_argument("range");
     }
 
-    auto db = openDataFile(args[0], setting::dataKey(settings));
+    const QString key = setting::dataKey(settings);
+    auto db = openDataFile(args[0], key);
+    options.openReader = [&] { return openDataFile(args[0], key); };
     QList<CountTable> tables = *countArchive(*db, options);
     tables.append(retirementTable(*db, options.today, months));
     const QString heading = QStringLiteral("档案统计 %1").arg(options.range.text());

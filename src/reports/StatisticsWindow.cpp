@@ -8,6 +8,7 @@
 #include "session/Session.h"
 #include "statistics/ArchiveCounts.h"
 #include "statistics/RetirementDue.h"
+#include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
 #include "ui/Dialogs.h"
@@ -111,6 +112,9 @@ void StatisticsWindow::count()
         options.range = chosenRange();
         options.today = today();
         options.topEmployers = u.spnTop->value();
+        options.openReader = [path = s.dataPath, key = setting::dataKey(s.settings())] {
+            return openDataFile(path, key);
+        };
         std::optional<QList<CountTable>> tables;
         {
             ModalProgress progress(u.prgCount);

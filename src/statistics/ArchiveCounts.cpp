@@ -1,10 +1,17 @@
 #include "ArchiveCounts.h"
 
+#include "storage/Silently.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -12,14 +19,12 @@ namespace tolvane {
 
 namespace {
 
-// Dates come from the engine as yyyymmdd numbers: no text is made for them
-// and no date is parsed, which is most of the time of a pass otherwise.
+// The columns of the pass, read as the engine stores them: texts are counted
+// by their bytes and dates taken from their digits, so a million rows make no
+// text objects and no date is parsed by the engine.
 constexpr auto kPass =
-    "SELECT 性别, 学历, 失业原因, 原单位, "
-    "CAST(replace(substr(出生年月, 1, 10), '-', '') AS INTEGER), "
-    "CAST(replace(substr(交档时间, 1, 10), '-', '') AS INTEGER), "
-    "CAST(replace(substr(调档时间, 1, 10), '-', '') AS INTEGER) "
-    "FROM dangan";
+    "SELECT 性别, 学历, 失业原因, 原单位, 出生年月, 交档时间, 调档时间 FROM dangan "
+    "WHERE %1 BETWEEN ? AND ?";
 constexpr qint64 kProgressEvery = 8192;
 
 qint64 dayNumber(const QDate& d)
@@ -32,10 +37,24 @@ qint64 validDay(qint64 ymd)
 {
     const qint64 month = ymd / 100 % 100;
     const qint64 day = ymd % 100;
-    return ymd >= 10000101 && ymd <= 99991231 && month >= 1 && month <= 12 && day >= 1 &&
-                   day <= 31
+    return ymd >= 10000101 && ymd <= 99991231 && month >= 1 && month <= 12 && day >= 1 && day <= 31
                ? ymd
                : 0;
+}
+
+// The yyyymmdd number of a stored date ("yyyy-MM-dd" with or without a time
+// after it), or 0 when the value is no date.
+qint64 storedDay(QByteArrayView v)
+{
+    if (v.size() < 10 || v[4] != '-' || v[7] != '-') return 0;
+    qint64 ymd = 0;
+    for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char c = v[i];
+        if (c < '0' || c > '9') return 0;
+        ymd = ymd * 10 + (c - '0');
+    }
+    if (v.size() > 10 && v[10] != ' ' && v[10] != 'T') return 0;
+    return validDay(ymd);
 }
 
 int monthIndex(qint64 ymd)
@@ -67,6 +86,11 @@ public:
         else
             counts_.emplace(std::string(key), 1);
     }
+    void merge(const TextCounts& other)
+    {
+        for (const auto& [bytes, count] : other.counts_) counts_[bytes] += count;
+        notFilled_ += other.notFilled_;
+    }
     // Largest first (ties by label), at most `top` of them, the rest as
     // "其他", then "未填".
     CountTable table(const QString& title, int top = -1) const
@@ -93,7 +117,10 @@ public:
 private:
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const
+        {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     std::unordered_map<std::string, qint64, Hash, std::equal_to<>> counts_;
     qint64 notFilled_ = 0;
@@ -107,6 +134,11 @@ public:
             ++notFilled_;
         else
             ++counts_[monthIndex(ymd)];
+    }
+    void merge(const MonthCounts& other)
+    {
+        for (const auto& [month, count] : other.counts_) counts_[month] += count;
+        notFilled_ += other.notFilled_;
     }
     CountTable table(const QString& title, const StatisticsRange& range) const
     {
@@ -133,6 +165,70 @@ private:
     qint64 notFilled_ = 0;
 };
 
+// The counts of one share of the rows.
+struct Tally {
+    TextCounts sex, education, reason, employer;
+    MonthCounts monthIn, monthOut;
+    std::array<qint64, 5> ages{};
+    qint64 agesNotFilled = 0;
+
+    void merge(const Tally& other)
+    {
+        sex.merge(other.sex);
+        education.merge(other.education);
+        reason.merge(other.reason);
+        employer.merge(other.employer);
+        monthIn.merge(other.monthIn);
+        monthOut.merge(other.monthOut);
+        for (std::size_t i = 0; i < ages.size(); ++i) ages[i] += other.ages[i];
+        agesNotFilled += other.agesNotFilled;
+    }
+};
+
+// What a pass over one key range needs to know.
+struct PassLimits {
+    bool whole = true;
+    qint64 from = 0;
+    qint64 to = 0;
+    qint64 ageDay = 0;
+};
+
+// Counts the rows whose key lies in [first, last]. After every
+// kProgressEvery rows, tick gets that many; false stops the pass.
+bool countRange(Database& db, const PassLimits& limits, qint64 first, qint64 last, Tally& t,
+                const std::function<bool(qint64)>& tick)
+{
+    auto st = db.prepare(QString::fromUtf8(kPass).arg(db.keyColumn()));
+    st->bind(1, first);
+    st->bind(2, last);
+    qint64 done = 0;
+    while (st->step()) {
+        if (++done % kProgressEvery == 0 && !tick(kProgressEvery)) {
+            st->reset();
+            return false;
+        }
+        const qint64 out = storedDay(st->utf8(6));
+        if (limits.whole || (out >= limits.from && out <= limits.to)) t.monthOut.add(out);
+        const qint64 in = storedDay(st->utf8(5));
+        if (!limits.whole && (in < limits.from || in > limits.to)) continue;
+        t.sex.add(st->utf8(0));
+        t.education.add(st->utf8(1));
+        t.reason.add(st->utf8(2));
+        t.employer.add(st->utf8(3));
+        t.monthIn.add(in);
+        const qint64 born = storedDay(st->utf8(4));
+        if (born == 0 || limits.ageDay == 0) {
+            ++t.agesNotFilled;
+        } else {
+            const qint64 age = limits.ageDay / 10000 - born / 10000 -
+                               (limits.ageDay % 10000 < born % 10000 ? 1 : 0);
+            t.ages[std::size_t(std::clamp<qint64>(age / 10 - 2, 0, 4))]++;
+        }
+    }
+    st->reset();
+    return true;
+}
+
 }  // namespace
 
 QStringList ageBandLabels()
@@ -145,61 +241,97 @@ std::optional<QList<CountTable>> countArchive(Database& db, const ArchiveCountOp
                                               const EngineProgress& progress)
 {
     const StatisticsRange& range = options.range;
-    const bool whole = range.isWholeArchive();
-    const qint64 from = dayNumber(range.firstDay());
-    const qint64 to = dayNumber(range.lastDay());
-    const qint64 ageDay = whole ? dayNumber(options.today) : to;
-    const qint64 total =
-        progress ? db.scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong() : 0;
+    PassLimits limits;
+    limits.whole = range.isWholeArchive();
+    limits.from = dayNumber(range.firstDay());
+    limits.to = dayNumber(range.lastDay());
+    limits.ageDay = limits.whole ? dayNumber(options.today) : limits.to;
 
-    TextCounts sex, education, reason, employer;
-    MonthCounts monthIn, monthOut;
-    std::array<qint64, 5> ages{};
-    qint64 agesNotFilled = 0;
+    auto keys = db.prepare(
+        QStringLiteral("SELECT min(%1), max(%1), count(*) FROM dangan").arg(db.keyColumn()));
+    keys->step();
+    const qint64 firstKey = keys->int64(0);
+    const qint64 lastKey = keys->int64(1);
+    const qint64 total = keys->int64(2);
+    keys->reset();
 
-    auto st = db.prepare(QString::fromUtf8(kPass));
-    qint64 done = 0;
-    while (st->step()) {
-        if (progress && ++done % kProgressEvery == 0 && !progress(done, total)) {
-            st->reset();
-            return std::nullopt;
-        }
-        const qint64 out = validDay(st->int64(6));
-        if (whole)
-            monthOut.add(out);
-        else if (out >= from && out <= to)
-            monthOut.add(out);
-        const qint64 in = validDay(st->int64(5));
-        if (!whole && (in < from || in > to)) continue;
-        sex.add(st->utf8(0));
-        education.add(st->utf8(1));
-        reason.add(st->utf8(2));
-        employer.add(st->utf8(3));
-        monthIn.add(in);
-        const qint64 born = validDay(st->int64(4));
-        if (born == 0 || ageDay == 0) {
-            ++agesNotFilled;
-        } else {
-            qint64 age = ageDay / 10000 - born / 10000 - (ageDay % 10000 < born % 10000 ? 1 : 0);
-            ages[std::clamp<qint64>(age / 10 - 2, 0, 4)]++;
-        }
+    // A second connection counts the upper half of the keys on a thread of
+    // its own while this one counts the lower half: reading and decrypting
+    // the pages is most of the work, and it shares out evenly. The thread
+    // opens its connection itself, so the key is derived meanwhile.
+    const bool shared = options.openReader && total > 0 && total >= options.rowsToShare;
+    const qint64 middle = shared ? firstKey + (lastKey - firstKey) / 2 : lastKey;
+
+    std::atomic<qint64> done{0};
+    std::atomic<bool> stopped{false};
+    Tally upper;
+    std::exception_ptr upperFailure;
+    std::atomic<bool> upperFinished{!shared};
+    std::atomic<bool> upperLeft{false};
+    std::thread worker;
+    if (shared) {
+        worker = std::thread([&] {
+            std::unique_ptr<Database> helper;
+            if (!silently("the caller's connection counts the upper half itself",
+                          [&] { helper = options.openReader(); })) {
+                upperLeft = true;
+                upperFinished = true;
+                return;
+            }
+            try {
+                countRange(*helper, limits, middle + 1, lastKey, upper, [&](qint64 n) {
+                    done += n;
+                    return !stopped.load();
+                });
+            } catch (...) {
+                upperFailure = std::current_exception();
+                stopped = true;
+            }
+            upperFinished = true;
+        });
     }
-    st->reset();
+    const auto tick = [&](qint64 n) {
+        done += n;
+        return !stopped.load() && (!progress || progress(done.load(), total));
+    };
+    Tally lower;
+    bool finished = false;
+    try {
+        finished = countRange(db, limits, firstKey, middle, lower, tick);
+    } catch (...) {
+        stopped = true;
+        if (worker.joinable()) worker.join();
+        throw;
+    }
+    if (!finished) stopped = true;
+    // This half may end first: the bar goes on with the other's rows, and a
+    // stop asked meanwhile still stops.
+    while (finished && progress && !upperFinished.load() && !stopped.load()) {
+        if (!progress(done.load(), total)) stopped = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (worker.joinable()) worker.join();
+    if (upperLeft.load() && !stopped.load() &&
+        !countRange(db, limits, middle + 1, lastKey, upper, tick))
+        stopped = true;
+    if (upperFailure) std::rethrow_exception(upperFailure);
+    if (stopped.load()) return std::nullopt;
+    lower.merge(upper);
     if (progress) progress(total, total);
 
     CountTable ageTable{QStringLiteral("年龄段")};
     const QStringList bands = ageBandLabels();
-    for (int i = 0; i < 5; ++i) ageTable.append(bands[i], ages[std::size_t(i)]);
-    if (agesNotFilled > 0) ageTable.append(kNotFilled, agesNotFilled);
+    for (int i = 0; i < 5; ++i) ageTable.append(bands[i], lower.ages[std::size_t(i)]);
+    if (lower.agesNotFilled > 0) ageTable.append(kNotFilled, lower.agesNotFilled);
 
     return QList<CountTable>{
-        sex.table(QStringLiteral("性别")),
-        education.table(QStringLiteral("学历")),
-        reason.table(QStringLiteral("失业原因")),
-        employer.table(QStringLiteral("原单位"), options.topEmployers),
+        lower.sex.table(QStringLiteral("性别")),
+        lower.education.table(QStringLiteral("学历")),
+        lower.reason.table(QStringLiteral("失业原因")),
+        lower.employer.table(QStringLiteral("原单位"), options.topEmployers),
         ageTable,
-        monthIn.table(QStringLiteral("交档月份"), range),
-        monthOut.table(QStringLiteral("调档月份"), range),
+        lower.monthIn.table(QStringLiteral("交档月份"), range),
+        lower.monthOut.table(QStringLiteral("调档月份"), range),
     };
 }
 

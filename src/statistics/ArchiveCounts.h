@@ -3,6 +3,8 @@
 #include "CountTable.h"
 #include "storage/Database.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tolvane {
@@ -14,6 +16,13 @@ struct ArchiveCountOptions {
     QDate today;
     // 原单位 shows this many employers by count; the rest add up to "其他".
     int topEmployers = 10;
+    // Opens a second connection to the same data for reading. When given,
+    // a large archive is counted by two connections at once, each over half
+    // of the keys; every row is still counted once, as it stood when its
+    // half read it.
+    std::function<std::unique_ptr<Database>()> openReader;
+    // Below this many rows one connection counts alone.
+    qint64 rowsToShare = 100'000;
 };
 
 // The tables in the order they are shown.
