@@ -77,6 +77,11 @@ int seed(QStringList args, const SettingsStore& settings)
     bool okSeed = false;
     SeedOptions options{count.toLongLong(&okCount), seedText.toULongLong(&okSeed)};
     if (args.size() != 1 || !okCount || !okSeed || options.count < 0) return usage();
+    // A file that is not there yet is made first, as create makes it.
+    if (!QFileInfo::exists(args[0])) {
+        createDataFile(args[0], setting::dataKey(settings), setting::initialPassword(settings));
+        print(stdout, QStringLiteral("已建立数据文件 %1").arg(args[0]));
+    }
     auto db = openDataFile(args[0], setting::dataKey(settings));
     qint64 added = 0;
     {

@@ -9,6 +9,11 @@ Criteria Criteria::equals(const QString& column, const QVariant& value)
     return Criteria().add({column, Op::Equals, value, {}});
 }
 
+Criteria Criteria::equalsIgnoringCase(const QString& column, const QString& text)
+{
+    return Criteria().add({column, Op::EqualsIgnoringCase, text, {}});
+}
+
 Criteria Criteria::notEquals(const QString& column, const QVariant& value)
 {
     return Criteria().add({column, Op::NotEquals, value, {}});
@@ -65,6 +70,9 @@ QString Criteria::toSql(QVariantList& params) const
                 continue;
             }
             parts << col + QStringLiteral(" = ?");
+            break;
+        case Op::EqualsIgnoringCase:
+            parts << col + QStringLiteral(" = ? COLLATE NOCASE");
             break;
         case Op::NotEquals:
             parts << col + QStringLiteral(" <> ?");

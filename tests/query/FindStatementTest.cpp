@@ -107,9 +107,11 @@ TEST(FindStatement, EveryCriterionInItsOrderWithItsMatching)
     const SelectStatement exact = exactFindStatement(c, {});
     EXPECT_EQ(
         conditions(exact),
-        QStringList({"编号 = ?", "姓名 = ?", "性别 = ?", "学历 = ?", "原单位 = ?", "失业原因 = ?",
-                     "调档原因 = ?", "接档人 = ?", "联系电话 = ?", "家庭住址 LIKE ?", "备注 LIKE ?",
-                     "退休日期 BETWEEN ?", "工作时间 BETWEEN ?", "出生年月 BETWEEN ?"}));
+        QStringList({"编号 = ?", "姓名 = ? COLLATE NOCASE", "性别 = ? COLLATE NOCASE",
+                     "学历 = ? COLLATE NOCASE", "原单位 = ? COLLATE NOCASE",
+                     "失业原因 = ? COLLATE NOCASE", "调档原因 = ? COLLATE NOCASE",
+                     "接档人 = ? COLLATE NOCASE", "联系电话 = ? COLLATE NOCASE", "家庭住址 LIKE ?",
+                     "备注 LIKE ?", "退休日期 BETWEEN ?", "工作时间 BETWEEN ?", "出生年月 BETWEEN ?"}));
     EXPECT_EQ(exact.params, QVariantList({qint64(7), "名", "男", "高中", "厂", "企业破产", "调",
                                           "接", "138", "%路%", "%注%", QDate(2008, 3, 1),
                                           QDate(2008, 6, 30), QDate(1980, 5, 1), QDate(1981, 2, 28),
