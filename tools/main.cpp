@@ -23,10 +23,11 @@ int usage()
 {
     print(stderr, QStringLiteral("用法:\n"
                                  "  tolvane-data create FILE [--if-missing] [--before-upgrade]\n"
-                                 "  tolvane-data seed FILE --count N [--seed S]\n"
+                                 "  tolvane-data seed FILE --count N [--seed S] [--shuffle]\n"
                                  "  tolvane-data check FILE\n"
                                  "  tolvane-data copy FILE TARGET\n"
                                  "  tolvane-data compact FILE TARGET\n"
+                                 "  tolvane-data reindex FILE\n"
                                  "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
     return 2;
 }
@@ -67,7 +68,8 @@ int seed(QStringList args, const SettingsStore& settings)
     takeValue(args, QStringLiteral("--seed"), seedText);
     bool okCount = false;
     bool okSeed = false;
-    SeedOptions options{count.toLongLong(&okCount), seedText.toULongLong(&okSeed)};
+    const bool shuffled = takeFlag(args, QStringLiteral("--shuffle"));
+    SeedOptions options{count.toLongLong(&okCount), seedText.toULongLong(&okSeed), shuffled};
     if (args.size() != 1 || !okCount || !okSeed || options.count < 0) return usage();
     auto db = openDataFile(args[0], setting::dataKey(settings));
     const qint64 added = seedArchive(*db, options, [](qint64 done) {
@@ -111,6 +113,22 @@ int copy(QStringList args, const SettingsStore& settings, bool compacted)
     return 0;
 }
 
+// Builds the search index anew from every row (a file written before it
+// existed, or one whose rows were changed past the program).
+int reindex(QStringList args, const SettingsStore& settings)
+{
+    if (args.size() != 1) return usage();
+    auto db = openDataFile(args[0], setting::dataKey(settings));
+    db->rebuildSearchIndex([](qint64 done, qint64 total) {
+        std::fprintf(stderr, "\r%lld / %lld", static_cast<long long>(done),
+                     static_cast<long long>(total));
+        return true;
+    });
+    std::fputc('\n', stderr);
+    print(stdout, QStringLiteral("已重建检索索引 %1").arg(args[0]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -126,6 +144,7 @@ int main(int argc, char** argv)
         if (command == u"check") return check(args, settings);
         if (command == u"copy") return copy(args, settings, false);
         if (command == u"compact") return copy(args, settings, true);
+        if (command == u"reindex") return reindex(args, settings);
         return usage();
     } catch (const EngineError& e) {
         print(stderr, QStringLiteral("错误 %1：%2").arg(e.number()).arg(e.description()));

@@ -62,8 +62,14 @@ void RepairWindow::showObject(const QString& text)
 void RepairWindow::repairDataFile(const QString& path)
 {
     const QString key = setting::dataKey(session().settings());
-    silently("an engine that cannot mend the file leaves it to the walk",
-             [&] { openDataFile(path, key)->repair(); });
+    silently("an engine that cannot mend the file leaves it to the walk", [&] {
+        auto db = openDataFile(path, key);
+        db->repair();
+        // The search index is made anew from the rows, whatever wrote them.
+        ModalProgress rebuilding(ui_->Prb);
+        db->rebuildSearchIndex(
+            [&](qint64 done, qint64 total) { return rebuilding.advance(done, total); });
+    });
     ModalProgress progress(ui_->Prb);
 
     StructureDefinition structure;

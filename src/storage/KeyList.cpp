@@ -38,7 +38,7 @@ QString KeyList::query(const QString& extraWhere, bool backward) const
     QStringList conditions;
     if (!where_.isEmpty()) conditions << u'(' + where_ + u')';
     if (!extraWhere.isEmpty()) conditions << u'(' + extraWhere + u')';
-    const QString key = db_->keyColumn();
+    const QString key = keyColumn_.isEmpty() ? db_->keyColumn() : keyColumn_;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(key, quoteIdentifier(table_));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -48,7 +48,7 @@ QString KeyList::query(const QString& extraWhere, bool backward) const
             QString t = backward ? reversedTerm(term) : term.trimmed();
             // A unary plus keeps the engine from walking the order's index
             // to test every row against the condition.
-            if (readWhole_) t.prepend(u'+');
+            if (readWhole_ && !byOrderIndex_) t.prepend(u'+');
             order << t;
         }
     }

@@ -66,7 +66,7 @@ StructureProblems compareStructure(const QList<SchemaObject>& objects)
 {
     StructureProblems p;
     for (const SchemaObject& o : objects) {
-        if (o.kind == Kind::Table) continue;
+        if (o.kind == Kind::Table || o.searchIndex) continue;
         if (o.kind == Kind::Index) {
             const TableSchema* table = ourTable(o.table);
             if (!table || isOurIndex(o, *table)) continue;

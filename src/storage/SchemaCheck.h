@@ -9,7 +9,8 @@ namespace tolvane::schema {
 // What a data file holds beyond or lacks against the program's schema, each
 // entry a short Chinese description (触发器“x”, 表“SysUser” ...).
 //
-// Refused (foreign): every trigger, view and virtual table, and on the
+// Refused (foreign): every trigger, view and virtual table (but the
+// engine's own search index, exactly as it makes it), and on the
 // program's own tables every index that is not one of ours (an index decides
 // what a save may store and runs its expressions on every write). Accepted:
 // further plain tables with their indexes and further columns in our tables;

@@ -5,6 +5,7 @@
 
 #include "EngineError.h"
 #include "Silently.h"
+#include "SqlCipherSearch.h"
 
 #include <sqlcipher/sqlite3.h>
 #include <QFile>
@@ -314,8 +315,11 @@ QList<SchemaObject> SqlCipherDatabase::schemaObjects()
                 o.kind = SchemaObject::Kind::View;
             else if (type == u"trigger")
                 o.kind = SchemaObject::Kind::Trigger;
-            else if (sql.startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive))
+            else if (sql.startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
                 o.kind = SchemaObject::Kind::VirtualTable;
+                o.searchIndex = o.name == QString::fromUtf8(search::kIndexTable) &&
+                                sql.trimmed() == search::createIndexSql();
+            }
             objects << o;
         }
         st->reset();

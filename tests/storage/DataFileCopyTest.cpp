@@ -68,6 +68,20 @@ TEST(DataFileCopy, CompactedCopyReplacesTheTargetWholeOrLeavesItAlone)
     compactDataFile(file.path(), target, test::kTestKey);
     auto copy = openDataFile(target, test::kTestKey);
     EXPECT_EQ(rows(*copy), 50);
-    EXPECT_EQ(copy->tableNames(), file.open()->tableNames());
+    QStringList copied = copy->tableNames();
+    QStringList original = file.open()->tableNames();
+    copied.sort();
+    original.sort();
+    EXPECT_EQ(copied, original);
+    // The search index came along and still finds what the rows hold.
+    const KeyRequest search{QStringLiteral("dangan"),
+                            Criteria::like(QStringLiteral("姓名"), QStringLiteral("*王*")),
+                            {}, {}, QStringLiteral("编号")};
+    const auto found = copy->findKeys(search);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->keys, file.open()->findKeys(search)->keys);
+    EXPECT_EQ(static_cast<qint64>(found->keys.size()),
+              copy->scalar(QStringLiteral("SELECT count(*) FROM dangan WHERE 姓名 LIKE '%王%'"))
+                  .toLongLong());
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".compacting")));
 }

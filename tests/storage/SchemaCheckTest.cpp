@@ -66,6 +66,11 @@ TEST(SchemaCheck, RefusesAFileWithObjectsNotItsOwnOrWithoutATableItNeeds)
          "触发器“grant_all”"},
         {"view", {"CREATE VIEW passwords AS SELECT Name, PWD FROM SysUser"}, "视图“passwords”"},
         {"FTS table", {"CREATE VIRTUAL TABLE notes USING fts3(text)"}, "虚拟表“notes”"},
+        {"the search index's name with another definition",
+         {"DROP TABLE dangan_fts",
+          "CREATE VIRTUAL TABLE dangan_fts USING fts4(content=\"dangan_fts_old\", t, "
+          "tokenize=porter)"},
+         "虚拟表“dangan_fts”"},
         {"unique index on a right",
          {"CREATE UNIQUE INDEX one_admin ON SysUser (tag4)"},
          "索引“one_admin”"},
