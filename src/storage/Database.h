@@ -163,10 +163,11 @@ public:
     // Maintenance of the whole file. An engine without one of these fails
     // with 3251 (not supported).
     //
-    // Copies the file as it is, page by page, into a new file at target that
-    // opens with key. Other connections may go on working meanwhile; the copy
-    // is one committed state of the file. False when progress asked to stop
-    // (the partial target is then removed).
+    // Copies the file as it is into a new file at target that opens with
+    // key: one committed state of the file. Other connections may go on
+    // reading meanwhile; a write waits until the copy has read the file.
+    // False when progress asked to stop (the partial target is then
+    // removed).
     virtual bool copyTo(const QString& target, const QString& key, const EngineProgress& progress);
     // Replaces this file's whole content with source's, in one write
     // transaction: other connections see the old content or the new, never

@@ -70,6 +70,10 @@ private:
     int lockTimeoutMs() const;
     // Ends a wait the engine began outside a statement (a page copy step).
     void endLockWait();
+    // The two ways of copyTo (SqlCipherMaintenance.cpp).
+    std::optional<bool> copyBytes(const QString& target, const QString& key,
+                                  const EngineProgress& progress);
+    bool copyPages(const QString& target, const QString& key, const EngineProgress& progress);
     // The substring index (SqlCipherSearch.cpp).
     bool hasSearchIndex();
     QStringList indexTerms(const QString& prefix);

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <unistd.h>
 
 namespace tolvane {
 
@@ -108,6 +110,76 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
                                const EngineProgress& progress)
 {
     if (QFileInfo::exists(target)) throw fileAlreadyExists(target);
+    if (inTransaction())
+        throw EngineError(engine_error::kLocked, QStringLiteral("数据文件正在写入，无法复制。"));
+    const std::optional<bool> copied = copyBytes(target, key, progress);
+    if (copied) return *copied;
+    return copyPages(target, key, progress);
+}
+
+// The file's bytes as they are, read through the connection's own handle
+// while it holds the engine's read lock: no workstation can commit before
+// the last byte is read, so the copy is one committed state, and it takes
+// about as long as the system's own copy (a page copy decrypts and encrypts
+// every page, ten times longer). Writers wait that long. Nothing when the
+// copy would not open with key (the caller's key is not this file's).
+std::optional<bool> SqlCipherDatabase::copyBytes(const QString& target, const QString& key,
+                                                 const EngineProgress& progress)
+{
+    constexpr qint64 kChunk = 1 << 20;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw permissionDenied(target);
+    bool stopped = false;
+    try {
+        exec("BEGIN");
+        // The first read takes the lock for the rest of the transaction.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+            !file || !file->pMethods)
+            throw sqliteError(db_, SQLITE_ERROR);
+        sqlite3_int64 size = 0;
+        if (const int rc = file->pMethods->xFileSize(file, &size); rc != SQLITE_OK)
+            throw sqliteError(db_, rc);
+        QByteArray chunk(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
+        for (qint64 done = 0; done < size && !stopped;) {
+            const int n = static_cast<int>(std::min(kChunk, size - done));
+            if (const int rc = file->pMethods->xRead(file, chunk.data(), n, done); rc != SQLITE_OK)
+                throw sqliteError(db_, rc);
+            if (out.write(chunk.constData(), n) != n) throw permissionDenied(target);
+            done += n;
+            stopped = progress && !progress(done, size);
+        }
+        if (!stopped && (!out.flush() || ::fsync(out.handle()) != 0))
+            throw permissionDenied(target);
+        exec("COMMIT");
+    } catch (...) {
+        if (db_ && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        out.close();
+        removeWithJournal(target);
+        throw;
+    }
+    out.close();
+    if (stopped) {
+        removeWithJournal(target);
+        return false;
+    }
+    // A copy keeps this file's key; one that the caller's key does not open
+    // is made page by page instead.
+    bool opens = false;
+    silently("a copy the key does not open is made again page by page", [&] {
+        SqlCipherDatabase::open(target, key)->close();
+        opens = true;
+    });
+    if (opens) return true;
+    removeWithJournal(target);
+    return std::nullopt;
+}
+
+bool SqlCipherDatabase::copyPages(const QString& target, const QString& key,
+                                  const EngineProgress& progress)
+{
     sqlite3* dest = openHandle(target, key);
     auto fail = [&](const EngineError& e) {
         sqlite3_close_v2(dest);
