@@ -31,6 +31,8 @@ public:
     // Keys read beyond the position asked for, so a batch of rows around it
     // is keyed too.
     static constexpr int kReadAhead = 100;
+    // A further read asks for at least this many times the keys known.
+    static constexpr int kGrowth = 2;
 
     explicit KeyList(Database& db);
 

@@ -480,7 +480,7 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
     // The copies are only kept to bound memory; the current row's is read
     // again with the rest.
     currentValues_ = nullptr;
-    if (rows_.rowCount() > kCacheLimit) rows_.clear();
+    if (rows_.rowCount() + static_cast<qsizetype>(keys.size()) > kCacheLimit) rows_.clear();
     const auto n = static_cast<qint64>(keys.size());
     // Keys that follow one another closely (a table in its own order, or
     // numbers given in the order rows were entered) are read as one range of
@@ -546,7 +546,12 @@ void Recordset::fetchAround(qint64 index)
     while (!keys_.isKnown(from)) ++from;  // a batch reaches back only over known keys
     const qint64 to = from + kBatch;
     const Clock::time_point staleBefore = Clock::now() - kFreshFor;
+    const bool none = rows_.rowCount() == 0;  // nothing kept: no copy to look for
     for (qint64 i = from; i < to && keys_.isKnown(i); ++i) {
+        if (none) {
+            keys.push_back(keys_[i]);
+            continue;
+        }
         const RowStore::Row row = rows_.find(keys_[i]);
         if (!row.values || row.readAt < staleBefore) keys.push_back(keys_[i]);
     }

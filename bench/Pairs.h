@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace tolvane::bench {
+
+// Paired figures: the program's way and the engine's plainest equivalent of
+// one operation, timed in turns (ours, then the engine's, again and again)
+// so that both see the same load and the same warm caches, and reported as
+// medians with their ratio and the goal.
+struct Pair {
+    QString operation;
+    std::function<bool()> ours;    // false: a wrong result
+    QString engineWhat;            // what the engine does
+    std::function<bool()> engine;  // empty: a fixed figure (engineMs)
+    QString goal;                  // as the closing table reads it
+    // Whether the medians meet the goal (empty: no goal to check).
+    std::function<bool(double ours, double engine)> met = {};
+    int runs = 5;
+    double engineMs = 0;
+    std::function<void()> afterOurs = {};   // untimed, after each run of ours
+    std::function<void()> beforeOurs = {};  // untimed, before each run of ours
+};
+
+struct PairResult {
+    double ours = 0;    // median ms
+    double engine = 0;  // median ms
+    bool error = false;
+};
+
+// Runs each pair once unmeasured (to warm it), then runs times in turns.
+std::vector<PairResult> runPairs(const std::vector<Pair>& pairs);
+
+// The closing table: operation, ours, engine, ratio, goal, met.
+void printPairs(const QString& title, const std::vector<Pair>& pairs,
+                const std::vector<PairResult>& results);
+
+// Milliseconds that f takes once.
+double timeMs(const std::function<void()>& f);
+
+void print(const QString& text);
+
+// Only pairs whose operation contains filter (empty: all).
+std::vector<Pair> selected(std::vector<Pair> pairs, const QString& filter);
+
+}  // namespace tolvane::bench
