@@ -63,7 +63,7 @@ struct SchemaObject {
     bool automatic = false;  // an index the engine keeps for a UNIQUE constraint
     bool partial = false;    // an index over only some rows
     // The engine's own search index (Database::findKeys), exactly as the
-    // engine makes it.
+    // engine makes it; on a table: one of the tables it keeps its data in.
     bool searchIndex = false;
 };
 

@@ -391,6 +391,8 @@ QList<SchemaObject> SqlCipherDatabase::schemaObjects()
                 o.kind = SchemaObject::Kind::VirtualTable;
                 o.searchIndex = o.name == QString::fromUtf8(search::kIndexTable) &&
                                 sql.trimmed() == search::createIndexSql();
+            } else {
+                o.searchIndex = search::isIndexDataTable(o.name);
             }
             objects << o;
         }

@@ -67,6 +67,10 @@ struct IndexedColumn {
 const std::vector<IndexedColumn>& indexedColumns();
 const IndexedColumn* indexedColumn(const QString& column);
 
+// Whether name is one of the plain tables the index keeps its data in (the
+// FTS table's own and dangan_fts_old).
+bool isIndexDataTable(const QString& name);
+
 // The statements that make the index's two tables.
 QString createIndexSql();
 QString createOldTextSql();

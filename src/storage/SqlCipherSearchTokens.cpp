@@ -292,6 +292,15 @@ QString createIndexSql()
         .arg(QString::fromUtf8(kIndexTable), QString::fromUtf8(kOldTextTable));
 }
 
+bool isIndexDataTable(const QString& name)
+{
+    const QString index = QString::fromUtf8(kIndexTable);
+    if (name.compare(QString::fromUtf8(kOldTextTable), Qt::CaseInsensitive) == 0) return true;
+    for (const char* shadow : {"_segments", "_segdir", "_docsize", "_stat", "_content"})
+        if (name.compare(index + QString::fromUtf8(shadow), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 QString createOldTextSql()
 {
     return QStringLiteral("CREATE TABLE %1 (t TEXT)").arg(QString::fromUtf8(kOldTextTable));

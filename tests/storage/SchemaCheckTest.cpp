@@ -71,6 +71,12 @@ TEST(SchemaCheck, RefusesAFileWithObjectsNotItsOwnOrWithoutATableItNeeds)
           "CREATE VIRTUAL TABLE dangan_fts USING fts4(content=\"dangan_fts_old\", t, "
           "tokenize=porter)"},
          "虚拟表“dangan_fts”"},
+        {"an index on the search index's own table",
+         {"CREATE UNIQUE INDEX one_text ON dangan_fts_old (t)"},
+         "索引“one_text”"},
+        {"an index on a table inside the search index",
+         {"CREATE INDEX by_level ON dangan_fts_segdir (level) WHERE level > 0"},
+         "索引“by_level”"},
         {"unique index on a right",
          {"CREATE UNIQUE INDEX one_admin ON SysUser (tag4)"},
          "索引“one_admin”"},

@@ -237,7 +237,9 @@ TEST_F(SearchIndex, LocatesTheFirstMatchInTheTablesOrder)
             params);
         const bool found = rs->findFirst(c);
         EXPECT_EQ(found, !first.isNull()) << pattern;
-        if (found) EXPECT_EQ(rs->bookmark(), first.toLongLong()) << pattern;
+        if (found) {
+            EXPECT_EQ(rs->bookmark(), first.toLongLong()) << pattern;
+        }
     }
 }
 
