@@ -26,20 +26,27 @@ struct Pair {
 };
 
 struct PairResult {
-    double ours = 0;    // median ms
-    double engine = 0;  // median ms
+    double ours = 0;       // median ms
+    double engine = 0;     // median ms
+    double oursCpu = 0;    // median CPU ms of the process
+    double engineCpu = 0;  // median CPU ms of the process
     bool error = false;
 };
 
 // Runs each pair once unmeasured (to warm it), then runs times in turns.
 std::vector<PairResult> runPairs(const std::vector<Pair>& pairs);
 
-// The closing table: operation, ours, engine, ratio, goal, met.
+// The closing table: operation, ours, engine, ratio, goal, met, and the
+// CPU times of both with their ratio (steadier than the wall clock on a
+// machine that others share).
 void printPairs(const QString& title, const std::vector<Pair>& pairs,
                 const std::vector<PairResult>& results);
 
 // Milliseconds that f takes once.
 double timeMs(const std::function<void()>& f);
+// Milliseconds of CPU (user and system, every thread of the process) that f
+// takes once; wall is set to its wall-clock milliseconds.
+double cpuMs(const std::function<void()>& f, double& wall);
 
 void print(const QString& text);
 
