@@ -1,5 +1,8 @@
 // tolvane-data: make, fill and check data files from the shell.
 #include "ArchiveGenerator.h"
+#include "ImportJet.h"
+#include "KeyCommands.h"
+#include "StatsCommand.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/SchemaCheck.h"
@@ -25,9 +28,14 @@ int usage()
                                  "  tolvane-data create FILE [--if-missing] [--before-upgrade]\n"
                                  "  tolvane-data seed FILE --count N [--seed S] [--shuffle]\n"
                                  "  tolvane-data check FILE\n"
+                                 "  tolvane-data stats FILE [--from YYYY-MM --to YYYY-MM] [--csv] [--top N] [--months N]\n"
                                  "  tolvane-data copy FILE TARGET\n"
                                  "  tolvane-data compact FILE TARGET\n"
                                  "  tolvane-data reindex FILE\n"
+                                 "  tolvane-data rekey FILE [--old-key-file F] [--new-key-file F]\n"
+                                 "  tolvane-data reset-password FILE NAME\n"
+                                 "  tolvane-data import-jet OLD.mdb NEW.dat [--password-file F] [--dry-run]\n"
+                                 "  tolvane-data --version\n"
                                  "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
     return 2;
 }
@@ -72,22 +80,40 @@ int seed(QStringList args, const SettingsStore& settings)
     SeedOptions options{count.toLongLong(&okCount), seedText.toULongLong(&okSeed), shuffled};
     if (args.size() != 1 || !okCount || !okSeed || options.count < 0) return usage();
     auto db = openDataFile(args[0], setting::dataKey(settings));
-    const qint64 added = seedArchive(*db, options, [](qint64 done) {
-        std::fprintf(stderr, "\r%lld", static_cast<long long>(done));
-    });
-    std::fputc('\n', stderr);
+    qint64 added = 0;
+    {
+        // Rows done so far, on one line that ends before anything else is
+        // printed, a failure included.
+        struct ProgressLine {
+            bool shown = false;
+            ~ProgressLine()
+            {
+                if (shown) std::fputc('\n', stderr);
+            }
+        } line;
+        added = seedArchive(*db, options, [&](qint64 done) {
+            std::fprintf(stderr, "\r%lld", static_cast<long long>(done));
+            line.shown = true;
+        });
+    }
     print(stdout, QStringLiteral("已添加 %1 条档案").arg(added));
     return 0;
 }
 
 // The engine's own consistency check, then every object that is not the
 // program's and every table or column the program needs and the file lacks.
+// A page the check cannot read fails it with 3043: a read error says nothing
+// about the file.
 int check(QStringList args, const SettingsStore& settings)
 {
     if (args.size() != 1) return usage();
     auto db = openDataFileAsIs(args[0], setting::dataKey(settings));
     const QStringList problems = db->integrityProblems();
-    for (const QString& p : problems) print(stderr, p);
+    if (!problems.isEmpty()) {
+        print(stderr, QStringLiteral("数据文件“%1”已损坏：").arg(args[0]));
+        for (const QString& p : problems) print(stderr, QStringLiteral("  ") + p);
+        print(stderr, QStringLiteral("请用备份数据恢复（登录窗口的“从备份数据中恢复数据。”）。"));
+    }
     const schema::StructureProblems structure = schema::compareStructure(db->schemaObjects());
     for (const QString& p : structure.foreign)
         print(stderr, QStringLiteral("不属于本程序的对象：%1").arg(p));
@@ -137,14 +163,27 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();
     const QString command = args.takeFirst();
+    if (command == u"--version") {
+        print(stdout, QStringLiteral("tolvane-data " TOLVANE_VERSION));
+        return 0;
+    }
     const SettingsStore settings;
+    for (const QString& file : settings.unreadableFiles(QString::fromUtf8(setting::kApp)))
+        print(stderr, QStringLiteral("警告：不能读取公共设置文件“%1”。").arg(file));
     try {
         if (command == u"create") return create(args, settings);
         if (command == u"seed") return seed(args, settings);
         if (command == u"check") return check(args, settings);
+        if (command == u"stats") return statsCommand(args, settings);
         if (command == u"copy") return copy(args, settings, false);
         if (command == u"compact") return copy(args, settings, true);
         if (command == u"reindex") return reindex(args, settings);
+        if (command == u"rekey") return rekeyCommand(args);
+        if (command == u"reset-password") return resetPasswordCommand(args, settings);
+        if (command == u"import-jet") {
+            const int status = importJet(args, settings);
+            return status == 2 ? usage() : status;
+        }
         return usage();
     } catch (const EngineError& e) {
         print(stderr, QStringLiteral("错误 %1：%2").arg(e.number()).arg(e.description()));

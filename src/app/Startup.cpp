@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "DesktopSessionEnd.h"
+#include "KeyNotices.h"
 #include "SplashWindow.h"
 #include "maintenance/StartActions.h"
 #include "session/DataFileOpening.h"
@@ -108,6 +109,7 @@ void Startup::loadMainWindow()
         installStartActions(*login_, [main = main_] {
             if (main) main->compactFromMenu();
         });
+        warnOfUnreadableSettings(main_);
         login_->locateAndOpenDataFile();
         closeSplash();
         if (s.unloading) {
@@ -126,6 +128,7 @@ void Startup::loadMainWindow()
             setState(State::Working);
             login_->deleteLater();
             main_->showArchiveWindow();
+            noticeBuiltInKey(main_);
         } else {
             main_->close();
         }

@@ -6,6 +6,7 @@
 #include "ItemColumns.h"
 #include "MemoEdit.h"
 #include "PhotoBox.h"
+#include "Picture.h"
 #include "RecordNavigator.h"
 #include "RetirementRules.h"
 #include "session/OperationLog.h"
@@ -109,8 +110,7 @@ QPoint ArchiveWindow::windowPosition()
 
 QString ArchiveWindow::executableName()
 {
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return name.isEmpty() ? QString::fromUtf8(kProductTitle) : name;
+    return setting::programName();
 }
 
 void ArchiveWindow::nameControlArrays()
@@ -575,10 +575,12 @@ void ArchiveWindow::choosePhoto(int index)
                        QStringLiteral("所有文件 (*.*)")};
     const std::optional<QString> path = dialogs().openFile(request, this);
     if (!path) return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    // Anything that is not a picture leaves the box as it was, silently.
-    photoBoxes_[index]->choose(file.readAll());
+    // Anything that is not a picture leaves the box as it was, silently; a
+    // picture beyond the limits is refused with the reason.
+    const PhotoFile chosen = readPhotoFile(*path);
+    if (!chosen.refusal.isEmpty())
+        return dialogs().message(chosen.refusal, Dialogs::Icon::Warning, {}, this);
+    photoBoxes_[index]->choose(chosen.bytes);
 }
 
 void ArchiveWindow::runRetirementSetup()

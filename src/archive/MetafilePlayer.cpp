@@ -1,5 +1,7 @@
 #include "MetafilePlayer.h"
 
+#include "MetafileGeometry.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +15,15 @@ namespace tolvane::wmf {
 namespace {
 
 constexpr int kMaxObjects = 65535;
+// States kept by SaveDC; deeper saves are not kept.
+constexpr int kMaxSavedStates = 1000;
+// Device coordinates stay within this, far beyond any box, so that rounding
+// them to whole pixels is always defined.
+constexpr double kFar = 1 << 24;
+// Window extents, as the records scale them, stay whole numbers within this.
+constexpr qint64 kMaxExtent = 1 << 24;
+// Shapes whose edges visit more pixel cells than this are filled in tiles.
+constexpr double kDirectFillCost = 6000;
 constexpr quint16 kTextUpdateCp = 0x0001;
 constexpr quint16 kTextHorizontal = 0x0006;
 constexpr quint16 kTextRight = 0x0002;
@@ -92,20 +103,29 @@ int signedDibHeight(const QByteArray& dib)
 }  // namespace
 
 Player::Player(QPainter& painter, const QRectF& target, const QPointF& windowOrg,
-               const QSizeF& windowExt, int objectCount)
-    : p_(painter), target_(target)
+               const QSizeF& windowExt, const MetafileBudget& budget)
+    : p_(painter),
+      target_(target),
+      bitmapPixelsLeft_(budget.bitmapPixels),
+      deadline_(budget.milliseconds > 0 ? QDeadlineTimer(budget.milliseconds)
+                                        : QDeadlineTimer(QDeadlineTimer::Forever))
 {
     state_.windowOrg = windowOrg;
     state_.windowExt = windowExt;
     state_.clip = QRegion(target.toAlignedRect());
-    objects_.resize(qBound(0, objectCount, kMaxObjects));
     applyClip();
 }
 
 QPointF Player::map(double x, double y) const
 {
-    return {(x - state_.windowOrg.x()) * sx() + target_.left(),
-            (y - state_.windowOrg.y()) * sy() + target_.top()};
+    return {qBound(-kFar, (x - state_.windowOrg.x()) * sx() + target_.left(), kFar),
+            qBound(-kFar, (y - state_.windowOrg.y()) * sy() + target_.top(), kFar)};
+}
+
+QRectF Player::reach(double penWidth) const
+{
+    const double margin = 2 * penWidth + 4;
+    return target_.adjusted(-margin, -margin, margin, margin);
 }
 
 QRectF Player::mapEdges(double left, double top, double right, double bottom) const
@@ -140,8 +160,10 @@ QPen Player::pen() const
     default:
         break;
     }
+    // A pen wider than the target covers it whatever its width.
+    const double widest = 2 * (target_.width() + target_.height());
     if (p.width > 0)
-        q.setWidthF(std::max(1.0, p.width * std::abs(sx())));
+        q.setWidthF(qBound(1.0, p.width * std::abs(sx()), widest));
     else
         q.setWidthF(0);
     static const Qt::PenCapStyle caps[] = {Qt::RoundCap, Qt::SquareCap, Qt::FlatCap};
@@ -181,7 +203,10 @@ QFont Player::font() const
     const double scale = std::abs(sy());
     double pixels = f.height < 0 ? -f.height * scale : f.height * scale * 0.85;
     if (f.height == 0) pixels = 12;
-    q.setPixelSize(static_cast<int>(qBound(1.0, std::round(pixels), 10000.0)));
+    // Letters are drawn no larger than a few times the picture: larger ones
+    // would show a bit of one stroke at great cost.
+    const double largest = std::min(10000.0, 4 * std::max(target_.width(), target_.height()));
+    q.setPixelSize(static_cast<int>(qBound(1.0, std::round(pixels), largest)));
     q.setWeight(f.weight > 0 ? static_cast<QFont::Weight>(qBound(100, f.weight, 900))
                              : QFont::Normal);
     q.setItalic(f.italic);
@@ -192,10 +217,56 @@ QFont Player::font() const
 
 void Player::shape(const QPainterPath& path, bool fill)
 {
-    if (fill && state_.brush.style == 2 && state_.opaque) p_.fillPath(path, state_.backColor);
-    p_.setPen(pen());
-    p_.setBrush(fill ? brush() : QBrush(Qt::NoBrush));
-    p_.drawPath(path);
+    const QPen outline = pen();
+    const QRectF area = reach(outline.widthF());
+    // Shapes that are filled are closed; the others are open lines.
+    const QPainterPath inside = fill ? clipShape(path, area) : clipLines(path, area);
+    if (inside.isEmpty()) return;
+    const bool hatchOnBackground = fill && state_.brush.style == 2 && state_.opaque;
+    // A bound of the cost first: each piece of a path is no longer than the
+    // sides of its bounds.
+    const QRectF bounds = inside.controlPointRect();
+    const double most = inside.elementCount() * (bounds.width() + bounds.height());
+    if (most <= kDirectFillCost || rasterCost(inside) <= kDirectFillCost) {
+        if (hatchOnBackground) p_.fillPath(inside, state_.backColor);
+        p_.setPen(outline);
+        p_.setBrush(fill ? brush() : QBrush(Qt::NoBrush));
+        p_.drawPath(inside);
+        return;
+    }
+    if (hatchOnBackground) fillInTiles(inside, state_.backColor);
+    if (fill) fillInTiles(inside, brush());
+    if (outline.style() == Qt::NoPen) return;
+    if (outline.isCosmetic())
+        p_.strokePath(inside, outline);  // hair lines are drawn line by line
+    else
+        fillInTiles(QPainterPathStroker(outline).createStroke(inside), outline.brush());
+}
+
+void Player::fillInTiles(const QPainterPath& path, const QBrush& brush)
+{
+    // Each tile gets the part of the path around it and is clipped to itself,
+    // so the tiles together fill exactly what the whole path would.
+    constexpr int kTile = 32;
+    const QRect cover = (path.controlPointRect() & target_).toAlignedRect();
+    for (int y = cover.top(); y <= cover.bottom() && !outOfTime(); y += kTile) {
+        const QPainterPath row =
+            clipShape(path, QRectF(cover.left() - 2, y - 2, cover.width() + 4, kTile + 4));
+        for (int x = cover.left(); !row.isEmpty() && x <= cover.right(); x += kTile) {
+            const QRect tile(x, y, kTile, kTile);
+            const QPainterPath part = clipShape(row, QRectF(tile).adjusted(-2, -2, 2, 2));
+            if (part.isEmpty()) continue;
+            p_.setClipRegion(state_.clip.intersected(tile));
+            p_.fillPath(part, brush);
+        }
+    }
+    applyClip();
+}
+
+void Player::fillVisible(const QRectF& box, const QBrush& brush)
+{
+    const QRectF visible = box.normalized() & reach(0);
+    if (!visible.isEmpty()) p_.fillRect(visible, brush);
 }
 
 void Player::arc(const Record& r)
@@ -257,7 +328,9 @@ void Player::polygons(const Record& r)
 
 void Player::text(double x, double y, const QByteArray& raw, quint16 options, const QRectF& box)
 {
-    const QString s = decode(raw, state_.font.charset);
+    // No line of a picture is longer; anything past this is left out.
+    constexpr int kMaxTextLength = 1000;
+    const QString s = decode(raw, state_.font.charset).left(kMaxTextLength);
     const bool updateCp = state_.textAlign & kTextUpdateCp;
     const QPointF anchor = updateCp ? map(state_.position.x(), state_.position.y()) : map(x, y);
     const QFont f = font();
@@ -285,9 +358,13 @@ void Player::text(double x, double y, const QByteArray& raw, quint16 options, co
     default:
         break;
     }
+    if (updateCp) state_.position.rx() += width / sx();
+    if (!box.isNull() && (options & kOpaqueBox)) fillVisible(box, state_.backColor);
+    // Text turns about its anchor: it reaches no farther from it than this.
+    const double extent = std::abs(dx) + width + fm.height() + fm.maxWidth();
+    if (!reach(extent).contains(anchor)) return;
     p_.save();
-    if (!box.isNull() && (options & kOpaqueBox)) p_.fillRect(box, state_.backColor);
-    if (!box.isNull() && (options & kClippedBox)) p_.setClipRect(box, Qt::IntersectClip);
+    if (!box.isNull() && (options & kClippedBox)) p_.setClipRect(box & reach(0), Qt::IntersectClip);
     p_.translate(anchor);
     if (state_.font.escapement != 0) p_.rotate(-state_.font.escapement / 10.0);
     if (state_.opaque)
@@ -296,7 +373,6 @@ void Player::text(double x, double y, const QByteArray& raw, quint16 options, co
     p_.setPen(state_.textColor);
     p_.drawText(QPointF(dx, dy), s);
     p_.restore();
-    if (updateCp) state_.position.rx() += width / sx();
 }
 
 void Player::bitmap(const Record& r)
@@ -328,7 +404,7 @@ void Player::bitmap(const Record& r)
     const QRectF to = mapEdges(dest[0], dest[1], dest[0] + dest[2], dest[1] + dest[3]);
     if (!withBitmap) return patternBlt(rop, to);
     const QByteArray dib = r.bytes(dibAt);
-    QImage image = readDib(dib);
+    const QImage image = takeDib(dib);
     if (image.isNull()) return;
     QRect from(src[0], src[1], std::abs(src[2]), std::abs(src[3]));
     // Pixel rows of a bottom-up bitmap are counted from its foot here.
@@ -337,21 +413,35 @@ void Player::bitmap(const Record& r)
     if (from.isEmpty()) from = image.rect();
     const bool flipX = (dest[2] < 0) != (sx() < 0);
     const bool flipY = (dest[3] < 0) != (sy() < 0);
-    image = image.copy(from).mirrored(flipX, flipY);
+    const auto placed = placeBitmap(from, image.size(), to, flipX, flipY, reach(0));
+    if (!placed) return;
     p_.save();
     p_.setCompositionMode(compositionOf(rop));
-    p_.drawImage(to, image);
+    // Mirrored about the middle of where it lands.
+    const QPointF middle = placed->dest.center();
+    p_.translate(middle);
+    p_.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+    p_.translate(-middle);
+    p_.drawImage(placed->dest, image, placed->source);
     p_.restore();
+}
+
+QImage Player::takeDib(const QByteArray& dib)
+{
+    const qint64 pixels = dibPixels(dib);
+    if (pixels <= 0 || pixels > bitmapPixelsLeft_) return {};
+    bitmapPixelsLeft_ -= pixels;
+    return readDib(dib);
 }
 
 void Player::patternBlt(quint32 rop, const QRectF& dest)
 {
     if (rop == 0x00000042)
-        p_.fillRect(dest, Qt::black);
+        fillVisible(dest, Qt::black);
     else if (rop == 0x00FF0062)
-        p_.fillRect(dest, Qt::white);
+        fillVisible(dest, Qt::white);
     else if (rop == 0x00F00021)
-        p_.fillRect(dest, brush());
+        fillVisible(dest, brush());
 }
 
 void Player::applyClip()
@@ -361,13 +451,20 @@ void Player::applyClip()
 
 void Player::addObject(const Object& object)
 {
-    for (Object& slot : objects_) {
-        if (slot.kind == Object::Kind::Empty) {
-            slot = object;
-            return;
-        }
+    if (!free_.empty()) {
+        objects_[*free_.begin()] = object;
+        free_.erase(free_.begin());
+    } else if (objects_.size() < std::size_t(kMaxObjects)) {
+        objects_.push_back(object);
     }
-    if (objects_.size() < std::size_t(kMaxObjects)) objects_.push_back(object);
+}
+
+void Player::deleteObject(int index)
+{
+    if (index >= static_cast<int>(objects_.size())) return;
+    if (objects_[index].kind == Object::Kind::Empty) return;
+    objects_[index] = Object();
+    free_.insert(index);
 }
 
 void Player::selectObject(int index)
@@ -398,11 +495,37 @@ void Player::setWindow(const Record& r, bool extent)
     }
 }
 
+void Player::scaleWindow(const Record& r)
+{
+    // Whole numbers, as the extents are; a scale that would leave an extent
+    // of nothing, or one beyond all range, is refused and the window stays.
+    auto scaled = [](double extent, qint16 numerator, qint16 denominator) -> qint64 {
+        if (denominator == 0) return 0;
+        return static_cast<qint64>(extent) * numerator / denominator;
+    };
+    const qint64 width = scaled(state_.windowExt.width(), r.value(3), r.value(2));
+    const qint64 height = scaled(state_.windowExt.height(), r.value(1), r.value(0));
+    auto usable = [](qint64 v) { return v != 0 && std::abs(v) <= kMaxExtent; };
+    if (usable(width) && usable(height)) state_.windowExt = QSizeF(width, height);
+}
+
+void Player::offsetClip(const Record& r)
+{
+    const QPoint by(qRound(r.value(1) * sx()), qRound(r.value(0) * sy()));
+    // The clip never leaves the range coordinates are mapped into.
+    const QRect moved = state_.clip.boundingRect().translated(by);
+    if (std::max({std::abs(moved.left()), std::abs(moved.right()), std::abs(moved.top()),
+                  std::abs(moved.bottom())}) > kFar)
+        return;
+    state_.clip.translate(by);
+    applyClip();
+}
+
 void Player::play(const Record& r)
 {
     switch (r.function()) {
     case kSaveDC:
-        saved_.append(state_);
+        if (saved_.size() < kMaxSavedStates) saved_.append(state_);
         break;
     case kRestoreDC:
         restore(r.value(0));
@@ -432,17 +555,16 @@ void Player::play(const Record& r)
         state_.windowOrg += QPointF(r.value(1), r.value(0));
         break;
     case kScaleWindowExt:
-        if (r.value(0) != 0 && r.value(2) != 0 && r.value(1) != 0 && r.value(3) != 0)
-            state_.windowExt = QSizeF(state_.windowExt.width() * r.value(3) / r.value(2),
-                                      state_.windowExt.height() * r.value(1) / r.value(0));
+        scaleWindow(r);
         break;
     case kMoveTo:
         state_.position = QPointF(r.value(1), r.value(0));
         break;
     case kLineTo: {
         const QPointF to(r.value(1), r.value(0));
-        p_.setPen(pen());
-        p_.drawLine(map(state_.position.x(), state_.position.y()), map(to.x(), to.y()));
+        QPainterPath line(map(state_.position.x(), state_.position.y()));
+        line.lineTo(map(to.x(), to.y()));
+        shape(line, false);
         state_.position = to;
         break;
     }
@@ -471,7 +593,7 @@ void Player::play(const Record& r)
         polygons(r);
         break;
     case kSetPixel:
-        p_.fillRect(QRectF(map(r.value(3), r.value(2)),
+        fillVisible(QRectF(map(r.value(3), r.value(2)),
                            QSizeF(std::max(1.0, std::abs(sx())), std::max(1.0, std::abs(sy())))),
                     color(r.dword(0)));
         break;
@@ -511,8 +633,7 @@ void Player::play(const Record& r)
         break;
     }
     case kOffsetClipRgn:
-        state_.clip.translate(qRound(r.value(1) * sx()), qRound(r.value(0) * sy()));
-        applyClip();
+        offsetClip(r);
         break;
     case kSelectClipRegion:
         // Regions are not played: any choice of one clips to the picture again.
@@ -523,7 +644,7 @@ void Player::play(const Record& r)
         selectObject(r.word(0));
         break;
     case kDeleteObject:
-        if (std::size_t(r.word(0)) < objects_.size()) objects_[r.word(0)] = Object();
+        deleteObject(r.word(0));
         break;
     case kCreatePenIndirect: {
         Object o;
@@ -547,7 +668,7 @@ void Player::play(const Record& r)
         Object o;
         o.kind = Object::Kind::Brush;
         o.brush.style = 5;
-        o.brush.pattern = readDib(r.bytes(2));
+        o.brush.pattern = takeDib(r.bytes(2));
         addObject(o);
         break;
     }

@@ -1,5 +1,7 @@
 #include "MetafileRecords.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 namespace tolvane::wmf {
@@ -40,7 +42,33 @@ constexpr quint32 kJpeg = 4;
 constexpr quint32 kPng = 5;
 constexpr quint32 kAlphaBitFields = 6;
 
+QImage readAs(const QByteArray& bytes, const char* format, qint64 maxPixels)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (size.isEmpty() || qint64(size.width()) * size.height() > maxPixels) return {};
+    return reader.read();
+}
+
 }  // namespace
+
+qint64 dibPixels(const QByteArray& dib)
+{
+    const quint32 headerSize = le32(dib, 0);
+    if (headerSize == 12 && dib.size() >= 12)
+        return qint64(le16(dib, 4)) * qAbs(static_cast<qint16>(le16(dib, 6)));
+    if (headerSize >= 40 && headerSize <= 124 && dib.size() >= int(headerSize)) {
+        const qint64 width = static_cast<qint32>(le32(dib, 4));
+        const qint64 height = static_cast<qint32>(le32(dib, 8));
+        return qAbs(width) * qAbs(height);
+    }
+    return 0;
+}
 
 QImage readDib(const QByteArray& dib)
 {
@@ -59,8 +87,10 @@ QImage readDib(const QByteArray& dib)
     } else {
         return {};
     }
-    // Compressed pictures carry a whole JPEG or PNG file after the header.
-    if (compression == kJpeg || compression == kPng) return QImage::fromData(dib.mid(headerSize));
+    // A JPEG file after the header is read as the header declares it; PNG
+    // is none of the kinds a photo may be.
+    if (compression == kJpeg) return readAs(dib.mid(headerSize), "JPEG", dibPixels(dib));
+    if (compression == kPng) return {};
 
     quint32 colours = coloursUsed;
     if (bitCount <= 8 && colours == 0) colours = 1u << bitCount;
@@ -69,6 +99,7 @@ QImage readDib(const QByteArray& dib)
     if (headerSize == 40 && compression == kBitFields) masks = 12;
     if (headerSize == 40 && compression == kAlphaBitFields) masks = 16;
     const quint32 pixelsAt = 14 + headerSize + masks + colours * entrySize;
+    if (pixelsAt > 14 + quint32(dib.size())) return {};
 
     // The bitmap reader wants a file: put the file header in front.
     QByteArray file(14, '\0');
@@ -77,7 +108,7 @@ QImage readDib(const QByteArray& dib)
     qToLittleEndian<quint32>(quint32(14 + dib.size()), file.data() + 2);
     qToLittleEndian<quint32>(pixelsAt, file.data() + 10);
     file += dib;
-    return QImage::fromData(file, "BMP");
+    return readAs(file, "BMP", dibPixels(dib));
 }
 
 }  // namespace tolvane::wmf

@@ -88,8 +88,13 @@ private:
     quint16 function_;
 };
 
+// The pixels a device-independent bitmap declares in its header (width by
+// height); 0 when the header cannot be read.
+qint64 dibPixels(const QByteArray& dib);
+
 // A device-independent bitmap as metafiles carry it (info header, colours,
-// pixels); a null image when it cannot be read.
+// pixels, or a whole JPEG file); a null image when it cannot be read. Only
+// bitmaps and JPEG are read, each by its own reader.
 QImage readDib(const QByteArray& dib);
 
 }  // namespace tolvane::wmf

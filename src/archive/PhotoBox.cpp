@@ -12,6 +12,7 @@ PhotoBox::PhotoBox(QWidget* parent) : QLabel(parent)
     setLineWidth(1);
     setAlignment(Qt::AlignCenter);
     setToolTip(QStringLiteral("点击显示全图"));
+    setWordWrap(true);
 }
 
 QPixmap PhotoBox::render(const QByteArray& bytes) const
@@ -25,7 +26,9 @@ QPixmap PhotoBox::render(const QByteArray& bytes) const
 void PhotoBox::display(const QByteArray& bytes, const QPixmap& picture)
 {
     data_ = bytes;
-    if (picture.isNull() || contentsRect().isEmpty())
+    if (!bytes.isEmpty() && picture.isNull())
+        setText(QStringLiteral("图片无法显示"));
+    else if (picture.isNull() || contentsRect().isEmpty())
         clear();
     else
         setPixmap(picture);
@@ -35,9 +38,8 @@ bool PhotoBox::setData(const QByteArray& bytes)
 {
     changed_ = false;
     const QPixmap picture = bytes.isEmpty() ? QPixmap() : render(bytes);
-    const bool ok = bytes.isEmpty() || !picture.isNull();
-    display(ok ? bytes : QByteArray(), picture);
-    return ok;
+    display(bytes, picture);
+    return bytes.isEmpty() || !picture.isNull();
 }
 
 bool PhotoBox::choose(const QByteArray& bytes)

@@ -7,15 +7,17 @@ namespace tolvane {
 
 // A picture box bound to a binary column: holds the stored bytes as they are
 // and shows them stretched to the box. An empty box holds no bytes. Only the
-// picture at the box's size is kept besides the bytes.
+// picture at the box's size is kept besides the bytes. Stored bytes that
+// cannot be shown (damaged, of another format, beyond the limits of
+// PictureLimits.h) are kept as they are and the box says so in words.
 class PhotoBox : public QLabel {
     Q_OBJECT
 public:
     explicit PhotoBox(QWidget* parent = nullptr);
 
     QByteArray data() const { return data_; }
-    // Shows bytes read from the row; false (and an empty box) when they are
-    // not a picture.
+    // Shows bytes read from the row; false, with the note in place of the
+    // picture, when they cannot be shown.
     bool setData(const QByteArray& bytes);
     // Puts in a picture the operator chose; false, with the box as it was,
     // when the bytes are not a readable picture.

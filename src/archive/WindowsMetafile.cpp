@@ -72,7 +72,6 @@ bool WindowsMetafile::load(const QByteArray& bytes)
         at = kPlaceableSize;
     }
     if (!plainHeaderAt(bytes, at)) return false;
-    objectCount_ = le16(bytes, at + 10);
     recordsStart_ = static_cast<int>(at + kHeaderSize);
 
     if (frame.isNull()) {
@@ -95,18 +94,27 @@ bool WindowsMetafile::load(const QByteArray& bytes)
     return true;
 }
 
-void WindowsMetafile::render(QPainter& painter, const QRectF& target) const
+bool WindowsMetafile::render(QPainter& painter, const QRectF& target,
+                             const MetafileBudget& budget) const
 {
-    if (bytes_.isEmpty() || target.isEmpty()) return;
+    if (bytes_.isEmpty() || target.isEmpty()) return true;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    wmf::Player player(painter, target, frame_.topLeft(), frame_.size(), objectCount_);
+    wmf::Player player(painter, target, frame_.topLeft(), frame_.size(), budget);
+    qint64 played = 0;
+    bool complete = true;
     forEachRecord(bytes_, recordsStart_, [&](const wmf::Record& r) {
+        if (played == budget.records || player.outOfTime()) {
+            complete = false;
+            return false;
+        }
         player.play(r);
+        ++played;
         return true;
     });
     painter.restore();
+    return complete;
 }
 
 }  // namespace tolvane

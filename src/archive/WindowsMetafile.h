@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureLimits.h"
+
 #include <QByteArray>
 #include <QRectF>
 
@@ -24,14 +26,14 @@ public:
 
     // The picture's frame in its own logical units.
     QRectF frame() const { return frame_; }
-    // Plays the records, the frame stretched onto target. Records cut short
-    // end the playing; what was drawn so far stays.
-    void render(QPainter& painter, const QRectF& target) const;
+    // Plays the records, the frame stretched onto target, until the end
+    // record, a record cut short or the end of the budget; what was drawn so
+    // far stays. False when the budget ended the playing.
+    bool render(QPainter& painter, const QRectF& target, const MetafileBudget& budget = {}) const;
 
 private:
     QByteArray bytes_;
     int recordsStart_ = 0;  // byte offset of the first record
-    int objectCount_ = 0;
     QRectF frame_;
 };
 

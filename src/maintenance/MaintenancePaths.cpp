@@ -1,6 +1,7 @@
 #include "MaintenancePaths.h"
 
-#include <QCoreApplication>
+#include "storage/DataFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ QString& folderOverride()
 QString programFolder()
 {
     const QString& set = folderOverride();
-    return set.isEmpty() ? QCoreApplication::applicationDirPath() : set;
+    return set.isEmpty() ? dataFolder() : set;
 }
 
 void setProgramFolder(const QString& folder)

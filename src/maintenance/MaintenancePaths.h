@@ -8,8 +8,9 @@ namespace tolvane {
 // The one name every backup has, in whatever folder it goes.
 inline constexpr auto kBackupFileName = "danganbackup.dat";
 
-// The folder that holds the program: the default backup folder and the home
-// of the dated temporary copy. Tests point it elsewhere.
+// The program's folder, or the user's data folder for an installed program
+// (storage/DataFolder.h): the default backup folder and the home of the dated
+// temporary copy. Tests point it elsewhere.
 QString programFolder();
 void setProgramFolder(const QString& folder);  // empty: the program's own folder
 

@@ -1,6 +1,7 @@
 #include "StartActions.h"
 
 #include "BackupWindow.h"
+#include "ConversionOffer.h"
 #include "RepairWindow.h"
 #include "session/Session.h"
 #include "session/LoginWindow.h"
@@ -26,6 +27,7 @@ void installStartActions(LoginWindow& login, std::function<void()> compaction)
     login.setStartAction(LoginWindow::Repair, [owner] { runStructureCheck(owner); });
     login.setStartAction(LoginWindow::Restore, [owner] { runRestore(owner); });
     login.setStartAction(LoginWindow::Compact, std::move(compaction));
+    login.setEarlierFormatOffer(offerConversion);
 }
 
 }  // namespace tolvane

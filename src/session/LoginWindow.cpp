@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "Rights.h"
 #include "Session.h"
+#include "storage/DataFolder.h"
 #include "storage/PasswordHash.h"
 #include "storage/Schema.h"
 #include "ui/AsteriskEcho.h"
@@ -14,7 +15,6 @@
 #include "ui/Twips.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -112,8 +112,7 @@ void LoginWindow::locateAndOpenDataFile()
                               Dialogs::Icon::Information, {}, dialogOwner(this));
             Dialogs::FileRequest request;
             request.caption = QStringLiteral("打开");
-            request.fileName =
-                QCoreApplication::applicationDirPath() + QStringLiteral("/dangan.dat");
+            request.fileName = dataFolder() + QStringLiteral("/dangan.dat");
             request.filters = {QStringLiteral("数据文件 (*.dat)"),
                                QStringLiteral("所有文件 (*.*)")};
             request.acceptTypedNames = true;
@@ -124,6 +123,9 @@ void LoginWindow::locateAndOpenDataFile()
         QString pending;
         bool opened = false;
         try {
+            if (earlierFormatOffer_)
+                if (const auto converted = earlierFormatOffer_(s.dataPath, dialogOwner(this)))
+                    s.dataPath = *converted;
             opened = openSessionFile();
         } catch (...) {
             pending = currentEngineError().description();

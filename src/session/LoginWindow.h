@@ -33,6 +33,13 @@ public:
     // without a routine cannot be chosen.
     void setStartAction(StartAction action, std::function<void()> run);
 
+    // Given each file about to be opened, with the owner for its windows:
+    // may convert a data file of the earlier format and give the converted
+    // file's path, which is then opened instead. From the layers above.
+    using EarlierFormatOffer =
+        std::function<std::optional<QString>(const QString& path, QWidget* owner)>;
+    void setEarlierFormatOffer(EarlierFormatOffer offer) { earlierFormatOffer_ = std::move(offer); }
+
     bool isExpanded() const { return expanded_; }
 
     const Ui::LoginWindow& ui() const { return *ui_; }
@@ -60,6 +67,7 @@ private:
     // The option of each start action, by StartAction.
     std::array<QRadioButton*, 4> startOptions_{};
     std::array<std::function<void()>, 4> actions_;
+    EarlierFormatOffer earlierFormatOffer_;
     bool expanded_ = false;
     bool indexChangedSinceActivation_ = false;
 };

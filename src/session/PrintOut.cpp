@@ -2,13 +2,13 @@
 
 #include "MainFrame.h"
 #include "Session.h"
+#include "storage/DataFolder.h"
 #include "storage/Silently.h"
 #include "ui/ListExport.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ReportError.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
 
 namespace tolvane {
 
@@ -99,7 +99,7 @@ void exportList(QAbstractItemView* list, const QString& title)
         ListExportEngine engine;
         engine.setList(list);
         QWidget* owner = session().mainFrame ? session().mainFrame->frameWidget() : nullptr;
-        engine.run(kExportFormat, QCoreApplication::applicationDirPath(), title, owner);
+        engine.run(kExportFormat, dataFolder(), title, owner);
     });
 }
 

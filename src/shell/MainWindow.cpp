@@ -14,6 +14,7 @@
 #include "query/ListFill.h"
 #include "query/QueryWindow.h"
 #include "query/ListWindow.h"
+#include "reports/StatisticsWindow.h"
 #include "session/OperationLog.h"
 #include "session/OperatorCommands.h"
 #include "session/PrintOut.h"
@@ -309,6 +310,17 @@ void MainWindow::showStatementList(const QString& title, const SelectStatement& 
     } catch (...) {
         reportError();
     }
+}
+
+void MainWindow::showStatistics()
+{
+    for (QMdiSubWindow* sub : workspace()->subWindowList()) {
+        if (qobject_cast<StatisticsWindow*>(sub->widget())) {
+            workspace()->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    showChild(new StatisticsWindow);
 }
 
 void MainWindow::showHelpContents()

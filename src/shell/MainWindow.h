@@ -76,6 +76,8 @@ public slots:
     // opened first when needed and brought to the front when the row is found.
     void locateInArchiveWindow(const QString& number);
     void showArchiveList();
+    // "统计报表", opened once and brought to the front after.
+    void showStatistics();
     // A read-only list of statement in the list window under title (the
     // archive entry window's 列表).
     void showStatementList(const QString& title, const SelectStatement& statement);

@@ -41,6 +41,7 @@ void MainWindow::connectMenus()
         {u.mnuExit, &MainWindow::exitSystem},
         {u.mnuDangan, &MainWindow::showArchiveWindow},
         {u.mnuQuery, &MainWindow::showQueryWindow},
+        {u.mnuStatistics, &MainWindow::showStatistics},
         {u.mnuHelpContents, &MainWindow::showHelpContents},
         {u.mnuHelpSearch, &MainWindow::showHelpSearch},
         {u.mnuAbout, &MainWindow::showAbout},
@@ -76,6 +77,8 @@ void MainWindow::connectToolbar()
         button->setIcon(toolbarIcon(position++));
         connect(button, &QAction::triggered, this, slot);
     }
+    u.tbrTongJi->setIcon(menuIcon(QStringLiteral("统计")));
+    connect(u.tbrTongJi, &QAction::triggered, this, &MainWindow::showStatistics);
 }
 
 void MainWindow::connectListMenu()
@@ -138,6 +141,9 @@ void MainWindow::decorateMenus()
     setMenuIcon(QStringLiteral("mnuPopReport"), QStringLiteral("列表"));
     setMenuIcon(QStringLiteral("mnuPrint"), QStringLiteral("打印"));
     setMenuIcon(QStringLiteral("mnuPopFullRow"), QStringLiteral("整行"));
+    setMenuIcon(QStringLiteral("mnuStatistics"), QStringLiteral("统计"));
+    setMenuHelp(QStringLiteral("mnuStatistics"),
+                QStringLiteral("按性别、学历、失业原因、原单位、年龄段和月份统计档案，列出到退休日期的人员"));
 }
 
 void MainWindow::setUpMenus()

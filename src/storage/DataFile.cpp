@@ -1,17 +1,50 @@
 #include "DataFile.h"
 
 #include "EngineError.h"
+#include "FilePlacement.h"
 #include "Schema.h"
 #include "SchemaCheck.h"
 #include "SqlCipherDatabase.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-
 namespace tolvane {
+
+namespace {
+
+// A failure while a file was made under a temporary name, told with the
+// name the operator chose.
+EngineError namingFinal(const EngineError& e, const QString& temporary, const QString& final)
+{
+    return {e.number(), QString(e.description()).replace(temporary, final)};
+}
+
+// Lays out a new data file under a temporary name, lets fill write into
+// it, and puts it in place only when all of it succeeded.
+void buildDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                   bool beforeUpgrade, const std::function<void(Database&)>& fill)
+{
+    if (QFileInfo::exists(path)) throw fileAlreadyExists(path);
+    const QString temporary = path + QStringLiteral(".new");
+    removeWithJournal(temporary);
+    try {
+        {
+            auto db = SqlCipherDatabase::create(temporary, key);
+            schema::createTables(*db, initialPassword, beforeUpgrade);
+            if (fill) fill(*db);
+            db->close();
+        }
+        moveIntoPlace(temporary, path, ExistingTarget::Refuse);
+    } catch (const EngineError& e) {
+        removeWithJournal(temporary);
+        throw namingFinal(e, temporary, path);
+    } catch (...) {
+        removeWithJournal(temporary);
+        throw;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<Database> openDataFile(const QString& path, const QString& key)
 {
@@ -28,22 +61,13 @@ std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& k
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade)
 {
-    if (QFileInfo::exists(path)) throw fileAlreadyExists(path);
-    const QString temporary = path + QStringLiteral(".new");
-    QFile::remove(temporary);
-    try {
-        auto db = SqlCipherDatabase::create(temporary, key);
-        schema::createTables(*db, initialPassword, beforeUpgrade);
-        db->close();
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
-    if (!QFile::rename(temporary, path)) {
-        QFile::remove(temporary);
-        throw EngineError(engine_error::kDiskOrNetwork,
-                          QStringLiteral("无法写入文件“%1”。").arg(path));
-    }
+    buildDataFile(path, key, initialPassword, beforeUpgrade, {});
+}
+
+void createFilledDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                          const std::function<void(Database&)>& fill)
+{
+    buildDataFile(path, key, initialPassword, false, fill);
 }
 
 bool copyDataFile(const QString& source, const QString& target, const QString& key,
@@ -67,8 +91,7 @@ void compactDataFile(const QString& source, const QString& target, const QString
 {
     if (!QFileInfo(QFileInfo(target).absolutePath()).isWritable()) throw permissionDenied(target);
     const QString temporary = target + QStringLiteral(".compacting");
-    QFile::remove(temporary);
-    QFile::remove(temporary + QStringLiteral("-journal"));
+    removeWithJournal(temporary);
     try {
         // The engine lists a compacted file's tables in an order of its own.
         auto sortedTables = [](Database& db) {
@@ -87,23 +110,14 @@ void compactDataFile(const QString& source, const QString& target, const QString
             throw EngineError(engine_error::kCorrupt,
                               QStringLiteral("压缩后的数据不完整：“%1”。").arg(target));
         copy->close();
-        replaceFile(temporary, target);
+        moveIntoPlace(temporary, target, ExistingTarget::Replace);
+    } catch (const EngineError& e) {
+        removeWithJournal(temporary);
+        throw namingFinal(e, temporary, target);
     } catch (...) {
-        QFile::remove(temporary);
+        removeWithJournal(temporary);
         throw;
     }
-}
-
-void replaceFile(const QString& from, const QString& to)
-{
-    // rename() replaces an existing target in one step; QFile::rename would
-    // refuse it, and removing it first leaves a moment with no file at all.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return;
-    const int error = errno;
-    if (error == EACCES || error == EPERM || error == EROFS || error == EBUSY)
-        throw permissionDenied(to);
-    throw EngineError(engine_error::kDiskOrNetwork, QStringLiteral("无法写入文件“%1”。").arg(to));
 }
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include <functional>
 #include <memory>
 
 namespace tolvane {
@@ -20,9 +21,14 @@ std::unique_ptr<Database> openDataFile(const QString& path, const QString& key);
 std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& key);
 
 // Writes a new data file with every table and its fixed rows. The file is
-// built under a temporary name and renamed into place when complete.
+// built under a temporary name and renamed into place when complete; after a
+// failure there is no file under path and no temporary file.
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade = false);
+// The same, with fill run on the new file before it is put in place; when
+// fill fails, nothing appears at path.
+void createFilledDataFile(const QString& path, const QString& key, const QString& initialPassword,
+                          const std::function<void(Database&)>& fill);
 
 // Copies the data file at source, as one committed state, into a new file at
 // target (which must not exist) with the same key; other workstations may go
@@ -45,9 +51,5 @@ bool restoreDataFile(const QString& source, const QString& target, const QString
 // replaced whole or not at all.
 void compactDataFile(const QString& source, const QString& target, const QString& key,
                      const EngineProgress& progress = {});
-
-// Puts the file from in to's place in one step (the old to is replaced).
-// Fails with 70 when the system refuses it.
-void replaceFile(const QString& from, const QString& to);
 
 }  // namespace tolvane

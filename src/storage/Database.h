@@ -4,6 +4,7 @@
 #include "FieldKind.h"
 #include "Silently.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -102,6 +103,9 @@ public:
     virtual QString originColumn(int i) const = 0;
     virtual QVariant value(int i) const = 0;
     virtual qint64 int64(int i) const = 0;
+    // A text column's UTF-8 bytes as stored, without conversion; valid until
+    // the next step or reset, empty for null. For passes over every row.
+    virtual QByteArrayView utf8(int i) const = 0;
     // Releases the statement's read lock; keeps it prepared for another run.
     virtual void reset() = 0;
 };

@@ -52,6 +52,48 @@ EngineError permissionDenied(const QString& path)
     return {kPermissionDenied, QStringLiteral("没有权限写入文件“%1”。").arg(path)};
 }
 
+EngineError noAccess()
+{
+    return {kFileInUse,
+            QStringLiteral("无法打开或写入数据文件：文件为只读、已被独占打开或没有访问权限。")};
+}
+
+namespace {
+// A file as the disk messages name it.
+QString named(const QString& path)
+{
+    return path.isEmpty() ? QStringLiteral("数据文件") : QStringLiteral("“%1”").arg(path);
+}
+}  // namespace
+
+EngineError diskFull(const QString& path)
+{
+    return {kDiskOrNetwork,
+            QStringLiteral("磁盘空间已满（或打开的文件太多），无法写入%1。请腾出磁盘空间后再试。")
+                .arg(named(path))};
+}
+
+EngineError readFailed(const QString& path)
+{
+    return {kDiskOrNetwork,
+            QStringLiteral("读取%1时出现磁盘或网络错误，无法读取文件。请检查磁盘和网络连接后再试。")
+                .arg(named(path))};
+}
+
+EngineError writeFailed(const QString& path)
+{
+    return {kDiskOrNetwork,
+            QStringLiteral("写入%1时出现磁盘或网络错误。请检查磁盘和网络连接后再试。")
+                .arg(named(path))};
+}
+
+EngineError diskOrNetworkError(const QString& path)
+{
+    return {kDiskOrNetwork,
+            QStringLiteral("访问%1时出现磁盘或网络错误。请检查磁盘和网络连接后再试。")
+                .arg(named(path))};
+}
+
 EngineError recordDeleted()
 {
     return {kRecordDeleted, QStringLiteral("记录已被删除。")};

@@ -72,6 +72,16 @@ EngineError fileAlreadyExists(const QString& path);
 EngineError unrecognizedFormat(const QString& path);
 EngineError invalidPassword();
 EngineError permissionDenied(const QString& path);
+// 3051: the engine may not open or write the data file (read-only, held by
+// another program, no access).
+EngineError noAccess();
+// 3043 told apart: the disk holding path (or the system's table of open
+// files) is full; path could not be read; path could not be written; another
+// file call on path failed. None of them suggests the key or damage.
+EngineError diskFull(const QString& path);
+EngineError readFailed(const QString& path);
+EngineError writeFailed(const QString& path);
+EngineError diskOrNetworkError(const QString& path);
 EngineError recordDeleted();
 EngineError changedElsewhere();
 // Another workstation held the data file for the whole lock timeout: reading

@@ -1,7 +1,9 @@
 #define SQLITE_HAS_CODEC 1
 #include "SqlCipherDatabase.h"
 
+#include "DiskCondition.h"
 #include "EngineError.h"
+#include "IntegrityFindings.h"
 #include "ValueMemo.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -64,20 +67,29 @@ QString afterColon(const QString& message)
     return i < 0 ? message : message.mid(i + 1).trimmed();
 }
 
+// What the first page of a file holds, for a file the engine cannot read
+// with the key.
+enum class Head {
+    Unreadable,  // the system could not read it
+    Noise,       // an encrypted page (or random bytes)
+    Other,       // a text file, a plain SQLite file, a short file ...
+};
+
 // An encrypted page looks like noise; a text file or a plain SQLite file does
 // not. This separates "wrong key" from "not a data file", which the engine
 // itself reports with one code.
-bool looksEncrypted(const QString& path)
+Head readHead(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!f.open(QIODevice::ReadOnly)) return Head::Unreadable;
     const qint64 size = f.size();
-    if (size < 1024 || size % 1024 != 0) return false;
+    if (size < 1024 || size % 1024 != 0) return Head::Other;
     const QByteArray head = f.read(1024);
-    if (head.startsWith("SQLite format 3")) return false;
+    if (head.size() != 1024) return Head::Unreadable;
+    if (head.startsWith("SQLite format 3")) return Head::Other;
     std::bitset<256> seen;
     for (char c : head) seen.set(static_cast<unsigned char>(c));
-    return seen.count() >= 160;
+    return seen.count() >= 160 ? Head::Noise : Head::Other;
 }
 
 // "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD" as the number YYYYMMDDHHMMSS; -1 for
@@ -213,6 +225,12 @@ public:
 
     qint64 int64(int i) const override { return sqlite3_column_int64(st_, i); }
 
+    QByteArrayView utf8(int i) const override
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return p ? QByteArrayView(p, sqlite3_column_bytes(st_, i)) : QByteArrayView();
+    }
+
     void reset() override { sqlite3_reset(st_); }
 
 private:
@@ -282,12 +300,55 @@ private:
 
 }  // namespace
 
-EngineError sqliteError(sqlite3* db, int rc)
+namespace {
+
+QString mainFile(sqlite3* db)
+{
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+// The encrypted export reports a failed file call of its own statements, and
+// ATTACH a file it cannot make, only in the message, under the general code.
+int codeOfMessage(const QString& message, int code)
+{
+    for (const int io : {SQLITE_FULL, SQLITE_IOERR, SQLITE_CANTOPEN})
+        if (message == QLatin1String(sqlite3_errstr(io))) return io;
+    if (message.startsWith(QLatin1String("unable to open database"))) return SQLITE_CANTOPEN;
+    return code;
+}
+
+// A failed read, write or other file call of the engine on path.
+EngineError fileCallError(sqlite3* db, int code, const QString& path)
+{
+    switch (code) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ:
+        return readFailed(path);
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+        if (db) {
+            const int error = sqlite3_system_errno(db);
+            if (error == ENOSPC || error == EDQUOT) return diskFull(path);
+        }
+        return diskIsFull(path, false) ? diskFull(path) : writeFailed(path);
+    default:
+        return diskOrNetworkError(path);
+    }
+}
+
+}  // namespace
+
+EngineError sqliteError(sqlite3* db, int rc, const QString& file)
 {
     using namespace engine_error;
-    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    int ext = db ? sqlite3_extended_errcode(db) : rc;
     const QString msg =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if ((ext & 0xff) == SQLITE_ERROR) ext = codeOfMessage(msg, ext);
+    const QString path = file.isEmpty() ? mainFile(db) : file;
     switch (ext) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
@@ -306,16 +367,19 @@ EngineError sqliteError(sqlite3* db, int rc)
         return lockedByOtherWorkstation(false);
     case SQLITE_READONLY:
     case SQLITE_PERM:
+        return noAccess();
     case SQLITE_CANTOPEN:
-        return {kFileInUse,
-                QStringLiteral("无法打开或写入数据文件：文件为只读、已被独占打开或没有访问权限。")};
+        // Also a full disk or table of open files: the journal or a new
+        // file could not be made.
+        return cannotOpen(path);
     case SQLITE_NOTADB:
         return {kUnrecognizedFormat, QStringLiteral("无法识别的数据库格式。")};
     case SQLITE_CORRUPT:
         return {kCorrupt, QStringLiteral("数据文件已损坏，无法读取。")};
-    case SQLITE_IOERR:
     case SQLITE_FULL:
-        return {kDiskOrNetwork, QStringLiteral("磁盘或网络错误（%1）。").arg(msg)};
+        return diskFull(path);
+    case SQLITE_IOERR:
+        return fileCallError(db, ext, path);
     case SQLITE_TOOBIG:
         return {kRecordTooLarge, QStringLiteral("记录太大。")};
     case SQLITE_MISMATCH:
@@ -341,7 +405,7 @@ sqlite3* SqlCipherDatabase::openHandle(const QString& path, const QString& key)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const EngineError e = sqliteError(db, rc);
+        const EngineError e = sqliteError(db, rc, path);
         sqlite3_close(db);
         throw e;
     }
@@ -382,15 +446,11 @@ int SqlCipherDatabase::onBusy(void* state, int attempts)
     return 1;
 }
 
-std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::open(const QString& path, const QString& key)
+// The key is only tested by the first read, which counts the file's objects.
+int SqlCipherDatabase::firstRead(qint64& objects)
 {
-    if (!QFileInfo(path).isFile()) throw fileNotFound(path);
-    sqlite3* raw = openHandle(path, key);
-    std::unique_ptr<SqlCipherDatabase> db(new SqlCipherDatabase(raw, path));
-    // The key is only tested by the first read.
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-    qint64 objects = 0;
+    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
@@ -399,11 +459,35 @@ std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::open(const QString& path, 
         }
     }
     if (st) sqlite3_finalize(st);
-    db->state_->endWait();
+    state_->endWait();
+    return rc;
+}
+
+std::unique_ptr<SqlCipherDatabase> SqlCipherDatabase::open(const QString& path, const QString& key)
+{
+    if (!QFileInfo(path).isFile()) throw fileNotFound(path);
+    std::unique_ptr<SqlCipherDatabase> db(new SqlCipherDatabase(openHandle(path, key), path));
+    qint64 objects = 0;
+    int rc = db->firstRead(objects);
+    if (rc == SQLITE_NOTADB) {
+        switch (readHead(path)) {
+        case Head::Unreadable:
+            throw readFailed(path);
+        case Head::Other:
+            throw unrecognizedFormat(path);
+        case Head::Noise:
+            break;
+        }
+        // A wrong key, or the engine could not read the bytes the key is
+        // derived with (it then takes random ones): only another attempt
+        // tells them apart.
+        db.reset(new SqlCipherDatabase(openHandle(path, key), path));
+        rc = db->firstRead(objects);
+        if (rc == SQLITE_NOTADB) throw readHead(path) == Head::Unreadable ? readFailed(path)
+                                                                           : invalidPassword();
+    }
     if (isLockCode(rc)) throw lockedByOtherWorkstation(true);
-    if (rc == SQLITE_NOTADB)
-        throw looksEncrypted(path) ? invalidPassword() : unrecognizedFormat(path);
-    if (rc != SQLITE_OK) throw sqliteError(raw, rc);
+    if (rc != SQLITE_OK) throw sqliteError(db->db_, rc, path);
     if (objects == 0) throw unrecognizedFormat(path);  // empty file: not a data file
     db->exec("PRAGMA journal_mode=DELETE");
     db->exec("PRAGMA synchronous=FULL");
@@ -574,11 +658,29 @@ qint64 SqlCipherDatabase::setPageCacheBytes(qint64 bytes)
 
 QStringList SqlCipherDatabase::integrityProblems()
 {
+    // "Page N: unable to get the page. error code=C": the check could not read
+    // a page, which says nothing about the file when C is a failed read.
+    static const QRegularExpression unreadPage(QStringLiteral("error code=(\\d+)$"));
+    // "failed to get page N": a page of a chain (long values, such as the
+    // search index's) that the check could not fetch although its number is
+    // in the file: a failed read too.
+    static const QRegularExpression unreadChainPage(QStringLiteral("failed to get page \\d+$"));
     QStringList problems;
     auto st = prepare(QStringLiteral("PRAGMA integrity_check"));
     while (st->step()) {
-        const QString line = st->value(0).toString();
-        if (line != u"ok") problems << line;
+        // One row may hold several findings, one a line, after a heading
+        // that names the database.
+        const QStringList lines = st->value(0).toString().split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            if (line == u"ok" || line.startsWith(QLatin1String("*** in database"))) continue;
+            if (const auto m = unreadPage.match(line);
+                (m.hasMatch() && (m.captured(1).toInt() & 0xff) == SQLITE_IOERR) ||
+                unreadChainPage.match(line).hasMatch()) {
+                st->reset();
+                throw readFailed(path_);
+            }
+            problems << describeIntegrityFinding(line);
+        }
     }
     st->reset();
     return problems;

@@ -60,14 +60,24 @@ public:
     void close() override;
     bool isOpen() const override { return db_ != nullptr; }
 
+    // Encrypts every page with newKey in one write transaction (outside any
+    // other): it commits whole or, failed or stopped at any point, leaves the
+    // file readable with the old key through the rollback journal. Close the
+    // connection afterwards; see rekeyDataFile.
+    void changeKey(const QString& newKey);
+
 private:
     SqlCipherDatabase(sqlite3* db, QString path);
     static sqlite3* openHandle(const QString& path, const QString& key);
+    // The first read of a file just opened; the engine's result code.
+    int firstRead(qint64& objects);
     // The engine asks this while a lock is held elsewhere; see the .cpp.
     static int onBusy(void* state, int attempts);
     void exec(const char* sql);
     sqlite3* handle() const;
     int lockTimeoutMs() const;
+    // The error for a failure while a compacted copy was written to target.
+    EngineError failureWriting(const EngineError& e, const QString& target);
     // Ends a wait the engine began outside a statement (a page copy step).
     void endLockWait();
     // The two ways of copyTo (SqlCipherMaintenance.cpp).
@@ -85,7 +95,8 @@ private:
     bool termsTableMade_ = false;
 };
 
-// Turns an SQLite result code into the engine error the program speaks.
-EngineError sqliteError(sqlite3* db, int rc);
+// Turns an SQLite result code into the engine error the program speaks. file
+// names the file a failed file call was about (the main file by default).
+EngineError sqliteError(sqlite3* db, int rc, const QString& file = {});
 
 }  // namespace tolvane

@@ -3,7 +3,9 @@
 // for the structure check.
 #include "SqlCipherDatabase.h"
 
+#include "DiskCondition.h"
 #include "EngineError.h"
+#include "FilePlacement.h"
 #include "Silently.h"
 #include "SqlCipherSearch.h"
 
@@ -12,6 +14,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <unistd.h>
@@ -30,10 +34,11 @@ constexpr int kTypeBoolean = 1;
 constexpr int kTypeInteger = 3;
 constexpr int kTypeText = 10;
 
-void removeWithJournal(const QString& path)
+// The file a failed page copy step was about: a page copy reads only the
+// source and writes only the destination.
+QString fileOfPageCopy(int code, const QString& source, const QString& destination)
 {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ ? source : destination;
 }
 
 // How a page copy ended.
@@ -127,8 +132,19 @@ std::optional<bool> SqlCipherDatabase::copyBytes(const QString& target, const QS
                                                  const EngineProgress& progress)
 {
     constexpr qint64 kChunk = 1 << 20;
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw permissionDenied(target);
+    const QByteArray targetName = QFile::encodeName(target);
+    const int out = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) throw writeError(errno, target);
+    // Every byte of n written to out, else the system's error.
+    auto writeAll = [&](const char* data, qint64 n) {
+        while (n > 0) {
+            const ssize_t w = ::write(out, data, static_cast<size_t>(n));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) throw writeError(w < 0 ? errno : ENOSPC, target);
+            data += w;
+            n -= w;
+        }
+    };
     bool stopped = false;
     try {
         exec("BEGIN");
@@ -137,30 +153,32 @@ std::optional<bool> SqlCipherDatabase::copyBytes(const QString& target, const QS
         sqlite3_file* file = nullptr;
         if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
             !file || !file->pMethods)
-            throw sqliteError(db_, SQLITE_ERROR);
+            throw readFailed(path());
         sqlite3_int64 size = 0;
-        if (const int rc = file->pMethods->xFileSize(file, &size); rc != SQLITE_OK)
-            throw sqliteError(db_, rc);
+        if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) throw readFailed(path());
         QByteArray chunk(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
         for (qint64 done = 0; done < size && !stopped;) {
             const int n = static_cast<int>(std::min(kChunk, size - done));
-            if (const int rc = file->pMethods->xRead(file, chunk.data(), n, done); rc != SQLITE_OK)
-                throw sqliteError(db_, rc);
-            if (out.write(chunk.constData(), n) != n) throw permissionDenied(target);
+            if (file->pMethods->xRead(file, chunk.data(), n, done) != SQLITE_OK)
+                throw readFailed(path());
+            writeAll(chunk.constData(), n);
             done += n;
             stopped = progress && !progress(done, size);
         }
-        if (!stopped && (!out.flush() || ::fsync(out.handle()) != 0))
-            throw permissionDenied(target);
+        if (!stopped && ::fsync(out) != 0) throw writeError(errno, target);
         exec("COMMIT");
     } catch (...) {
         if (db_ && !sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        out.close();
+        ::close(out);
         removeWithJournal(target);
         throw;
     }
-    out.close();
+    if (::close(out) != 0) {
+        const int error = errno;
+        removeWithJournal(target);
+        throw writeError(error, target);
+    }
     if (stopped) {
         removeWithJournal(target);
         return false;
@@ -180,7 +198,13 @@ std::optional<bool> SqlCipherDatabase::copyBytes(const QString& target, const QS
 bool SqlCipherDatabase::copyPages(const QString& target, const QString& key,
                                   const EngineProgress& progress)
 {
-    sqlite3* dest = openHandle(target, key);
+    sqlite3* dest = nullptr;
+    try {
+        dest = openHandle(target, key);
+    } catch (const EngineError&) {
+        removeWithJournal(target);  // made, but not readable as a new file
+        throw;
+    }
     auto fail = [&](const EngineError& e) {
         sqlite3_close_v2(dest);
         removeWithJournal(target);
@@ -213,7 +237,8 @@ bool SqlCipherDatabase::copyPages(const QString& target, const QString& key,
     if (end.rc != SQLITE_DONE) {
         // The source's error when the source failed, else the copy's.
         const int code = finished != SQLITE_OK ? finished : end.rc;
-        fail(sqliteError(finished != SQLITE_OK ? dest : db_, code));
+        fail(sqliteError(finished != SQLITE_OK ? dest : db_, code,
+                         fileOfPageCopy(code, path_, target)));
     }
     if (sqlite3_close(dest) != SQLITE_OK) fail(sqliteError(dest, sqlite3_errcode(dest)));
     return true;
@@ -242,7 +267,10 @@ bool SqlCipherDatabase::copyFrom(Database& source, const EngineProgress& progres
     // Finishing an unfinished copy rolls the destination back.
     const int finished = sqlite3_backup_finish(copy);
     if (end.stopped) return false;
-    if (end.rc != SQLITE_DONE) throw sqliteError(db_, finished != SQLITE_OK ? finished : end.rc);
+    if (end.rc != SQLITE_DONE) {
+        const int code = finished != SQLITE_OK ? finished : end.rc;
+        throw sqliteError(db_, code, fileOfPageCopy(code, from->path_, path_));
+    }
     if (progress) progress(1, 1);
     return true;
 }
@@ -253,8 +281,14 @@ void SqlCipherDatabase::compactInto(const QString& target, const QString& key,
     if (QFileInfo::exists(target)) throw fileAlreadyExists(target);
     const qint64 pages = scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
     const qint64 pageSize = scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    execute(QStringLiteral("ATTACH DATABASE ? AS tolvane_copy KEY ?"), {target, key});
     CompactWatch watch{target, pages * pageSize, &progress};
+    try {
+        execute(QStringLiteral("ATTACH DATABASE ? AS tolvane_copy KEY ?"), {target, key});
+    } catch (const EngineError& e) {
+        const EngineError failure = failureWriting(e, target);
+        removeWithJournal(target);
+        throw failure;
+    }
     if (progress) sqlite3_progress_handler(db_, kProgressEveryOps, &CompactWatch::tick, &watch);
     try {
         // One read transaction: every table is copied from the same state,
@@ -262,15 +296,33 @@ void SqlCipherDatabase::compactInto(const QString& target, const QString& key,
         exec("BEGIN");
         exec("SELECT sqlcipher_export('tolvane_copy')");
         exec("COMMIT");
-    } catch (...) {
+    } catch (const EngineError& e) {
+        const EngineError failure = failureWriting(e, target);
         sqlite3_progress_handler(db_, 0, nullptr, nullptr);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "DETACH DATABASE tolvane_copy", nullptr, nullptr, nullptr);
         removeWithJournal(target);
-        throw;
+        throw failure;
     }
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     execute(QStringLiteral("DETACH DATABASE tolvane_copy"));
+}
+
+// A compaction writes only its target: a file that cannot be made or a full
+// disk is the target's. The export passes on a failed read or write of its
+// own statements as the bare message, so that error names both files.
+EngineError SqlCipherDatabase::failureWriting(const EngineError& e, const QString& target)
+{
+    using namespace engine_error;
+    if (e.number() != kDiskOrNetwork && e.number() != kFileInUse && e.number() != kGeneral)
+        return e;
+    const int code = sqlite3_extended_errcode(db_);
+    if (code == SQLITE_ERROR &&
+        QLatin1String(sqlite3_errmsg(db_)) == QLatin1String(sqlite3_errstr(SQLITE_IOERR)))
+        return {kDiskOrNetwork,
+                QStringLiteral("把“%1”压缩到“%2”时出现磁盘或网络错误。请检查磁盘和网络连接后再试。")
+                    .arg(path_, target)};
+    return sqliteError(db_, code, target);
 }
 
 bool SqlCipherDatabase::compactInPlace(const EngineProgress& progress)

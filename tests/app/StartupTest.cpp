@@ -8,6 +8,8 @@
 #include "session/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "storage/DataFile.h"
+#include "storage/DataKey.h"
+#include "storage/PasswordHash.h"
 #include "storage/EngineError.h"
 #include "ui_ArchiveWindow.h"
 #include "ui_LoginWindow.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -51,6 +54,9 @@ public:
     ProgramRuns() : session_(std::make_unique<Session>(SettingsStore(settings_.path())))
     {
         Session::install(session_.get());
+        // The test files use the built-in key; the notice about it has tests
+        // of its own.
+        session_->settings().write("Tolvane", "App", "BuiltInKeyNoticeShown", "1");
     }
     ~ProgramRuns()
     {
@@ -73,9 +79,15 @@ public:
         LoginSeen seen;
         startup_.reset();
         session_->loggedIn = session_->unloading = false;
-        auto watch = test::watchModal([&, operatorName, password, beforeOk](QWidget* modal) {
+        // Another modal window first (the progress of an upgrade) is let be:
+        // the watch goes on for the login.
+        std::function<void(QWidget*)> atLogin;
+        atLogin = [&, operatorName, password, beforeOk](QWidget* modal) {
             auto* login = qobject_cast<LoginWindow*>(modal);
-            if (!login) return;
+            if (!login) {
+                test::whenModal(atLogin);
+                return;
+            }
             seen.shown = true;
             seen.caption = login->windowTitle();
             const Ui::LoginWindow& ui = login->ui();
@@ -91,7 +103,8 @@ public:
             ui.txtId->setText(password);
             if (beforeOk) beforeOk(login);
             QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
-        });
+        };
+        auto watch = test::watchModal(atLogin);
         startup_ = std::make_unique<Startup>();
         startup_->start();
         waitFor({State::Working, State::Ended});
@@ -447,4 +460,92 @@ TEST(Startup, ANewRecordBeingEnteredFaresAtTheDesktopSessionEndAsAtAnOrdinaryClo
         rows << archiveRows(file.path());
     }
     EXPECT_EQ(rows[1], rows[0]);
+}
+
+namespace {
+
+// One whole run on path with key, operator name at work; the texts shown.
+QStringList textsOfARun(ProgramRuns& run, const QString& path, const QString& key,
+                        const QString& name, const QString& password)
+{
+    run.dialogs().clear();
+    setting::setDataPath(run.session().settings(), path);
+    run.session().settings().write("Tolvane", "App", "DataKey", key);
+    run.start(name, password);
+    EXPECT_EQ(run.startup().state(), State::Working) << name.toStdString();
+    run.dialogs().answer(Dialogs::Answer::Yes);
+    if (run.startup().mainWindow()) run.startup().mainWindow()->close();
+    run.waitFor({State::Ended});
+    return run.dialogs().texts();
+}
+
+}  // namespace
+
+// Anyone with the program can read a file kept with the built-in key: the
+// administrator is told once, other operators are not, nor is anyone on a
+// file with the office's own key.
+TEST(Startup, TheAdministratorIsToldOnceThatAFileWithTheBuiltInKeyIsOpenToAnyone)
+{
+    const QString officeKey = QStringLiteral("某区档案室 2026");
+    test::TempDataFile builtIn;
+    builtIn.open()->execute(QStringLiteral("INSERT INTO SysUser (Name, PWD) VALUES ('录入员', ?)"),
+                            {hashPassword(QStringLiteral("123"))});
+    test::TempDataFile own;
+    rekeyDataFile(own.path(), test::kTestKey, officeKey);
+
+    ProgramRuns run;
+    run.session().settings().write("Tolvane", "App", "BuiltInKeyNoticeShown", "0");
+    const QString admin = QStringLiteral("管理员");
+    struct Run {
+        const char* what;
+        QString path;
+        QString key;
+        QString name;
+        QString password;
+        bool told;
+    };
+    const Run runs[] = {
+        {"the administrator on the office's key", own.path(), officeKey, admin, "888", false},
+        {"another operator on the built-in key", builtIn.path(), test::kTestKey, "录入员", "123",
+         false},
+        {"the administrator on the built-in key", builtIn.path(), test::kTestKey, admin, "888",
+         true},
+        {"the administrator again", builtIn.path(), test::kTestKey, admin, "888", false},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.what);
+        const QStringList texts = textsOfARun(run, r.path, r.key, r.name, r.password);
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.constLast(), QStringLiteral("退出系统吗?"));
+        const bool told = texts.size() == 2 && texts[0].contains(QStringLiteral("内置的密钥")) &&
+                          texts[0].contains(QStringLiteral("tolvane-data rekey"));
+        EXPECT_EQ(told, r.told) << texts.join(u'|').toStdString();
+        if (told) {
+            EXPECT_EQ(run.dialogs().shown()[0].icon, Dialogs::Icon::Warning);
+        }
+    }
+}
+
+// A forgotten administrator password: the office resets it from the shell
+// with the data key, and the administrator logs in with the new one.
+TEST(Startup, TheAdministratorLogsInWithAPasswordResetFromTheShell)
+{
+    test::TempDataFile file;
+    QTemporaryDir config;
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), config.filePath(QStringLiteral("none")));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(TOLVANE_DATA_PROGRAM),
+               {QStringLiteral("reset-password"), file.path(), QStringLiteral("管理员")});
+    tool.write(QStringLiteral("重设 2026\n重设 2026\n").toLocal8Bit());
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    ProgramRuns run;
+    const QStringList texts = textsOfARun(run, file.path(), test::kTestKey,
+                                          QStringLiteral("管理员"), QStringLiteral("重设 2026"));
+    EXPECT_EQ(texts, QStringList{QStringLiteral("退出系统吗?")});
 }

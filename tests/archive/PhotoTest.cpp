@@ -1,4 +1,5 @@
 #include "ArchiveWindowFixture.h"
+#include "HostilePictures.h"
 #include "MetafileWriter.h"
 #include "archive/PhotoBox.h"
 #include "archive/PhotoWindow.h"
@@ -254,4 +255,68 @@ TEST_F(Photos, AClickOnABoxShowsItsPictureLargeAndAClickThereClosesIt)
 
     QTest::mouseClick(large->ui().Image1, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return large.isNull(); }));
+}
+
+TEST_F(Photos, AFileTooLargeOrWithTooManyPixelsIsRefusedWithItsReasonAndNothingChanges)
+{
+    write(t.file().folder() + "/screen.gif", test::hostile::gifOnLargeScreen(6000));
+    const QString huge = t.file().folder() + "/huge.jpg";
+    write(huge, file("blue.jpg"));
+    QFile(huge).resize(25 * 1024 * 1024);
+    addRowWithPhotos(1, {}, file("red.bmp"));
+    open();
+    click(ui().cmdEdit);
+    const struct {
+        QString name;
+        QString message;
+    } cases[] = {
+        {"huge.jpg", "照片文件太大（25.0 MB），不能超过 20.0 MB，未选用。"},
+        {"screen.gif", "图片像素太多（6000×6000），照片不能超过 2500 万像素，未选用。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        t.dialogs().clear();
+        choose(1, c.name);
+        ASSERT_EQ(t.dialogs().texts(), QStringList{c.message});
+        EXPECT_EQ(t.dialogs().last().icon, Dialogs::Icon::Warning);
+        EXPECT_EQ(ui().Img2->data(), file("red.bmp"));
+        EXPECT_EQ(shownColour(ui().Img2), QColor(Qt::red));
+        EXPECT_FALSE(ui().Img2->isChanged());
+    }
+    click(ui().cmdEdit);
+    EXPECT_EQ(stored(1, 1).toByteArray(), file("red.bmp"));
+}
+
+TEST_F(Photos, AStoredPhotoThatCannotBeShownSaysSoKeepsItsBytesAndTheRowWorks)
+{
+    const QByteArray rle = test::hostile::rleBitmapFile(5790);
+    const QByteArray png = test::hostile::pngWithHugeChunk();
+    addRowWithPhotos(1, rle, png);
+    addRow(2, QStringLiteral("无照片"));
+    open();
+    ui().dta->moveFirst();
+    for (PhotoBox* box : {ui().Img, ui().Img2}) {
+        EXPECT_TRUE(box->pixmap().isNull());
+        EXPECT_EQ(box->text(), QStringLiteral("图片无法显示"));
+    }
+    EXPECT_EQ(ui().Img->data(), rle);
+    EXPECT_EQ(ui().Img2->data(), png);
+
+    // The full view says the same; the row is edited and saved as usual and
+    // the pictures stay as they were stored.
+    PhotoWindow* large = PhotoWindow::showPicture(ui().Img->data());
+    EXPECT_EQ(large->ui().Image1->text(), QStringLiteral("图片无法显示"));
+    large->close();
+    click(ui().cmdEdit);
+    choose(2, QStringLiteral("red.gif"));
+    click(ui().cmdEdit);
+    EXPECT_EQ(window->mode(), ArchiveWindow::Browse);
+    EXPECT_EQ(stored(1, 0).toByteArray(), rle);
+    EXPECT_EQ(stored(1, 1).toByteArray(), png);
+    EXPECT_EQ(stored(1, 2).toByteArray(), kRedGif);
+
+    // The next row's empty boxes show neither picture nor note.
+    ui().dta->moveNext();
+    EXPECT_TRUE(ui().Img->data().isEmpty());
+    EXPECT_TRUE(ui().Img->text().isEmpty());
 }

@@ -63,9 +63,12 @@ QByteArray sampleDrawing(bool placeable)
     return w.bytes(3, placeable ? QRect(0, 0, 100, 100) : QRect());
 }
 
+// Drawn without a time limit, so a busy machine draws the same.
 QImage render(const QByteArray& bytes)
 {
-    return renderPicture(bytes, QSize(200, 200));
+    MetafileBudget untimed;
+    untimed.milliseconds = 0;
+    return renderPicture(bytes, QSize(200, 200), untimed);
 }
 
 }  // namespace
@@ -137,4 +140,150 @@ TEST(WindowsMetafile, RefusesWhatIsNoMetafileAndStopsAtARecordCutShort)
     wild.raw(kStretchDib, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 50, 50, 0, 50},
              QByteArray::fromHex("28000000ffffff7fffffff7f01002000"));
     EXPECT_FALSE(render(wild.bytes(0, QRect(0, 0, 100, 100))).isNull());
+}
+
+namespace {
+
+constexpr quint16 kScaleWindowExt = 0x0410;
+constexpr quint16 kCreatePalette = 0x00F7;
+
+QByteArray encoded(QSize size, const char* format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A metafile bitmap header followed by a whole picture file.
+QByteArray compressedDib(QSize declared, quint32 compression, const QByteArray& file)
+{
+    QByteArray header(40, '\0');
+    qToLittleEndian<quint32>(40, header.data());
+    qToLittleEndian<qint32>(declared.width(), header.data() + 4);
+    qToLittleEndian<qint32>(declared.height(), header.data() + 8);
+    qToLittleEndian<quint16>(1, header.data() + 12);
+    qToLittleEndian<quint32>(compression, header.data() + 16);
+    qToLittleEndian<quint32>(file.size(), header.data() + 20);
+    return header + file;
+}
+
+}  // namespace
+
+TEST(WindowsMetafile, ANewObjectTakesTheLowestFreeSlotAmongTensOfThousands)
+{
+    MetafileWriter w;
+    for (int i = 0; i < 50'000; ++i) w.raw(kCreatePalette, {}, {});
+    for (int slot : {40'000, 7, 20'000}) w.record(kDelete, {slot});
+    w.raw(kCreatePen, nullPen(), {}).record(kSelect, {7});  // the pen takes 7
+    w.raw(kCreateBrush, solidBrush(qRgb(255, 0, 0)), {});    // 20000
+    w.raw(kCreateBrush, solidBrush(qRgb(0, 0, 255)), {});    // 40000
+    w.raw(kCreateBrush, solidBrush(qRgb(0, 255, 0)), {});    // 50000, after the last
+    w.record(kSelect, {20'000}).record(kRectangle, {100, 50, 0, 0});
+    w.record(kSelect, {40'000}).record(kRectangle, {50, 100, 0, 50});
+    w.record(kSelect, {50'000}).record(kRectangle, {100, 100, 50, 50});
+    const QImage image = render(w.bytes(50'000, QRect(0, 0, 100, 100)));
+    EXPECT_EQ(image.pixelColor(50, 150), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(150, 50), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(150, 150), QColor(Qt::green));
+}
+
+TEST(WindowsMetafile, PlayingStopsWhereTheBudgetEndsAndKeepsWhatWasDrawn)
+{
+    // Red on the left; then a 2 by 2 green bitmap top right and a blue
+    // rectangle bottom right.
+    MetafileWriter w;
+    w.raw(kCreateBrush, solidBrush(qRgb(255, 0, 0)), {}).record(kSelect, {0});
+    w.raw(kCreatePen, nullPen(), {}).record(kSelect, {1});
+    w.record(kRectangle, {100, 50, 0, 0});
+    QImage green(2, 2, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    w.raw(kStretchDib, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 50, 50, 0, 50}, MetafileWriter::dib(green));
+    w.record(kDelete, {0}).raw(kCreateBrush, solidBrush(qRgb(0, 0, 255)), {}).record(kSelect, {0});
+    w.record(kRectangle, {100, 100, 50, 50});
+    const QByteArray bytes = w.bytes(2, QRect(0, 0, 100, 100));
+    const QColor none(0, 0, 0, 0);
+    const struct {
+        const char* name;
+        MetafileBudget budget;
+        bool complete;
+        QColor left, topRight, bottomRight;
+    } cases[] = {
+        {"ample", {1'000'000, 16'000'000, 0}, true, Qt::red, Qt::green, Qt::blue},
+        {"five records", {5, 1000, 0}, false, Qt::red, none, none},
+        {"three bitmap pixels", {1000, 3, 0}, true, Qt::red, none, Qt::blue},
+        {"four bitmap pixels", {1000, 4, 0}, true, Qt::red, Qt::green, Qt::blue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowsMetafile wmf;
+        ASSERT_TRUE(wmf.load(bytes));
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        EXPECT_EQ(wmf.render(painter, QRectF(0, 0, 200, 200), c.budget), c.complete);
+        painter.end();
+        EXPECT_EQ(image.pixelColor(50, 100), c.left);
+        EXPECT_EQ(image.pixelColor(150, 50), c.topRight);
+        EXPECT_EQ(image.pixelColor(150, 150), c.bottomRight);
+    }
+}
+
+TEST(WindowsMetafile, AWindowScaledToNothingOrBeyondRangeStaysAsItWas)
+{
+    const struct {
+        const char* name;
+        QList<std::array<qint32, 4>> scales;  // y denominator, y numerator, x ..., x ...
+        QPoint redTo;                          // the red square's far corner in the box
+    } cases[] = {
+        {"halved", {{2, 1, 2, 1}}, {200, 200}},
+        {"to a 32767th", {{32767, 1, 32767, 1}}, {100, 100}},
+        {"by nothing", {{0, 1, 0, 1}}, {100, 100}},
+        {"to zero", {{1, 0, 1, 0}}, {100, 100}},
+        {"grown past all range, then back",
+         {{1, 32767, 1, 32767}, {1, 32767, 1, 32767}, {32767, 1, 32767, 1}},
+         {100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MetafileWriter w;
+        w.record(kSetWindowOrg, {0, 0}).record(kSetWindowExt, {100, 100});
+        for (const auto& s : c.scales) w.record(kScaleWindowExt, {s[0], s[1], s[2], s[3]});
+        w.raw(kCreateBrush, solidBrush(qRgb(255, 0, 0)), {}).record(kSelect, {0});
+        w.raw(kCreatePen, nullPen(), {}).record(kSelect, {1});
+        w.record(kRectangle, {50, 50, 0, 0});
+        const QImage image = render(w.bytes(2));
+        EXPECT_EQ(image.pixelColor(c.redTo.x() - 3, c.redTo.y() - 3), QColor(Qt::red));
+        if (c.redTo.x() < 200) {
+            EXPECT_EQ(qAlpha(image.pixel(c.redTo.x() + 3, c.redTo.y() + 3)), 0);
+        }
+    }
+}
+
+TEST(WindowsMetafile, ABitmapRecordIsReadAsABitmapOrAJpegWithinWhatItDeclares)
+{
+    const QByteArray jpeg = encoded({16, 12}, "JPG");
+    QImage plain(QSize(16, 12), QImage::Format_RGB32);
+    plain.fill(Qt::blue);
+    const struct {
+        const char* name;
+        QByteArray dib;
+        bool drawn;
+    } cases[] = {
+        {"a plain bitmap", MetafileWriter::dib(plain), true},
+        {"a JPEG as declared", compressedDib({16, 12}, 4, jpeg), true},
+        {"a JPEG larger than declared", compressedDib({4, 3}, 4, jpeg), false},
+        {"a PNG", compressedDib({16, 12}, 5, encoded({16, 12}, "PNG")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MetafileWriter w;
+        w.raw(kStretchDib, {0x0020, 0x00CC, 0, 0, 0, 0, 0, 100, 100, 0, 0}, c.dib);
+        const QImage image = render(w.bytes(0, QRect(0, 0, 100, 100)));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(qAlpha(image.pixel(100, 100)) != 0, c.drawn);
+    }
 }

@@ -66,6 +66,7 @@ TEST(MainWindow, CarriesEveryMenuItemAndToolbarButton)
               QStringList({"数据备份 &C", "-", "更换口令", "操作员 &U", "更换操作员 &R", "-",
                            "系统设置 &O", "打印设置 &S", "-", "上机日志 &L", "-", "退出系统 &E"}));
     EXPECT_EQ(m.captions("mnuLogMenu"), QStringList({"查看 &V", "删除 &D"}));
+    EXPECT_EQ(m.captions("mnuTools"), QStringList({"查询 &R", "统计报表 &T"}));
     EXPECT_EQ(m.captions("mnuWindow"),
               QStringList({"重叠(&C)", "水平排列(&H)", "垂直排列(&V)", "排列图标(&A)"}));
     EXPECT_EQ(m.captions("mnuHelp"), QStringList({"主题 &T", "搜索 &S", "-", "关于Tolvane &A"}));
@@ -80,7 +81,7 @@ TEST(MainWindow, CarriesEveryMenuItemAndToolbarButton)
     for (QAction* a : m.w.ui().tbr->actions()) buttons << a->text() + u'|' + a->toolTip();
     EXPECT_EQ(buttons, QStringList({"授权|操作员授权", "交接班|更换操作员", "备份|备份系统数据",
                                     "设置|系统参数设置", "档案|登记有线用户", "查询|自定义查找",
-                                    "记录|查看所有档案"}));
+                                    "记录|查看所有档案", "统计|统计报表与退休交接"}));
     EXPECT_EQ(m.w.statusText(1), QStringLiteral("就绪"));
     EXPECT_EQ(m.w.statusText(2), QStringLiteral("当前操作员:"));
     EXPECT_FALSE(m.w.progressBar()->isVisible());

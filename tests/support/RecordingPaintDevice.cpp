@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPaintEngineState>
+#include <QPainterPath>
 #include <QTextItem>
 #include <cmath>
 
@@ -19,7 +20,19 @@ public:
         if (state.state() & DirtyPen) pen_ = state.pen();
         if (state.state() & DirtyTransform) transform_ = state.transform();
     }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override
+    {
+        shapes.append(transform_.mapRect(r));
+    }
+    void drawImage(const QRectF& r, const QImage&, const QRectF&,
+                   Qt::ImageConversionFlags) override
+    {
+        shapes.append(transform_.mapRect(r));
+    }
+    void drawPath(const QPainterPath& path) override
+    {
+        shapes.append(transform_.map(path).controlPointRect());
+    }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
         const QPointF at = transform_.map(p);
@@ -52,10 +65,14 @@ public:
             drawLines(sides, 4);
         }
     }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override
+    {
+        shapes.append(transform_.map(QPolygonF(QList<QPointF>(points, points + count))).boundingRect());
+    }
 
     QList<Text> texts;
     QList<Line> lines;
+    QList<QRectF> shapes;
 
 private:
     RecordingPaintDevice* device_;
@@ -83,6 +100,11 @@ QList<RecordingPaintDevice::Text> RecordingPaintDevice::texts() const
 QList<RecordingPaintDevice::Line> RecordingPaintDevice::lines() const
 {
     return engine_->lines;
+}
+
+QList<QRectF> RecordingPaintDevice::shapes() const
+{
+    return engine_->shapes;
 }
 
 QStringList RecordingPaintDevice::textStrings() const

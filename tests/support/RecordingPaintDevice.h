@@ -14,7 +14,7 @@ namespace tolvane::test {
 
 // A paint device of a given size and resolution that keeps what was drawn on
 // it: texts with their baseline point and font, lines and rectangles with
-// their pen width. Texts drawn in one call but split over fonts (Chinese in
+// their pen width, and where paths, polygons and images went. Texts drawn in one call but split over fonts (Chinese in
 // one, punctuation in another) come back joined.
 class RecordingPaintDevice : public QPaintDevice {
 public:
@@ -35,6 +35,8 @@ public:
     QPaintEngine* paintEngine() const override;
     QList<Text> texts() const;
     QList<Line> lines() const;  // rectangles come back as their four sides
+    // The bounds, on the device, of each path, polygon and image drawn.
+    QList<QRectF> shapes() const;
     QStringList textStrings() const;
 
 protected:
