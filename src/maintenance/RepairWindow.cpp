@@ -87,7 +87,12 @@ QStringList RepairWindow::repairDataFile(const QString& path)
     const QString key = setting::dataKey(session().settings());
     QStringList damage;
     try {
-        damage = openDataFile(path, key)->repair();
+        auto db = openDataFile(path, key);
+        damage = db->repair();
+        // The search index is made anew from the rows, whatever wrote them.
+        ModalProgress rebuilding(ui_->Prb);
+        db->rebuildSearchIndex(
+            [&](qint64 done, qint64 total) { return rebuilding.advance(done, total); });
     } catch (const EngineError& e) {
         // An engine that cannot mend files leaves the file to the walk; any
         // other failure is damage the repair could not get past.

@@ -54,7 +54,7 @@ SelectStatement finish(bool withIdNumber, const QList<SelectColumn>& itemColumns
     SelectStatement st{.table = QStringLiteral("dangan"), .orderBy = QStringLiteral("编号")};
     st.columns = headColumns(withIdNumber) + itemColumns;
     st.columns << SelectColumn{QStringLiteral("备注")};
-    st.where = where.toSql(st.params);
+    st.criteria = where;
     return st;
 }
 
@@ -119,8 +119,11 @@ SelectStatement exactFindStatement(const FindCriteria& c, const QList<SelectColu
 SelectStatement fuzzySearchStatement(const FindCriteria& c,
                                      const QList<SelectColumn>& itemColumns)
 {
-    // An empty number box gives the pattern of any text: every row with a number.
-    Criteria where = contains(QStringLiteral("编号"), c.number);
+    // An empty number box would be the pattern of any text, which every row
+    // matches (编号 is required): it is left out, so it keeps no index from
+    // answering the other criteria.
+    Criteria where;
+    addText(where, QStringLiteral("编号"), c.number, true);
     addText(where, QStringLiteral("姓名"), c.name, true);
     addText(where, QStringLiteral("性别"), c.sex, true);
     addText(where, QStringLiteral("原单位"), c.employer, true);

@@ -36,7 +36,7 @@ struct FindCriteria {
 };
 
 // A search is a SelectStatement over dangan by 编号: the typed texts travel
-// as its parameters, the columns (custom item names included) as structure,
+// as its criteria, the columns (custom item names included) as structure,
 // so nothing typed or named is ever part of the SQL text.
 
 // The exact find: 编号 by the value of the number the box starts with (a box
@@ -48,7 +48,7 @@ struct FindCriteria {
 SelectStatement exactFindStatement(const FindCriteria& c, const QList<SelectColumn>& itemColumns);
 
 // The fuzzy search: every text, 编号 and 身份证号 included, as a substring;
-// an empty number box finds every row with a number.
+// an empty number box takes no part (every row has a number).
 SelectStatement fuzzySearchStatement(const FindCriteria& c,
                                      const QList<SelectColumn>& itemColumns);
 

@@ -7,6 +7,21 @@
 
 namespace tolvane {
 
+namespace {
+
+// One term of an ORDER BY written in the program's code, with its direction
+// turned round ("编号" → "编号 DESC", "时间 DESC" → "时间").
+QString reversedTerm(const QString& term)
+{
+    const QString t = term.trimmed();
+    if (t.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive)) return t.chopped(5).trimmed();
+    if (t.endsWith(QStringLiteral(" ASC"), Qt::CaseInsensitive))
+        return t.chopped(4).trimmed() + QStringLiteral(" DESC");
+    return t + QStringLiteral(" DESC");
+}
+
+}  // namespace
+
 KeyList::KeyList(Database& db) : db_(&db) {}
 
 void KeyList::setSource(const QString& table, const QString& where, const QString& orderBy,
@@ -18,24 +33,33 @@ void KeyList::setSource(const QString& table, const QString& where, const QStrin
     params_ = params;
 }
 
-QString KeyList::query(const QString& extraWhere) const
+QString KeyList::query(const QString& extraWhere, bool backward) const
 {
     QStringList conditions;
     if (!where_.isEmpty()) conditions << u'(' + where_ + u')';
     if (!extraWhere.isEmpty()) conditions << u'(' + extraWhere + u')';
-    QString sql =
-        QStringLiteral("SELECT %1 FROM %2").arg(db_->keyColumn(), quoteIdentifier(table_));
+    const QString key = keyColumn_.isEmpty() ? db_->keyColumn() : keyColumn_;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(key, quoteIdentifier(table_));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ");
-    if (!orderBy_.isEmpty()) sql += orderBy_ + QStringLiteral(", ");
-    sql += db_->keyColumn();
-    return sql;
+    QStringList order;
+    if (!orderBy_.isEmpty()) {
+        for (const QString& term : orderBy_.split(u',')) {
+            QString t = backward ? reversedTerm(term) : term.trimmed();
+            // A unary plus keeps the engine from walking the order's index
+            // to test every row against the condition.
+            if (readWhole_ && !byOrderIndex_) t.prepend(u'+');
+            order << t;
+        }
+    }
+    order << (backward ? key + QStringLiteral(" DESC") : key);
+    return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
-std::vector<qint64> KeyList::read(qint64 offset, qint64 limit) const
+std::vector<qint64> KeyList::read(qint64 offset, qint64 limit, bool backward) const
 {
-    auto st = db_->prepare(query() + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset));
+    auto st = db_->prepare(query({}, backward) +
+                           QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset));
     st->bindAll(params_);
     std::vector<qint64> keys;
     keys.reserve(limit > 0 ? static_cast<size_t>(limit) : 1024);
@@ -44,44 +68,195 @@ std::vector<qint64> KeyList::read(qint64 offset, qint64 limit) const
     return keys;
 }
 
+void KeyList::setComplete(std::vector<qint64> keys)
+{
+    head_ = std::move(keys);
+    tail_.clear();
+    tail_.shrink_to_fit();
+    complete_ = true;
+    total_ = size();
+}
+
 void KeyList::readFirst()
 {
-    keys_.clear();
+    head_.clear();
+    tail_.clear();
+    total_ = -1;
+    complete_ = false;
+    if (readWhole_) {
+        readWhole();
+        return;
+    }
     // One key more than kept tells whether there are more.
-    keys_ = read(0, kFirstKeys + 1);
-    complete_ = keys_.size() <= static_cast<size_t>(kFirstKeys);
-    if (!complete_) keys_.pop_back();
+    head_ = read(0, kFirstKeys + 1);
+    if (head_.size() <= static_cast<size_t>(kFirstKeys)) {
+        setComplete(std::move(head_));
+        return;
+    }
+    head_.pop_back();
+}
+
+void KeyList::readWhole()
+{
+    auto st = db_->prepare(query());
+    st->bindAll(params_);
+    std::vector<qint64> keys;
+    while (st->step()) keys.push_back(st->int64(0));
+    st->reset();
+    setComplete(std::move(keys));
+}
+
+bool KeyList::isKnown(qint64 index) const
+{
+    if (index < 0) return false;
+    if (index < size()) return true;
+    return total_ >= 0 && index < total_ && index >= total_ - static_cast<qint64>(tail_.size());
+}
+
+qint64 KeyList::operator[](qint64 index) const
+{
+    if (index < size()) return head_[static_cast<size_t>(index)];
+    return tail_[static_cast<size_t>(total_ - 1 - index)];
+}
+
+bool KeyList::has(qint64 index)
+{
+    if (index < 0) return false;
+    readThrough(index);
+    return isKnown(index);
+}
+
+qint64 KeyList::count()
+{
+    if (total_ < 0) {
+        QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table_));
+        if (!where_.isEmpty()) sql += QStringLiteral(" WHERE ") + where_;
+        total_ = db_->scalar(sql, params_).toLongLong();
+        joinIfMet();
+    }
+    return total_;
 }
 
 bool KeyList::readThrough(qint64 index)
 {
-    const qint64 have = size();
-    if (complete_ || (index >= 0 && index < have)) return false;
-    if (index < 0 && orderBy_.isEmpty()) {
+    if (complete_ || isKnown(index)) return false;
+    if (index < 0) {
+        if (!orderBy_.isEmpty()) return readHeadThrough(-1);
         readAllInNaturalOrder();
         return true;
     }
+    // From the nearer end: moving back from the last row reads back from it.
+    if (total_ >= 0 && !tail_.empty() && index - size() > total_ - index) {
+        if (index >= total_) return false;
+        return readTailThrough(index);
+    }
+    return readHeadThrough(index);
+}
+
+bool KeyList::readHeadThrough(qint64 index)
+{
+    const qint64 have = size();
     // Read on from the last key already known, which must come back first.
     // Asking for at least as many keys again as are known keeps a walk
     // through the whole set linear.
     const qint64 from = have > 0 ? have - 1 : 0;
-    const qint64 wanted = index < 0 ? -1 : std::max(index + 1 + kReadAhead, 2 * have) - from;
+    const qint64 wanted =
+        index < 0 ? -1 : std::max(index + 1 + kReadAhead, kGrowth * have) - from;
     std::vector<qint64> more = read(from, wanted);
+    const bool ended = wanted < 0 || static_cast<qint64>(more.size()) < wanted;
     if (have == 0) {
-        complete_ = wanted < 0 || static_cast<qint64>(more.size()) < wanted;
-        keys_ = std::move(more);
-        return false;
+        head_ = std::move(more);
+    } else if (!more.empty() && more.front() == head_.back()) {
+        head_.insert(head_.end(), more.begin() + 1, more.end());
+    } else {
+        // Rows before the last known key changed since it was read.
+        const qint64 limit = wanted < 0 ? -1 : from + wanted;
+        head_ = read(0, limit);
+        if (limit < 0 || size() < limit) {
+            setComplete(std::move(head_));
+        } else {
+            tail_.clear();
+            total_ = -1;
+        }
+        return true;
     }
-    if (!more.empty() && more.front() == keys_.back()) {
-        complete_ = wanted < 0 || static_cast<qint64>(more.size()) < wanted;
-        keys_.insert(keys_.end(), more.begin() + 1, more.end());
-        return false;
+    if (ended) {
+        const bool moved = !tail_.empty() && total_ != size();
+        setComplete(std::move(head_));
+        return moved;
     }
-    // Rows before the last known key changed since it was read.
-    const qint64 limit = wanted < 0 ? -1 : from + wanted;
-    keys_ = read(0, limit);
-    complete_ = limit < 0 || size() < limit;
-    return true;
+    return joinIfMet();
+}
+
+bool KeyList::readTailThrough(qint64 index)
+{
+    const auto have = static_cast<qint64>(tail_.size());
+    const qint64 back = total_ - 1 - index;  // index counted from the last row
+    const qint64 from = have - 1;
+    const qint64 wanted = std::max(back + 1 + kReadAhead, kGrowth * have) - from;
+    std::vector<qint64> more = read(from, wanted, true);
+    if (more.empty() || more.front() != tail_.back()) {
+        // Rows after the first known of the last keys changed elsewhere.
+        readAllAnew();
+        return true;
+    }
+    tail_.insert(tail_.end(), more.begin() + 1, more.end());
+    if (static_cast<qint64>(more.size()) < wanted) {
+        // Back at the first row: the tail is the whole list.
+        std::vector<qint64> all(tail_.rbegin(), tail_.rend());
+        const bool moved = static_cast<qint64>(all.size()) != total_ ||
+                           !std::equal(head_.begin(), head_.end(), all.begin());
+        setComplete(std::move(all));
+        return moved;
+    }
+    return joinIfMet();
+}
+
+bool KeyList::readLast()
+{
+    if (complete_) return false;
+    total_ = -1;
+    tail_.clear();
+    std::vector<qint64> last = read(0, kFirstKeys, true);
+    total_ = count();
+    if (static_cast<qint64>(last.size()) >= total_) {
+        // Few enough to be the whole list.
+        std::vector<qint64> all(last.rbegin(), last.rend());
+        const bool moved = !std::equal(head_.begin(), head_.end(), all.begin(),
+                                       all.begin() + std::min(all.size(), head_.size()));
+        setComplete(std::move(all));
+        return moved;
+    }
+    tail_ = std::move(last);
+    return joinIfMet();
+}
+
+bool KeyList::joinIfMet()
+{
+    if (complete_ || total_ < 0 || tail_.empty()) return false;
+    const auto tailSize = static_cast<qint64>(tail_.size());
+    const qint64 tailStart = total_ - tailSize;
+    if (size() < tailStart) return false;
+    // Where both know a key, they must agree.
+    for (qint64 i = std::max<qint64>(tailStart, 0); i < size(); ++i) {
+        if (i >= total_ ||
+            head_[static_cast<size_t>(i)] != tail_[static_cast<size_t>(total_ - 1 - i)]) {
+            readAllAnew();
+            return true;
+        }
+    }
+    std::vector<qint64> all(head_.begin(), head_.begin() + std::max<qint64>(tailStart, 0));
+    all.insert(all.end(), tail_.rbegin(), tail_.rend());
+    setComplete(std::move(all));
+    return false;
+}
+
+void KeyList::readAllAnew()
+{
+    if (orderBy_.isEmpty())
+        readAllInNaturalOrder();
+    else
+        setComplete(read(0, -1));
 }
 
 void KeyList::readAllInNaturalOrder()
@@ -94,30 +269,54 @@ void KeyList::readAllInNaturalOrder()
     auto st = db_->prepare(sql);
     st->bindAll(params_);
     std::vector<qint64> all;
-    all.reserve(std::max<size_t>(keys_.size() * 4, 1024));
+    all.reserve(std::max<size_t>(head_.size() * 4, 1024));
     while (st->step()) all.push_back(st->int64(0));
     st->reset();
     if (!std::is_sorted(all.begin(), all.end())) std::sort(all.begin(), all.end());
-    keys_ = std::move(all);
-    complete_ = true;
+    setComplete(std::move(all));
 }
 
 void KeyList::setAll(std::vector<qint64> keys)
 {
-    keys_ = std::move(keys);
-    complete_ = true;
+    setComplete(std::move(keys));
 }
 
 qint64 KeyList::indexOf(qint64 key) const
 {
-    const auto it = std::find(keys_.begin(), keys_.end(), key);
-    return it == keys_.end() ? -1 : it - keys_.begin();
+    const auto it = std::find(head_.begin(), head_.end(), key);
+    if (it != head_.end()) return it - head_.begin();
+    const auto back = std::find(tail_.begin(), tail_.end(), key);
+    return back == tail_.end() ? -1 : total_ - 1 - (back - tail_.begin());
+}
+
+void KeyList::append(qint64 key)
+{
+    if (complete_) {
+        head_.push_back(key);
+        total_ = size();
+    } else {
+        tail_.insert(tail_.begin(), key);
+        ++total_;
+    }
+}
+
+void KeyList::removeAt(qint64 index)
+{
+    if (index < size())
+        head_.erase(head_.begin() + index);
+    else
+        tail_.erase(tail_.begin() + (total_ - 1 - index));
+    if (total_ > 0) --total_;
 }
 
 void KeyList::clear()
 {
-    keys_.clear();
-    keys_.shrink_to_fit();
+    head_.clear();
+    head_.shrink_to_fit();
+    tail_.clear();
+    tail_.shrink_to_fit();
+    total_ = -1;
+    complete_ = false;
 }
 
 }  // namespace tolvane

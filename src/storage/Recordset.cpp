@@ -35,7 +35,10 @@ void asPartOfSave(Step&& step)
 
 }  // namespace
 
-Recordset::Recordset(Database& db, Type type) : db_(&db), type_(type), keys_(db) {}
+Recordset::Recordset(Database& db, Type type)
+    : db_(&db), type_(type), keyColumn_(db.keyColumn()), keys_(db)
+{
+}
 
 Recordset::~Recordset() = default;
 
@@ -65,21 +68,44 @@ std::unique_ptr<Recordset> Recordset::open(Database& db, const SelectStatement& 
 {
     if (!db.isOpen()) throw objectInvalid();
     std::unique_ptr<Recordset> set(new Recordset(db, type));
+    QVariantList params;
+    const QString where = statement.condition(params);
     if (statement.columns.isEmpty()) {
-        set->openTable(statement.table, statement.where, statement.orderBy, statement.params);
+        set->openTable(statement.table, where, statement.orderBy, params);
     } else {
         set->table_ = statement.table;
         set->selectList_ = statement.selectList();
-        set->openStatement(statement.where, statement.orderBy, statement.params);
+        set->openStatement(where, statement.orderBy, params);
     }
+    set->keys_.setReadWhole(!statement.criteria.isEmpty(), !statement.narrowsBeyondOrder());
+    if (!statement.criteria.isEmpty())
+        set->indexRequest_ = KeyRequest{statement.table, statement.criteria, statement.where,
+                                        statement.params, statement.orderBy, 0,
+                                        type != Type::Snapshot};
     set->finishOpening();
     return set;
 }
 
 void Recordset::finishOpening()
 {
-    if (!materialized_) keys_.readFirst();
+    if (!materialized_) readKeys();
     goToIndex(0);
+}
+
+void Recordset::readKeys()
+{
+    // A search index may know the rows without reading them.
+    if (indexRequest_) {
+        if (std::optional<FoundKeys> found = db_->findKeys(*indexRequest_)) {
+            keyColumn_ = found->keyColumn;
+            keys_.setKeyColumn(keyColumn_);
+            keys_.setAll(std::move(found->keys));
+            return;
+        }
+    }
+    keyColumn_ = db_->keyColumn();
+    keys_.setKeyColumn(keyColumn_);
+    keys_.readFirst();
 }
 
 void Recordset::openTable(const QString& table, const QString& where, const QString& orderBy,
@@ -94,6 +120,7 @@ void Recordset::openTable(const QString& table, const QString& where, const QStr
     }
     for (size_t i = 0; i < fields_.size(); ++i)
         fieldIndexByLowerName_.insert(fields_[i].name.toLower(), static_cast<int>(i));
+    rows_.setFieldCount(fieldCount());
     selectList_ = eager.join(u',');
     if (selectList_.isEmpty()) selectList_ = QStringLiteral("NULL");
     keys_.setSource(table_, where, orderBy, params);
@@ -116,6 +143,7 @@ void Recordset::setFieldsFromStatement(Statement& st, bool keyInFirstColumn)
         fieldIndexByLowerName_.insert(f.name.toLower(), static_cast<int>(fields_.size()));
         fields_.push_back(f);
     }
+    rows_.setFieldCount(fieldCount());
 }
 
 void Recordset::openMaterialized(const QString& sql, const QVariantList& params)
@@ -126,12 +154,11 @@ void Recordset::openMaterialized(const QString& sql, const QVariantList& params)
     st->bindAll(params);
     setFieldsFromStatement(*st, false);
     std::vector<qint64> keys;
+    const int columns = st->columnCount();
     while (st->step()) {
-        QVariantList row;
-        row.reserve(st->columnCount());
-        for (int i = 0; i < st->columnCount(); ++i) row << st->value(i);
         const auto key = static_cast<qint64>(keys.size());
-        cache_.insert(key, {row, {}});
+        QVariant* row = rows_.add(key, {});
+        for (int i = 0; i < columns; ++i) row[i] = st->value(i);
         keys.push_back(key);
     }
     st->reset();
@@ -140,10 +167,14 @@ void Recordset::openMaterialized(const QString& sql, const QVariantList& params)
 
 void Recordset::readKeysThrough(qint64 index)
 {
-    if (!keys_.readThrough(index)) return;
+    if (keys_.readThrough(index)) keysReadAgain();
+}
+
+void Recordset::keysReadAgain()
+{
     // The list was read again from the start: the current row may stand
     // elsewhere in it now.
-    if (state_ == State::OnRow && pos_ >= 0 && (pos_ >= keys_.size() || keys_[pos_] != currentKey_))
+    if (state_ == State::OnRow && pos_ >= 0 && (!keys_.isKnown(pos_) || keys_[pos_] != currentKey_))
         pos_ = kUnknown;
 }
 
@@ -151,7 +182,7 @@ bool Recordset::ensureIndex(qint64 index)
 {
     if (index < 0) return false;
     readKeysThrough(index);
-    return index < keys_.size();
+    return keys_.isKnown(index);
 }
 
 void Recordset::requireOpen() const
@@ -174,7 +205,7 @@ qint64 Recordset::resolvePosition()
     }
     if (index < 0) {
         state_ = State::Deleted;
-        pos_ = keys_.size();
+        pos_ = keys_.count();
     } else {
         pos_ = index;
     }
@@ -188,7 +219,7 @@ void Recordset::goToIndex(qint64 index)
         pos_ = -1;
     } else if (!ensureIndex(index)) {
         state_ = State::AfterLast;
-        pos_ = keys_.size();
+        pos_ = keys_.count();
     } else {
         state_ = State::OnRow;
         pos_ = index;
@@ -200,6 +231,7 @@ void Recordset::goToIndex(qint64 index)
 void Recordset::becameCurrent(bool readAnew)
 {
     currentChecked_ = false;
+    currentValues_ = nullptr;
     readCurrentAnew_ = readAnew;
     lazyKey_ = -1;
 }
@@ -207,8 +239,7 @@ void Recordset::becameCurrent(bool readAnew)
 int Recordset::count()
 {
     requireOpen();
-    readAllKeys();
-    return static_cast<int>(keys_.size());
+    return static_cast<int>(keys_.count());
 }
 
 bool Recordset::isEmpty()
@@ -228,10 +259,11 @@ void Recordset::moveFirst()
 void Recordset::moveLast()
 {
     requireOpen();
-    readAllKeys();
+    // The last keys and the count, not every key before them.
+    if (keys_.readLast()) keysReadAgain();
     if (keys_.isEmpty()) throw noCurrentRecord();
     movingBackward_ = true;
-    goToIndex(keys_.size() - 1);
+    goToIndex(keys_.count() - 1);
 }
 
 void Recordset::moveNext()
@@ -354,13 +386,25 @@ bool Recordset::findWhere(const Criteria& criteria, bool forward, bool fromEdge)
     const bool orderKept = !keyOrderDisturbed_ || keys_.coversTableInNaturalOrder();
     if (forward && fromEdge && orderKept) {
         // The set's own order decides which match is first, so the engine can
-        // stop at the first one.
-        auto st = db_->prepare(keys_.query(cond) + QStringLiteral(" LIMIT 1"));
-        st->bindAll(params);
-        const bool found = st->step();
-        const qint64 key = found ? st->int64(0) : 0;
-        st->reset();
+        // stop at the first one; a search index may know it without reading
+        // rows.
+        std::optional<qint64> first;
+        bool found = false;
+        const bool rowKeys = keyColumn_ == db_->keyColumn();
+        const std::optional<FoundKeys> indexed = db_->findKeys(
+            {table_, criteria, keys_.where(), keys_.params(), keys_.orderBy(), 1, rowKeys});
+        if (indexed && indexed->keyColumn == keyColumn_) {
+            found = !indexed->keys.empty();
+            if (found) first = indexed->keys.front();
+        } else {
+            auto st = db_->prepare(keys_.query(cond) + QStringLiteral(" LIMIT 1"));
+            st->bindAll(params);
+            found = st->step();
+            if (found) first = st->int64(0);
+            st->reset();
+        }
         if (!found) return false;
+        const qint64 key = *first;
         noMatch_ = false;
         state_ = State::OnRow;
         currentKey_ = key;
@@ -433,36 +477,58 @@ QStringList Recordset::fieldNames() const
 void Recordset::fetchKeys(const std::vector<qint64>& keys)
 {
     if (keys.empty()) return;
-    if (cache_.size() > kCacheLimit) cache_.clear();
-    const int n = static_cast<int>(keys.size());
+    // The copies are only kept to bound memory; the current row's is read
+    // again with the rest.
+    currentValues_ = nullptr;
+    if (rows_.rowCount() + static_cast<qsizetype>(keys.size()) > kCacheLimit) rows_.clear();
+    const auto n = static_cast<qint64>(keys.size());
+    // Keys that follow one another closely (a table in its own order, or
+    // numbers given in the order rows were entered) are read as one range of
+    // the table, in its order, instead of being looked up one by one; rows in
+    // the range that the set does not hold are passed over.
+    const bool range = n > 1 && std::is_sorted(keys.begin(), keys.end()) &&
+                       keys.back() - keys.front() < 2 * n + kBatch;
     std::unique_ptr<Statement> adHoc;
     Statement* st = nullptr;
-    auto sql = [&](int count) {
-        QString marks = QStringLiteral("?");
-        for (int i = 1; i < count; ++i) marks += QStringLiteral(",?");
-        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
-            .arg(db_->keyColumn(), selectList_, quoteIdentifier(table_), marks);
+    auto sql = [&](const QString& condition) {
+        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 %4")
+            .arg(keyColumn_, selectList_, quoteIdentifier(table_), condition);
     };
-    if (n == kBatch) {
-        if (!batchStatement_) batchStatement_ = db_->prepare(sql(kBatch));
-        st = batchStatement_.get();
+    if (range) {
+        if (!rangeStatement_) rangeStatement_ = db_->prepare(sql(QStringLiteral("BETWEEN ? AND ?")));
+        st = rangeStatement_.get();
+        st->bind(1, keys.front());
+        st->bind(2, keys.back());
     } else {
-        adHoc = db_->prepare(sql(n));
-        st = adHoc.get();
+        QString marks = QStringLiteral("?");
+        for (qint64 i = 1; i < n; ++i) marks += QStringLiteral(",?");
+        const QString inList = sql(QStringLiteral("IN (%1)").arg(marks));
+        if (n == kBatch) {
+            if (!batchStatement_) batchStatement_ = db_->prepare(inList);
+            st = batchStatement_.get();
+        } else {
+            adHoc = db_->prepare(inList);
+            st = adHoc.get();
+        }
+        for (qint64 i = 0; i < n; ++i) st->bind(static_cast<int>(i) + 1, keys[static_cast<size_t>(i)]);
     }
-    for (int i = 0; i < n; ++i) st->bind(i + 1, keys[i]);
     // Lazy (binary) fields are not in the select list; their slots stay null.
     std::vector<int> eagerFields;
     for (int i = 0; i < fieldCount(); ++i)
         if (!fields_[i].lazy) eagerFields.push_back(i);
     const Clock::time_point readAt = Clock::now();
+    auto wanted = keys.begin();
     try {
         while (st->step()) {
-            QVariantList row;
-            row.resize(fieldCount());
+            const qint64 key = st->int64(0);
+            if (range) {
+                while (wanted != keys.end() && *wanted < key) ++wanted;
+                if (wanted == keys.end()) break;
+                if (*wanted != key) continue;
+            }
+            QVariant* row = rows_.add(key, readAt);
             for (size_t c = 0; c < eagerFields.size(); ++c)
                 row[eagerFields[c]] = st->value(static_cast<int>(c) + 1);
-            cache_.insert(st->int64(0), {std::move(row), readAt});
         }
     } catch (...) {
         st->reset();
@@ -476,40 +542,47 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
 void Recordset::fetchAround(qint64 index)
 {
     std::vector<qint64> keys;
-    const auto n = keys_.size();
-    const qint64 from = movingBackward_ ? std::max<qint64>(0, index - kBatch + 1) : index;
-    const qint64 to = std::min(n, from + kBatch);
+    qint64 from = movingBackward_ ? std::max<qint64>(0, index - kBatch + 1) : index;
+    while (!keys_.isKnown(from)) ++from;  // a batch reaches back only over known keys
+    const qint64 to = from + kBatch;
     const Clock::time_point staleBefore = Clock::now() - kFreshFor;
-    for (qint64 i = from; i < to; ++i) {
-        const auto it = cache_.constFind(keys_[i]);
-        if (it == cache_.cend() || it->readAt < staleBefore) keys.push_back(keys_[i]);
+    const bool none = rows_.rowCount() == 0;  // nothing kept: no copy to look for
+    for (qint64 i = from; i < to && keys_.isKnown(i); ++i) {
+        if (none) {
+            keys.push_back(keys_[i]);
+            continue;
+        }
+        const RowStore::Row row = rows_.find(keys_[i]);
+        if (!row.values || row.readAt < staleBefore) keys.push_back(keys_[i]);
     }
     fetchKeys(keys);
 }
 
-const QVariantList& Recordset::currentRow()
+const QVariant* Recordset::currentRow()
 {
     requireCurrent();
-    auto it = cache_.constFind(currentKey_);
+    if (currentChecked_ && currentValues_) return currentValues_;
+    RowStore::Row row = rows_.find(currentKey_);
     if (materialized_) {
-        if (it == cache_.cend()) throw noCurrentRecord();
-        return it->values;
+        if (!row.values) throw noCurrentRecord();
+        currentChecked_ = true;
+        return currentValues_ = row.values;
     }
-    if (it != cache_.cend() && !currentChecked_ &&
-        (readCurrentAnew_ || Clock::now() - it->readAt > kFreshFor)) {
-        cache_.remove(currentKey_);
-        it = cache_.cend();
+    if (row.values && !currentChecked_ &&
+        (readCurrentAnew_ || Clock::now() - row.readAt > kFreshFor)) {
+        rows_.remove(currentKey_);
+        row = {};
     }
-    if (it == cache_.cend()) {
+    if (!row.values) {
         if (pos_ != kUnknown)
             fetchAround(pos_);
         else
             fetchKeys({currentKey_});
-        it = cache_.constFind(currentKey_);
-        if (it == cache_.cend()) throw recordDeleted();  // gone from another workstation
+        row = rows_.find(currentKey_);
+        if (!row.values) throw recordDeleted();  // gone from another workstation
     }
     currentChecked_ = true;
-    return it->values;
+    return currentValues_ = row.values;
 }
 
 QVariant Recordset::lazyValue(int index)
@@ -522,7 +595,7 @@ QVariant Recordset::lazyValue(int index)
     if (it != lazyValues_.cend()) return *it;
     const QVariant v = db_->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                        .arg(quoteIdentifier(fields_[index].baseColumn),
-                                            quoteIdentifier(table_), db_->keyColumn()),
+                                            quoteIdentifier(table_), keyColumn_),
                                    {currentKey_});
     lazyValues_.insert(index, v);
     return v;
@@ -571,7 +644,8 @@ void Recordset::edit()
     // The stored row, not a cached copy: update() compares with it, and a row
     // deleted elsewhere fails here rather than on update.
     becameCurrent(true);
-    original_ = currentRow();
+    const QVariant* stored = currentRow();
+    original_ = QVariantList(stored, stored + fieldCount());
     readLazyValues();
     for (int i = 0; i < fieldCount(); ++i)
         if (fields_[i].lazy) original_[i] = lazyValues_.value(i);
@@ -594,7 +668,7 @@ void Recordset::readLazyValues()
     lazyKey_ = currentKey_;
     if (columns.isEmpty()) return;
     auto st = db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                               .arg(columns.join(u','), quoteIdentifier(table_), db_->keyColumn()));
+                               .arg(columns.join(u','), quoteIdentifier(table_), keyColumn_));
     st->bind(1, currentKey_);
     if (!st->step()) {
         st->reset();
@@ -617,7 +691,7 @@ void Recordset::requireUnchangedSinceEdit(qint64 key)
         written.push_back(i);
     }
     auto st = db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                               .arg(columns.join(u','), quoteIdentifier(table_), db_->keyColumn()));
+                               .arg(columns.join(u','), quoteIdentifier(table_), keyColumn_));
     st->bind(1, key);
     const bool found = st->step();
     bool unchanged = found;
@@ -626,7 +700,7 @@ void Recordset::requireUnchangedSinceEdit(qint64 key)
     st->reset();
     if (unchanged) return;
     // The stored row shows when this row becomes current again or is refreshed.
-    cache_.remove(key);
+    forgetRow(key);
     if (lazyKey_ == key) lazyKey_ = -1;
     throw found ? changedElsewhere() : recordDeleted();
 }
@@ -636,15 +710,21 @@ void Recordset::update()
     requireOpen();
     if (mode_ == EditMode::None) throw updateWithoutEdit();
     QStringList columns;
+    QStringList written;  // as the table names them
     QVariantList values;
     for (int i = 0; i < fieldCount(); ++i) {
         if (!dirty_[i]) continue;
         columns << quoteIdentifier(fields_[i].baseColumn);
+        written << fields_[i].baseColumn;
         values << buffer_[i];
     }
     const QString table = quoteIdentifier(table_);
-    // A new row joins the end of the set, behind every row not yet read.
-    if (mode_ == EditMode::Add) asPartOfSave([&] { readAllKeys(); });
+    // A new row joins the end of the set, behind every row not yet read:
+    // the count and the last keys are enough to place it.
+    if (mode_ == EditMode::Add && !keys_.isComplete() && keys_.knownCount() < 0)
+        asPartOfSave([&] {
+            if (keys_.readLast()) keysReadAgain();
+        });
     WriteTransaction t(*db_);
     qint64 key = currentKey_;
     if (mode_ == EditMode::Add) {
@@ -657,26 +737,28 @@ void Recordset::update()
                          values);
         }
         key = db_->lastInsertKey();
+        db_->rowsChanged(table_, {key}, {});
     } else if (!columns.isEmpty()) {
         requireUnchangedSinceEdit(key);
         QStringList sets;
         for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
         values << key;
+        db_->rowsChanging(table_, {key}, written);
         db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                         .arg(table, sets.join(u','), db_->keyColumn()),
+                         .arg(table, sets.join(u','), keyColumn_),
                      values);
         if (db_->changedRows() == 0) throw recordDeleted();
+        db_->rowsChanged(table_, {key}, written);
     }
     t.commit();
     if (mode_ == EditMode::Add) {
         // The current row stays where it was.
         keys_.append(key);
-        if (state_ == State::AfterLast && pos_ != kUnknown) pos_ = keys_.size();
-        if (keys_.size() == 1) goToIndex(0);
+        if (state_ == State::AfterLast && pos_ != kUnknown) pos_ = keys_.count();
+        if (keys_.count() == 1) goToIndex(0);
     }
     keyOrderDisturbed_ = true;
-    cache_.remove(key);
-    if (lazyKey_ == key) lazyKey_ = -1;
+    forgetRow(key);
     lastModified_ = key;
     hasLastModified_ = true;
     cancelUpdate();
@@ -709,12 +791,13 @@ void Recordset::remove()
     const qint64 key = currentKey_;
     const qint64 p = resolvePosition();
     WriteTransaction t(*db_);
+    db_->rowsChanging(table_, {key}, {});
     db_->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                     .arg(quoteIdentifier(table_), db_->keyColumn()),
+                     .arg(quoteIdentifier(table_), keyColumn_),
                  {key});
     t.commit();
     keys_.removeAt(p);
-    cache_.remove(key);
+    forgetRow(key);
     state_ = State::Deleted;
     pos_ = p;
 }
@@ -724,10 +807,9 @@ void Recordset::requery()
     requireOpen();
     if (materialized_) return;
     cancelUpdate();
-    cache_.clear();
-    lazyKey_ = -1;
+    forgetRows();
     keyOrderDisturbed_ = false;
-    keys_.readFirst();
+    readKeys();
     goToIndex(0);
 }
 
@@ -735,7 +817,21 @@ void Recordset::dropCachedValues()
 {
     requireOpen();
     if (materialized_) return;
-    cache_.clear();
+    forgetRows();
+}
+
+void Recordset::forgetRow(qint64 key)
+{
+    rows_.remove(key);
+    if (key == currentKey_) currentValues_ = nullptr, currentChecked_ = false;
+    if (lazyKey_ == key) lazyKey_ = -1;
+}
+
+void Recordset::forgetRows()
+{
+    rows_.clear();
+    currentValues_ = nullptr;
+    currentChecked_ = false;
     lazyKey_ = -1;
 }
 
@@ -743,7 +839,8 @@ void Recordset::close()
 {
     open_ = false;
     batchStatement_.reset();
-    cache_.clear();
+    rangeStatement_.reset();
+    forgetRows();
     keys_.clear();
 }
 

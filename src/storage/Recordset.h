@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "FieldKind.h"
 #include "KeyList.h"
+#include "RowStore.h"
 #include "SelectStatement.h"
 
 #include <QHash>
@@ -150,19 +151,17 @@ private:
     enum class State { BeforeFirst, OnRow, AfterLast, Deleted };
     static constexpr qint64 kUnknown = -2;
 
-    using Clock = std::chrono::steady_clock;
-    struct CachedRow {
-        QVariantList values;
-        Clock::time_point readAt;  // when the statement that read it began
-    };
+    using Clock = RowStore::Clock;
 
     Recordset(Database& db, Type type);
     void openTable(const QString& table, const QString& where, const QString& orderBy,
                    const QVariantList& params);
     void openStatement(const QString& where, const QString& orderBy, const QVariantList& params);
     void finishOpening();
+    void readKeys();
     void openMaterialized(const QString& sql, const QVariantList& params);
     void readKeysThrough(qint64 index);  // index < 0: every key
+    void keysReadAgain();
     void readAllKeys() { readKeysThrough(-1); }
     bool ensureIndex(qint64 index);
     void setFieldsFromStatement(Statement& st, bool keyInFirstColumn);
@@ -174,12 +173,16 @@ private:
     void requireOpen() const;
     void requireCurrent();
     void requireWritable() const;
-    const QVariantList& currentRow();
+    // The current row's values (fieldCount() of them), read anew when the
+    // copy at hand is too old; valid until the row store changes.
+    const QVariant* currentRow();
     void fetchAround(qint64 index);
     void fetchKeys(const std::vector<qint64>& keys);
     QVariant lazyValue(int index);
     void readLazyValues();
     void requireUnchangedSinceEdit(qint64 key);
+    void forgetRow(qint64 key);
+    void forgetRows();
     bool findWhere(const Criteria& criteria, bool forward, bool fromEdge);
 
     Database* db_;
@@ -188,6 +191,11 @@ private:
     bool materialized_ = false;
     QString table_;
     QString selectList_;
+    // The column the keys are values of: the row key, or a unique column
+    // when a search index gave the keys (a set that writes rows keeps the
+    // row key).
+    QString keyColumn_;
+    std::optional<KeyRequest> indexRequest_;
     std::vector<Field> fields_;
     QHash<QString, int> fieldIndexByLowerName_;
 
@@ -200,8 +208,9 @@ private:
     bool movingBackward_ = false;
     bool currentChecked_ = false;  // the current row's values are fresh enough
     bool readCurrentAnew_ = false;
+    const QVariant* currentValues_ = nullptr;  // once checked
 
-    QHash<qint64, CachedRow> cache_;
+    RowStore rows_;
     qint64 lazyKey_ = -1;
     QHash<int, QVariant> lazyValues_;
 
@@ -213,6 +222,7 @@ private:
     qint64 lastModified_ = 0;
     bool hasLastModified_ = false;
     std::unique_ptr<Statement> batchStatement_;
+    std::unique_ptr<Statement> rangeStatement_;
 };
 
 }  // namespace tolvane

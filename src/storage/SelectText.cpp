@@ -20,6 +20,39 @@ QString SelectStatement::selectList() const
     return list.join(u',');
 }
 
+QString SelectStatement::condition(QVariantList& allParams) const
+{
+    allParams = params;
+    const QString fromCriteria = criteria.toSql(allParams);
+    if (where.isEmpty()) return fromCriteria;
+    if (fromCriteria.isEmpty()) return where;
+    return u'(' + where + QStringLiteral(") AND ") + fromCriteria;
+}
+
+bool SelectStatement::narrowsBeyondOrder() const
+{
+    const QStringList order = orderColumns(orderBy);
+    for (const Criteria::Condition& c : criteria.conditions())
+        if (order.isEmpty() || c.column.compare(order.front(), Qt::CaseInsensitive) != 0)
+            return true;
+    return false;
+}
+
+QStringList orderColumns(const QString& orderBy)
+{
+    QStringList columns;
+    for (const QString& term : orderBy.split(u',', Qt::SkipEmptyParts)) {
+        QString t = term.trimmed();
+        for (const QString& direction : {QStringLiteral(" DESC"), QStringLiteral(" ASC")})
+            if (t.endsWith(direction, Qt::CaseInsensitive)) t.chop(direction.size());
+        t = t.trimmed();
+        if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"'))
+            t = t.mid(1, t.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        columns << t;
+    }
+    return columns;
+}
+
 namespace {
 
 const QRegularExpression& plainSelect()

@@ -4,6 +4,7 @@
 #include "DiskCondition.h"
 #include "EngineError.h"
 #include "IntegrityFindings.h"
+#include "ValueMemo.h"
 
 #include <sqlcipher/sqlite3.h>
 #include <QDateTime>
@@ -58,7 +59,6 @@ struct SqlCipherDatabase::ConnectionState {
 
 namespace {
 
-constexpr qsizetype kDateMemo = 16384;  // distinct dates a statement remembers
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString afterColon(const QString& message)
@@ -256,7 +256,9 @@ private:
     QString textAt(int i) const
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st_, i));
+        const int n = sqlite3_column_bytes(st_, i);
+        if (texts_.empty()) texts_.resize(kinds_.size());
+        return texts_[static_cast<size_t>(i)].text(p, n);
     }
     // Dates are read by the million when a list is walked. Parsing the stored
     // text by hand and remembering the local times already made keeps that
@@ -267,13 +269,12 @@ private:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
         const int n = sqlite3_column_bytes(st_, i);
         if (const qint64 stamp = isoStamp(p, n); stamp >= 0) {
-            if (const auto it = dates_.constFind(stamp); it != dates_.cend()) return *it;
+            if (const QDateTime* known = dates_.find(stamp)) return *known;
             const QDateTime dt(QDate(static_cast<int>(stamp / 10000000000LL),
                                      stamp / 100000000 % 100, stamp / 1000000 % 100),
                                QTime(stamp / 10000 % 100, stamp / 100 % 100, stamp % 100));
             if (dt.isValid()) {
-                if (dates_.size() >= kDateMemo) dates_.clear();
-                dates_.insert(stamp, dt);
+                dates_.keep(stamp, dt);
                 return dt;
             }
         }
@@ -293,7 +294,8 @@ private:
     sqlite3_stmt* st_;
     std::shared_ptr<SqlCipherDatabase::ConnectionState> connection_;
     std::vector<FieldKind> kinds_;
-    mutable QHash<qint64, QDateTime> dates_;
+    mutable DateMemo dates_;
+    mutable std::vector<TextMemo> texts_;  // by column
 };
 
 }  // namespace
@@ -659,6 +661,10 @@ QStringList SqlCipherDatabase::integrityProblems()
     // "Page N: unable to get the page. error code=C": the check could not read
     // a page, which says nothing about the file when C is a failed read.
     static const QRegularExpression unreadPage(QStringLiteral("error code=(\\d+)$"));
+    // "failed to get page N": a page of a chain (long values, such as the
+    // search index's) that the check could not fetch although its number is
+    // in the file: a failed read too.
+    static const QRegularExpression unreadChainPage(QStringLiteral("failed to get page \\d+$"));
     QStringList problems;
     auto st = prepare(QStringLiteral("PRAGMA integrity_check"));
     while (st->step()) {
@@ -668,7 +674,8 @@ QStringList SqlCipherDatabase::integrityProblems()
         for (const QString& line : lines) {
             if (line == u"ok" || line.startsWith(QLatin1String("*** in database"))) continue;
             if (const auto m = unreadPage.match(line);
-                m.hasMatch() && (m.captured(1).toInt() & 0xff) == SQLITE_IOERR) {
+                (m.hasMatch() && (m.captured(1).toInt() & 0xff) == SQLITE_IOERR) ||
+                unreadChainPage.match(line).hasMatch()) {
                 st->reset();
                 throw readFailed(path_);
             }

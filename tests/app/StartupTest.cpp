@@ -81,9 +81,15 @@ public:
         LoginSeen seen;
         startup_.reset();
         session_->loggedIn = session_->unloading = false;
-        auto watch = test::watchModal([&, operatorName, password, beforeOk](QWidget* modal) {
+        // Another modal window first (the progress of an upgrade) is let be:
+        // the watch goes on for the login.
+        std::function<void(QWidget*)> atLogin;
+        atLogin = [&, operatorName, password, beforeOk](QWidget* modal) {
             auto* login = qobject_cast<LoginWindow*>(modal);
-            if (!login) return;
+            if (!login) {
+                test::whenModal(atLogin);
+                return;
+            }
             seen.shown = true;
             seen.caption = login->windowTitle();
             const Ui::LoginWindow& ui = login->ui();
@@ -99,7 +105,8 @@ public:
             ui.txtId->setText(password);
             if (beforeOk) beforeOk(login);
             QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
-        });
+        };
+        auto watch = test::watchModal(atLogin);
         startup_ = std::make_unique<Startup>();
         startup_->start();
         waitFor({State::Working, State::Ended});

@@ -348,6 +348,8 @@ struct Check {
 TEST(StructureCheck, WalksEveryTableOfASoundFileAndReportsItRepaired)
 {
     test::Maintenance m(5);
+    // A name written past the program, which the search index does not know.
+    m.t.file().open()->execute("UPDATE dangan SET 姓名 = '修复后' WHERE rowid = 2");
     Check check;
     check.run();
     EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("数据 '") + m.t.file().path() +
@@ -359,6 +361,12 @@ TEST(StructureCheck, WalksEveryTableOfASoundFileAndReportsItRepaired)
     for (const char* name : {"sql", "编号", "姓名", "PWD", "Required", "10", "False"})
         EXPECT_TRUE(check.shown.contains(QString::fromUtf8(name))) << name;
     EXPECT_EQ(archiveRows(m.t.file().path()), 5);
+    // The repair made the search index anew from the rows.
+    const auto found = m.t.file().open()->findKeys(
+        {QStringLiteral("dangan"), Criteria::like(QStringLiteral("姓名"), QStringLiteral("*修复后*")),
+         {}, {}, QStringLiteral("编号")});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->keys.size(), 1u);
 }
 
 TEST(StructureCheck, DamageTheRepairLeavesIsReportedWithTheAdviceToRestore)

@@ -10,11 +10,25 @@ using namespace tolvane;
 
 namespace {
 
+// The statement's whole condition as SQL, and its values.
+QString whereOf(const SelectStatement& st)
+{
+    QVariantList params;
+    return st.condition(params);
+}
+
+QVariantList paramsOf(const SelectStatement& st)
+{
+    QVariantList params;
+    st.condition(params);
+    return params;
+}
+
 // The WHERE part as "column op" pieces, in order.
 QStringList conditions(const SelectStatement& st)
 {
     QStringList pieces;
-    for (const QString& part : st.where.split(QStringLiteral(" AND ")))
+    for (const QString& part : whereOf(st).split(QStringLiteral(" AND ")))
         pieces << QString(part).remove(u'"').remove(QStringLiteral(" ESCAPE '\\'"));
     // BETWEEN ? AND ? was split in two by the AND.
     pieces.removeAll(QStringLiteral("?"));
@@ -50,9 +64,9 @@ TEST(FindStatement, EmptyCriteriaFindEveryNumberedRowInNumberOrder)
     EXPECT_EQ(exact.table, QStringLiteral("dangan"));
     EXPECT_EQ(test::columnTexts(exact.columns),
               QStringList({"编号", "姓名", "性别", "出生年月", "交档时间 AS 存档时间", "备注"}));
-    EXPECT_EQ(exact.where, QStringLiteral("\"编号\" <> ?"));
+    EXPECT_EQ(whereOf(exact), QStringLiteral("\"编号\" <> ?"));
     EXPECT_EQ(exact.orderBy, QStringLiteral("编号"));
-    EXPECT_EQ(exact.params, QVariantList({0}));
+    EXPECT_EQ(paramsOf(exact), QVariantList({0}));
 
     // The optional columns stand between 存档时间 and 备注, their names as given.
     const QList<SelectColumn> items{{QStringLiteral("学历")},
@@ -62,9 +76,11 @@ TEST(FindStatement, EmptyCriteriaFindEveryNumberedRowInNumberOrder)
     EXPECT_EQ(test::columnTexts(fuzzy.columns),
               QStringList({"编号", "姓名", "性别", "身份证号", "出生年月", "交档时间 AS 存档时间",
                            "学历", "Item1 AS x\" FROM y", "备注"}));
-    EXPECT_EQ(fuzzy.where, QStringLiteral("\"编号\" LIKE ? ESCAPE '\\'"));
+    // Every row has a number: an empty number box is no condition at all, so
+    // it keeps no index from answering the others.
+    EXPECT_EQ(whereOf(fuzzy), QString());
     EXPECT_EQ(fuzzy.orderBy, QStringLiteral("编号"));
-    EXPECT_EQ(fuzzy.params, QVariantList({QStringLiteral("%%")}));
+    EXPECT_EQ(paramsOf(fuzzy), QVariantList());
 }
 
 TEST(FindStatement, TheExactFindReadsTheNumberTheBoxStartsWith)
@@ -93,10 +109,10 @@ TEST(FindStatement, TheExactFindReadsTheNumberTheBoxStartsWith)
         criteria.number = QString::fromUtf8(c.typed);
         const SelectStatement st = exactFindStatement(criteria, {});
         EXPECT_EQ(conditions(st), QStringList{QString::fromUtf8(c.condition)}) << c.typed;
-        ASSERT_EQ(st.params.size(), 1) << c.typed;
-        EXPECT_EQ(st.params[0], c.value) << c.typed;
+        ASSERT_EQ(paramsOf(st).size(), 1) << c.typed;
+        EXPECT_EQ(paramsOf(st)[0], c.value) << c.typed;
         if (*c.typed) {
-            EXPECT_FALSE(st.where.contains(QString::fromUtf8(c.typed))) << c.typed;
+            EXPECT_FALSE(whereOf(st).contains(QString::fromUtf8(c.typed))) << c.typed;
         }
     }
 }
@@ -107,12 +123,12 @@ TEST(FindStatement, EveryCriterionInItsOrderWithItsMatching)
     const SelectStatement exact = exactFindStatement(c, {});
     EXPECT_EQ(
         conditions(exact),
-        QStringList({"编号 = ?", "姓名 = ? COLLATE NOCASE", "性别 = ? COLLATE NOCASE",
-                     "学历 = ? COLLATE NOCASE", "原单位 = ? COLLATE NOCASE",
-                     "失业原因 = ? COLLATE NOCASE", "调档原因 = ? COLLATE NOCASE",
-                     "接档人 = ? COLLATE NOCASE", "联系电话 = ? COLLATE NOCASE", "家庭住址 LIKE ?",
-                     "备注 LIKE ?", "退休日期 BETWEEN ?", "工作时间 BETWEEN ?", "出生年月 BETWEEN ?"}));
-    EXPECT_EQ(exact.params, QVariantList({qint64(7), "名", "男", "高中", "厂", "企业破产", "调",
+        // Texts without Latin letters compare as stored, so the columns'
+        // indexes serve them; see the case test below for the others.
+        QStringList({"编号 = ?", "姓名 = ?", "性别 = ?", "学历 = ?", "原单位 = ?", "失业原因 = ?",
+                     "调档原因 = ?", "接档人 = ?", "联系电话 = ?", "家庭住址 LIKE ?", "备注 LIKE ?",
+                     "退休日期 BETWEEN ?", "工作时间 BETWEEN ?", "出生年月 BETWEEN ?"}));
+    EXPECT_EQ(paramsOf(exact), QVariantList({qint64(7), "名", "男", "高中", "厂", "企业破产", "调",
                                           "接", "138", "%路%", "%注%", QDate(2008, 3, 1),
                                           QDate(2008, 6, 30), QDate(1980, 5, 1), QDate(1981, 2, 28),
                                           QDate(1960, 1, 1), QDate(1960, 12, 31)}));
@@ -123,7 +139,7 @@ TEST(FindStatement, EveryCriterionInItsOrderWithItsMatching)
                            "学历 LIKE ?", "失业原因 LIKE ?", "调档原因 LIKE ?", "接档人 LIKE ?",
                            "联系电话 LIKE ?", "家庭住址 LIKE ?", "备注 LIKE ?", "身份证号 LIKE ?",
                            "退休日期 BETWEEN ?", "出生年月 BETWEEN ?", "工作时间 BETWEEN ?"}));
-    EXPECT_EQ(fuzzy.params,
+    EXPECT_EQ(paramsOf(fuzzy),
               QVariantList({"%7%", "%名%", "%男%", "%厂%", "%高中%", "%企业破产%", "%调%", "%接%",
                             "%138%", "%路%", "%注%", "%110%", QDate(2008, 3, 1), QDate(2008, 6, 30),
                             QDate(1960, 1, 1), QDate(1960, 12, 31), QDate(1980, 5, 1),
@@ -144,13 +160,13 @@ TEST(FindStatement, TypedTextTravelsAsValuesWithOnlyStarAndQuestionMarkAsWildcar
         FindCriteria criteria;
         criteria.name = QString::fromUtf8(c.typed);
         const SelectStatement fuzzy = fuzzySearchStatement(criteria, {});
-        EXPECT_EQ(fuzzy.params.value(1), QString::fromUtf8(c.pattern)) << c.typed;
+        EXPECT_EQ(paramsOf(fuzzy).value(0), QString::fromUtf8(c.pattern)) << c.typed;
         if (QString::fromUtf8(c.typed).trimmed().size() > 0) {
-            EXPECT_FALSE(fuzzy.where.contains(QString::fromUtf8(c.typed))) << c.typed;
+            EXPECT_FALSE(whereOf(fuzzy).contains(QString::fromUtf8(c.typed))) << c.typed;
         }
         // The exact find compares the name as it was typed, wildcards included.
         const SelectStatement exact = exactFindStatement(criteria, {});
-        EXPECT_EQ(exact.params.value(1), QString::fromUtf8(c.typed)) << c.typed;
+        EXPECT_EQ(paramsOf(exact).value(1), QString::fromUtf8(c.typed)) << c.typed;
     }
 }
 
@@ -171,10 +187,11 @@ TEST(FindStatement, MonthRangesRunFromTheFirstToTheLastDayOfTheirMonths)
         FindCriteria criteria;
         criteria.retirement = {true, c.from, c.to};
         const SelectStatement st = exactFindStatement(criteria, {});
-        EXPECT_EQ(st.params, QVariantList({0, c.first, c.last})) << qPrintable(c.to.toString());
+        EXPECT_EQ(paramsOf(st), QVariantList({0, c.first, c.last}))
+            << qPrintable(c.to.toString());
     }
     // An unticked range takes no part, whatever its pickers show.
     FindCriteria off;
     off.birth = {false, QDate(2000, 1, 1), QDate(2002, 8, 1)};
-    EXPECT_EQ(fuzzySearchStatement(off, {}).params.size(), 1);
+    EXPECT_EQ(paramsOf(fuzzySearchStatement(off, {})).size(), 0);
 }

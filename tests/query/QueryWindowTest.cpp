@@ -51,16 +51,14 @@ struct QueryWindowSetUp {
     // One person; more maps further columns to their values.
     void addPerson(qint64 number, const QString& name, const QVariantMap& more = {})
     {
-        QStringList columns{QStringLiteral("编号"), QStringLiteral("姓名")};
-        QVariantList values{number, name};
-        for (auto it = more.begin(); it != more.end(); ++it) {
-            columns << it.key();
-            values << it.value();
-        }
-        db().execute(QStringLiteral("INSERT INTO dangan (%1) VALUES (%2)")
-                         .arg(columns.join(u','),
-                              QStringList(columns.size(), QStringLiteral("?")).join(u',')),
-                     values);
+        // Through a record set, as the program saves a row, so the search
+        // index knows it.
+        auto rows = Recordset::open(db(), QStringLiteral("dangan"));
+        rows->addNew();
+        rows->setValue(QStringLiteral("编号"), number);
+        rows->setValue(QStringLiteral("姓名"), name);
+        for (auto it = more.begin(); it != more.end(); ++it) rows->setValue(it.key(), it.value());
+        rows->update();
     }
 
     // The first column of the result list.
@@ -365,6 +363,7 @@ TEST(QueryWindow, AThousandHitsAreListedHereAndMoreGoToTheListWindow)
     // 1000 hits: every row in the window's own list.
     q.db().execute(QStringLiteral("UPDATE dangan SET 性别 = '男' WHERE 编号 <= 1000"));
     q.db().execute(QStringLiteral("UPDATE dangan SET 性别 = '女' WHERE 编号 = 1001"));
+    q.db().rebuildSearchIndex({});  // rows written past the record sets
     u.txtBanHao->clear();
     u.cboSex->setCurrentIndex(0);
     u.cmdFind->click();

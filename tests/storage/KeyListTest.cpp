@@ -165,3 +165,119 @@ TEST(KeyList, NarrowsItsQueryAndKeepsRowsAddedOrRemovedThroughTheSet)
     EXPECT_FALSE(given.readAll());
     EXPECT_EQ(given.size(), 3);
 }
+
+TEST(KeyList, TheLastRowComesFromTheEndWithTheCountAndTheRowsBeforeItAsAsked)
+{
+    TempDataFile file(2000);
+    auto db = file.open();
+    KeyList list = firstArchiveKeys(*db, {}, kByNumberDescending);
+    const auto all = keysOf(*db, QStringLiteral("SELECT rowid FROM dangan ORDER BY 编号 DESC"));
+
+    EXPECT_FALSE(list.readLast());
+    EXPECT_EQ(list.knownCount(), 2000);
+    EXPECT_EQ(list[1999], all.back());
+    // Nothing between the first keys and the last ones was read.
+    EXPECT_EQ(list.size(), KeyList::kFirstKeys);
+    EXPECT_FALSE(list.isKnown(1000));
+    EXPECT_FALSE(list.isComplete());
+
+    // Moving back from the last row reads back from it.
+    EXPECT_FALSE(list.readThrough(1600));
+    EXPECT_EQ(list.size(), KeyList::kFirstKeys);
+    for (qint64 i = 1500; i < 2000; ++i) {
+        ASSERT_TRUE(list.isKnown(i)) << i;
+        EXPECT_EQ(list[i], all[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_FALSE(list.readThrough(1450));
+    EXPECT_FALSE(list.isComplete());
+    // Front and back meet: one list, the engine's.
+    EXPECT_FALSE(list.readThrough(900));
+    EXPECT_TRUE(list.isComplete());
+    EXPECT_EQ(known(list), all);
+}
+
+TEST(KeyList, RowsChangedElsewhereBeforeTheLastKeysAreNoticedWhenTheListIsJoined)
+{
+    // The last keys are the end of the set as it was when they were read,
+    // as a whole list is once read; a change before them moves them and is
+    // noticed when the keys from the front reach them.
+    struct Case {
+        const char* what;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"row added between", "INSERT INTO dangan (编号, 姓名) VALUES (701, '新人')"},
+        {"row deleted between", "DELETE FROM dangan WHERE 编号 = 700"},
+        {"row added in front", "INSERT INTO dangan (编号, 姓名) VALUES (5001, '新人')"},
+        {"first row deleted", "DELETE FROM dangan WHERE 编号 = 1400"},
+    };
+    for (const Case& c : cases) {
+        TempDataFile file(700);
+        auto db = file.open();
+        db->execute(QStringLiteral("UPDATE dangan SET 编号 = -编号"));
+        db->execute(QStringLiteral("UPDATE dangan SET 编号 = -编号 * 2"));
+        KeyList list = firstArchiveKeys(*db, {}, kByNumberDescending);
+        list.readLast();
+        file.open()->execute(QString::fromUtf8(c.change));
+
+        list.readThrough(400);
+        list.readAll();
+        EXPECT_EQ(known(list),
+                  keysOf(*db, QStringLiteral("SELECT rowid FROM dangan ORDER BY 编号 DESC")))
+            << c.what;
+        EXPECT_EQ(list.knownCount(), list.size()) << c.what;
+    }
+}
+
+TEST(KeyList, RowsAddedAndRemovedThroughTheSetKeepTheCountWithoutReadingTheMiddle)
+{
+    TempDataFile file(1000);
+    auto db = file.open();
+    KeyList list = firstArchiveKeys(*db, {}, {});
+    list.readLast();
+    const qint64 last = list[999];
+
+    list.append(5000);
+    EXPECT_EQ(list.count(), 1001);
+    EXPECT_EQ(list[1000], 5000);
+    EXPECT_EQ(list[999], last);
+    EXPECT_EQ(list.indexOf(5000), 1000);
+
+    list.removeAt(999);   // the last row read from the end
+    list.removeAt(0);     // the first row
+    EXPECT_EQ(list.count(), 999);
+    EXPECT_EQ(list[998], 5000);
+    EXPECT_EQ(list.indexOf(last), -1);
+    EXPECT_FALSE(list.isComplete());
+}
+
+TEST(KeyList, ASetNarrowedBeyondItsOrderIsReadWholeInOneStatementInTheSetsOrder)
+{
+    TempDataFile file(3000);
+    auto db = file.open();
+    // Numbers that run against the rows, as when they were typed by hand.
+    db->execute(QStringLiteral("UPDATE dangan SET 编号 = -编号"));
+    db->execute(QStringLiteral("UPDATE dangan SET 编号 = (rowid * 1777) % 3001"));
+    KeyList list(*db);
+    list.setSource(QStringLiteral("dangan"), QStringLiteral("\"姓名\" LIKE ? ESCAPE '\\'"),
+                   QStringLiteral("编号"), {QStringLiteral("%张%")});
+    list.setReadWhole(true);
+    list.readFirst();
+    const auto all = keysOf(
+        *db, QStringLiteral("SELECT rowid FROM dangan WHERE 姓名 LIKE '%张%' ORDER BY 编号, rowid"));
+    ASSERT_GT(all.size(), static_cast<size_t>(KeyList::kFirstKeys) / 4);
+    EXPECT_TRUE(list.isComplete());
+    EXPECT_EQ(known(list), all);
+    EXPECT_EQ(list.count(), static_cast<qint64>(all.size()));
+
+    // The engine tests the condition on the rows it reads in their own order
+    // and sorts the few it finds; it never walks the number's index to look
+    // up every row.
+    auto plan = db->prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + list.query());
+    plan->bindAll(list.params());
+    QStringList steps;
+    while (plan->step()) steps << plan->value(3).toString();
+    plan->reset();
+    const QString planText = steps.join(u'\n');
+    EXPECT_FALSE(planText.contains(QStringLiteral("USING INDEX"))) << planText.toStdString();
+}
