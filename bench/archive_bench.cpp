@@ -1,26 +1,24 @@
-// The archive entry window over a 1,000,000-row data file: opening it (which
-// shows the last row), paging with its navigator, locating by number and name,
-// and the retirement date update of every row in one transaction, each beside
-// the same work done by the stock sqlcipher shell on the same file.
+// The archive entry window over a 1,000,000-row data file: opening it as a
+// login does once the password is checked (it shows the last row), paging
+// with its navigator, 定位 by number, by name and by a name that is not
+// there, and "退休设置" over every row in one transaction (on a copy of the
+// file), each beside the engine doing the plainest equivalent in this
+// process.
 //
-// The window's figures exclude opening the data file: the window opens on the
-// session's open database. The shell's include its process and key derivation;
-// its run with nothing but the key shows that share.
-#include "ArchiveGenerator.h"
-#include "ProcessRun.h"
+//   archive_bench [--only TEXT]
+// TOLVANE_BENCH_DATA names a folder for the seeded file (kept and reused).
+#include "EngineRun.h"
+#include "Pairs.h"
 #include "SeededFile.h"
+#include "archive/ArchiveWindow.h"
 #include "archive/RecordNavigator.h"
 #include "archive/RetirementRules.h"
-#include "archive/ArchiveWindow.h"
 #include "session/Session.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "ui_ArchiveWindow.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -55,114 +53,13 @@ struct BenchSession {
         session.dataPath = file;
         session.database = openDataFile(file, context.key);
     }
-    ~BenchSession() { Session::install(nullptr); }
+    ~BenchSession()
+    {
+        session.closeDatabase();
+        Session::install(nullptr);
+    }
 };
 
-QString sqlLiteral(QString text)
-{
-    return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-void runShell(benchmark::State& state, const QString& file, const QString& sql,
-              qint64 expectedLines)
-{
-    QString script = QStringLiteral("PRAGMA key=%1;\n").arg(sqlLiteral(context.key));
-    if (!sql.isEmpty()) script += sql + QStringLiteral(";\n");
-    for (auto _ : state) {
-        const ProcessResult r = runProcess(QStringLiteral("sqlcipher"), {file}, script.toUtf8());
-        if (r.exitCode != 0 || !r.errors.isEmpty() || r.lines != expectedLines) {
-            state.SkipWithError(("sqlcipher: " + r.errors.left(200)).constData());
-            break;
-        }
-    }
-}
-
-// The window opened over the session; fails the benchmark when it does not open.
-std::unique_ptr<ArchiveWindow> openWindow(benchmark::State& state)
-{
-    auto w = std::make_unique<ArchiveWindow>();
-    if (!w->load()) state.SkipWithError("the window did not open");
-    return w;
-}
-
-void windowOpens(benchmark::State& state)
-{
-    BenchSession s(context.file);
-    for (auto _ : state) {
-        auto w = openWindow(state);
-        if (w->ui().txtBanHao->text() != QString::number(kRows))
-            state.SkipWithError("not on the last row");
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-}
-
-void windowPagesBack(benchmark::State& state)
-{
-    BenchSession s(context.file);
-    auto w = openWindow(state);
-    RecordNavigator& dta = *w->ui().dta;
-    for (auto _ : state) {
-        for (int i = 0; i < kPages; ++i) dta.movePrevious();
-        state.PauseTiming();
-        dta.moveLast();
-        state.ResumeTiming();
-    }
-    state.counters["rows_shown"] = kPages;
-}
-
-void windowPagesFromTheMiddle(benchmark::State& state)
-{
-    BenchSession s(context.file);
-    auto w = openWindow(state);
-    RecordNavigator& dta = *w->ui().dta;
-    for (auto _ : state) {
-        state.PauseTiming();
-        w->locate(QStringLiteral("500000"));
-        state.ResumeTiming();
-        for (int i = 0; i < kPages; ++i) dta.moveNext();
-        if (w->ui().txtBanHao->text() != QStringLiteral("500100"))
-            state.SkipWithError("paged to the wrong row");
-    }
-    state.counters["rows_shown"] = kPages;
-}
-
-void windowLocates(benchmark::State& state, const QString& text, const QString& expectedNumber)
-{
-    BenchSession s(context.file);
-    auto w = openWindow(state);
-    for (auto _ : state) {
-        const std::optional<bool> found = w->locate(text);
-        if (!found || !*found || w->ui().txtBanHao->text() != expectedNumber)
-            state.SkipWithError("not found");
-        state.PauseTiming();
-        w->ui().dta->moveLast();
-        state.ResumeTiming();
-    }
-}
-
-void retirementUpdate(benchmark::State& state)
-{
-    BenchSession s(context.writeFile);
-    qint64 changed = 0;
-    qint64 progressCalls = 0;
-    for (auto _ : state) {
-        changed = updateRetirementDates(*s.session.database, 60, 50, kToday,
-                                        [&](qint64, qint64) { ++progressCalls; });
-    }
-    state.counters["rows_changed"] = static_cast<double>(changed);
-    state.counters["progress_steps"] =
-        benchmark::Counter(static_cast<double>(progressCalls), benchmark::Counter::kAvgIterations);
-}
-
-const QString kShellLast = QStringLiteral(
-    "SELECT count(*) FROM dangan; SELECT * FROM dangan ORDER BY rowid DESC LIMIT 100");
-const QString kShellBack = QStringLiteral("SELECT * FROM dangan ORDER BY rowid DESC LIMIT 100");
-const QString kShellFind =
-    QStringLiteral("SELECT * FROM dangan WHERE 编号 = %1").arg(kNumberToFind);
-const QString kShellName =
-    QStringLiteral("SELECT * FROM dangan WHERE 姓名 LIKE '张伟%' ORDER BY rowid LIMIT 1");
 QString shellRetirement()
 {
     const QString candidate = QStringLiteral(
@@ -174,54 +71,114 @@ QString shellRetirement()
         .arg(candidate, kToday.toString(Qt::ISODate));
 }
 
-void registerAll()
+struct Bench {
+    BenchSession s{context.file};
+    EngineConnection engine{context.file, context.key};
+    std::unique_ptr<ArchiveWindow> opened;  // the window a run opened
+    std::unique_ptr<ArchiveWindow> w = openWindow();
+    QString firstZhangWei = s.session.database
+                                ->scalar(QStringLiteral("SELECT 编号 FROM dangan WHERE 姓名 LIKE "
+                                                        "'张伟%' ORDER BY rowid LIMIT 1"))
+                                .toString();
+
+    static std::unique_ptr<ArchiveWindow> openWindow()
+    {
+        auto w = std::make_unique<ArchiveWindow>();
+        if (!w->load()) throw std::runtime_error("the window did not open");
+        return w;
+    }
+
+    bool locates(const QString& text, const QString& number)
+    {
+        const std::optional<bool> found = w->locate(text);
+        return found && *found == !number.isEmpty() &&
+               (number.isEmpty() || w->ui().txtBanHao->text() == number);
+    }
+
+    std::vector<Pair> pairs()
+    {
+        auto below = [](double limit) {
+            return [limit](double ours, double) { return ours <= limit; };
+        };
+        RecordNavigator& dta = *w->ui().dta;
+        return {
+            {QStringLiteral("login: archive window on the last row"),
+             [this] {
+                 opened = std::make_unique<ArchiveWindow>();
+                 return opened->load() && opened->ui().txtBanHao->text() == QString::number(kRows);
+             },
+             QStringLiteral("count(*) + the last row"),
+             [this] {
+                 return engine.number(QStringLiteral("SELECT count(*) FROM dangan")) == kRows &&
+                        engine.readAll(QStringLiteral(
+                            "SELECT * FROM dangan ORDER BY rowid DESC LIMIT 1")) == 1;
+             },
+             QStringLiteral("<= 150 ms"), below(150), 9, 0, [this] { opened.reset(); }},
+            {QStringLiteral("navigator: 100 x previous from the last row"),
+             [&dta] {
+                 for (int i = 0; i < kPages; ++i) dta.movePrevious();
+                 return true;
+             },
+             QStringLiteral("the last 100 rows backwards"),
+             [this] {
+                 return engine.readAll(QStringLiteral(
+                            "SELECT * FROM dangan ORDER BY rowid DESC LIMIT 100")) == 100;
+             },
+             QStringLiteral("-"), {}, 9, 0, {}, [&dta] { dta.moveLast(); }},
+            {QStringLiteral("navigator: 100 x next from row 500,000"),
+             [this, &dta] {
+                 for (int i = 0; i < kPages; ++i) dta.moveNext();
+                 return w->ui().txtBanHao->text() == QStringLiteral("500100");
+             },
+             QStringLiteral("100 rows from rowid 500,000"),
+             [this] {
+                 return engine.readAll(QStringLiteral("SELECT * FROM dangan WHERE rowid > 500000 "
+                                                      "ORDER BY rowid LIMIT 100")) == 100;
+             },
+             QStringLiteral("-"), {}, 9, 0, {},
+             [this] { w->locate(QStringLiteral("500000")); }},
+            {QStringLiteral("定位 编号 765432"),
+             [this] { return locates(QString::number(kNumberToFind), QString::number(kNumberToFind)); },
+             QStringLiteral("SELECT * WHERE 编号 = ?"),
+             [this] {
+                 return engine.readAll(QStringLiteral("SELECT * FROM dangan WHERE 编号 = ?"),
+                                       {kNumberToFind}) == 1;
+             },
+             QStringLiteral("<= 5 ms"), below(5), 9, 0, {}, [&dta] { dta.moveLast(); }},
+            {QStringLiteral("定位 姓名 张伟*"),
+             [this] { return locates(QStringLiteral("张伟*"), firstZhangWei); },
+             QStringLiteral("first LIKE '张伟%' in row order"),
+             [this] {
+                 return engine.readAll(QStringLiteral("SELECT * FROM dangan WHERE 姓名 LIKE "
+                                                      "'张伟%' ORDER BY rowid LIMIT 1")) == 1;
+             },
+             QStringLiteral("<= 5 ms"), below(5), 9, 0, {}, [&dta] { dta.moveLast(); }},
+            {QStringLiteral("定位 姓名 张伟伟 (not there)"),
+             [this] { return locates(QStringLiteral("张伟伟"), {}); },
+             QStringLiteral("the same LIKE, table scan"),
+             [this] {
+                 return engine.readAll(QStringLiteral("SELECT * FROM dangan WHERE 姓名 LIKE "
+                                                      "'张伟伟' ORDER BY rowid LIMIT 1")) == 0;
+             },
+             QStringLiteral("<= 5 ms"), below(5), 9},
+        };
+    }
+};
+
+// 退休设置 over every row in one transaction, on a copy of the file.
+std::vector<Pair> retirementPairs(Database& db, EngineConnection& engine)
 {
-    auto reg = [](const char* name, auto fn, int iterations) {
-        benchmark::RegisterBenchmark(name, fn)
-            ->Iterations(iterations)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-    };
-    reg(
-        "shell/empty run (key only)", [](benchmark::State& s) { runShell(s, context.file, {}, 0); },
-        10);
-    reg("window/open: last row shown", windowOpens, 10);
-    reg(
-        "shell/open: count + last 100 rows",
-        [](benchmark::State& s) { runShell(s, context.file, kShellLast, 101); }, 10);
-    reg("window/navigator: 100 x previous from the last row", windowPagesBack, 10);
-    reg(
-        "shell/last 100 rows backwards",
-        [](benchmark::State& s) { runShell(s, context.file, kShellBack, 100); }, 10);
-    reg("window/navigator: 100 x next from row 500,000", windowPagesFromTheMiddle, 10);
-    reg(
-        "window/locate 编号 765432",
-        [](benchmark::State& s) {
-            windowLocates(s, QString::number(kNumberToFind), QString::number(kNumberToFind));
-        },
-        20);
-    reg(
-        "shell/locate 编号 765432",
-        [](benchmark::State& s) { runShell(s, context.file, kShellFind, 1); }, 20);
-    reg(
-        "window/locate 姓名 张伟*",
-        [](benchmark::State& s) {
-            BenchSession session(context.file);
-            const QString first =
-                session.session.database
-                    ->scalar(QStringLiteral(
-                        "SELECT 编号 FROM dangan WHERE 姓名 LIKE '张伟%' ORDER BY rowid LIMIT 1"))
-                    .toString();
-            windowLocates(s, QStringLiteral("张伟*"), first);
-        },
-        20);
-    reg(
-        "shell/locate 姓名 张伟*",
-        [](benchmark::State& s) { runShell(s, context.file, kShellName, 1); }, 20);
-    reg("window/退休设置: every row, one transaction", retirementUpdate, 2);
-    reg(
-        "shell/退休设置 as one UPDATE",
-        [](benchmark::State& s) { runShell(s, context.writeFile, shellRetirement(), 0); }, 2);
+    return {{QStringLiteral("退休设置: every row, one transaction"),
+             [&db] {
+                 updateRetirementDates(db, 60, 50, kToday, {});
+                 return true;
+             },
+             QStringLiteral("one UPDATE of every row"),
+             [&engine] {
+                 engine.execute(shellRetirement());
+                 return true;
+             },
+             QStringLiteral("-"), {}, 1}};
 }
 
 }  // namespace
@@ -232,16 +189,31 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     context.key = setting::dataKey(SettingsStore());
-    const QString dir = QCoreApplication::applicationDirPath();
-    context.file = dir + QStringLiteral("/archive_bench.dat");
-    context.writeFile = dir + QStringLiteral("/archive_bench_write.dat");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    QStringList args = app.arguments().mid(1);
+    QString only;
+    if (const int i = args.indexOf(QStringLiteral("--only")); i >= 0 && i + 1 < args.size())
+        only = args[i + 1];
+    context.file = seededFilePath(QStringLiteral("seeded.dat"));
     try {
         prepareSeededFile(context.file, context.key, kRows, kSeed);
-        QFile::remove(context.writeFile);
-        if (!QFile::copy(context.file, context.writeFile))
-            throw std::runtime_error("cannot copy the data file");
+        {
+            Bench bench;
+            const std::vector<Pair> ps = selected(bench.pairs(), only);
+            printPairs(QStringLiteral("The archive entry window over 1,000,000 rows (after the "
+                                      "data file is open and the password checked)"),
+                       ps, runPairs(ps));
+        }
+        if (only.isEmpty() || only.contains(QStringLiteral("退休"))) {
+            QTemporaryDir dir(QFileInfo(context.file).absolutePath() +
+                              QStringLiteral("/bench-XXXXXX"));
+            context.writeFile = dir.filePath(QStringLiteral("write.dat"));
+            if (!QFile::copy(context.file, context.writeFile))
+                throw std::runtime_error("cannot copy the data file");
+            auto db = openDataFile(context.writeFile, context.key);
+            EngineConnection engine(context.writeFile, context.key);
+            const std::vector<Pair> ps = retirementPairs(*db, engine);
+            printPairs(QStringLiteral("退休设置 on a copy"), ps, runPairs(ps));
+        }
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;
@@ -249,9 +221,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QFile::remove(context.writeFile);
     return 0;
 }

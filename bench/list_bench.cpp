@@ -1,12 +1,12 @@
 // The archive list of the main window over a 1,000,000-row data file: the
-// first page shown (statement, key list, count and 100 rows), the next page,
-// and a jump back with "上一页 &O" from the page at row 500,100, each beside
-// the nearest query run by the stock sqlcipher shell on the same file.
+// first page shown (statement, count and 100 rows), the next page, and a
+// jump back with "上一页 &O" from the page at row 500,100, each beside the
+// engine reading the same rows in this process.
 //
-// The list's figures exclude opening the data file; the shell's include its
-// process and key derivation, shown alone by its run with only the key.
-#include "ArchiveGenerator.h"
-#include "ProcessRun.h"
+//   list_bench [--only TEXT]
+// TOLVANE_BENCH_DATA names a folder for the seeded file (kept and reused).
+#include "EngineRun.h"
+#include "Pairs.h"
 #include "SeededFile.h"
 #include "query/ListView.h"
 #include "query/ListWindow.h"
@@ -17,11 +17,7 @@
 #include "storage/Recordset.h"
 #include "ui_ListWindow.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -68,117 +64,71 @@ struct MainWindowSetUp {
     }
 };
 
-QString sqlLiteral(QString text)
-{
-    return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-void runShell(benchmark::State& state, const QString& sql, qint64 expectedLines)
-{
-    QString script = QStringLiteral("PRAGMA key=%1;\n").arg(sqlLiteral(context.key));
-    if (!sql.isEmpty()) script += sql + QStringLiteral(";\n");
-    for (auto _ : state) {
-        const ProcessResult r =
-            runProcess(QStringLiteral("sqlcipher"), {context.file}, script.toUtf8());
-        if (r.exitCode != 0 || !r.errors.isEmpty() || r.lines != expectedLines) {
-            state.SkipWithError(("sqlcipher: " + r.errors.left(200)).constData());
-            break;
-        }
-    }
-}
-
 bool pageStartsAt(ListWindow* list, qint64 number)
 {
     return list && list->ui().Lvw->rowCount() == 100 &&
            list->ui().Lvw->row(0)->text(0) == QString::number(number);
 }
 
-void firstPage(benchmark::State& state)
-{
-    MainWindowSetUp m;
-    for (auto _ : state) {
-        m.w->showArchiveList();
-        if (!pageStartsAt(m.list(), 1)) state.SkipWithError("the first page is not shown");
-        state.PauseTiming();
-        m.closeList();
-        state.ResumeTiming();
-    }
-}
-
-void nextPage(benchmark::State& state)
-{
-    MainWindowSetUp m;
-    m.w->showArchiveList();
-    ListWindow* list = m.list();
-    qint64 first = 1;
-    for (auto _ : state) {
-        list->ui().cmdNext->click();
-        first += 100;
-        if (!pageStartsAt(list, first)) state.SkipWithError("not the next page");
-    }
-}
-
-void previousPageFromTheMiddle(benchmark::State& state)
-{
-    MainWindowSetUp m;
-    m.w->showArchiveList();
-    ListWindow* list = m.list();
-    for (auto _ : state) {
-        state.PauseTiming();
-        list->records()->setAbsolutePosition(500'100);
-        list->ui().cmdNext->click();
-        state.ResumeTiming();
-        list->ui().cmdPre->click();
-        if (!pageStartsAt(list, 500'001)) state.SkipWithError("not the page before");
-    }
-}
-
+// The archive list's columns with every display flag set.
 const QString kColumns = QStringLiteral(
     "编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,学历,工作时间,失业原因,原单位,"
     "退休日期,调档原因,调档时间,接档人,家庭住址,联系电话,照片,Item1,Item2,Item3,Item4,Item5,"
     "备注");
 
-void registerAll()
+std::vector<Pair> pairs(MainWindowSetUp& m, EngineConnection& engine, qint64& nextFirst,
+                        qint64& engineOffset)
 {
-    auto reg = [](const char* name, auto fn, int iterations) {
-        benchmark::RegisterBenchmark(name, fn)
-            ->Iterations(iterations)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+    auto within = [](double ratio) {
+        return [ratio](double ours, double engine) { return ours <= ratio * engine; };
     };
-    reg(
-        "shell/empty run (key only)", [](benchmark::State& s) { runShell(s, {}, 0); }, 10);
-    reg("list/archive list: first page shown", firstPage, 10);
-    reg(
-        "shell/count + first 100 rows by 编号",
-        [](benchmark::State& s) {
-            runShell(s,
-                     QStringLiteral("SELECT count(*) FROM dangan; SELECT %1 FROM dangan ORDER BY "
-                                    "编号 LIMIT 100")
-                         .arg(kColumns),
-                     101);
-        },
-        10);
-    reg("list/下一页: next 100 rows", nextPage, 50);
-    reg(
-        "shell/100 rows by 编号 from row 100",
-        [](benchmark::State& s) {
-            runShell(s,
-                     QStringLiteral("SELECT %1 FROM dangan ORDER BY 编号 LIMIT 100 OFFSET 100")
-                         .arg(kColumns),
-                     100);
-        },
-        10);
-    reg("list/上一页: back from row 500,100", previousPageFromTheMiddle, 20);
-    reg(
-        "shell/100 rows by 编号 from row 500,000",
-        [](benchmark::State& s) {
-            runShell(s,
-                     QStringLiteral("SELECT %1 FROM dangan ORDER BY 编号 LIMIT 100 OFFSET 500000")
-                         .arg(kColumns),
-                     100);
-        },
-        10);
+    const QString page =
+        QStringLiteral("SELECT %1 FROM dangan ORDER BY 编号 LIMIT 100 OFFSET ").arg(kColumns);
+    return {
+        {QStringLiteral("archive list: first page shown"),
+         [&m] {
+             m.w->showArchiveList();
+             return pageStartsAt(m.list(), 1);
+         },
+         QStringLiteral("count(*) + the same 100 rows"),
+         [&engine, page] {
+             return engine.number(QStringLiteral("SELECT count(*) FROM dangan")) == kRows &&
+                    engine.readAll(page + u'0') == 100;
+         },
+         QStringLiteral("<= 1.2x engine"), within(1.2), 9, 0, [&m] { m.closeList(); }},
+        {QStringLiteral("下一页: next 100 rows"),
+         [&m, &nextFirst] {
+             m.list()->ui().cmdNext->click();
+             nextFirst += 100;
+             return pageStartsAt(m.list(), nextFirst);
+         },
+         QStringLiteral("the same 100 rows (LIMIT, OFFSET)"),
+         [&engine, &engineOffset, page] {
+             engineOffset += 100;
+             return engine.readAll(page + QString::number(engineOffset)) == 100;
+         },
+         QStringLiteral("<= 1.2x engine"), within(1.2), 19, 0, {},
+         [&m, &nextFirst, &engineOffset] {
+             if (!m.list()) {
+                 m.w->showArchiveList();
+                 nextFirst = 1;
+                 engineOffset = 0;
+             }
+         }},
+        {QStringLiteral("上一页: back from row 500,100"),
+         [&m] {
+             m.list()->ui().cmdPre->click();
+             return pageStartsAt(m.list(), 500'001);
+         },
+         QStringLiteral("100 rows at OFFSET 500000"),
+         [&engine, page] { return engine.readAll(page + QStringLiteral("500000")) == 100; },
+         QStringLiteral("-"), {}, 9, 0, {},
+         [&m] {
+             if (!m.list()) m.w->showArchiveList();
+             m.list()->records()->setAbsolutePosition(500'100);
+             m.list()->ui().cmdNext->click();
+         }},
+    };
 }
 
 }  // namespace
@@ -189,12 +139,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     context.key = setting::dataKey(SettingsStore());
-    // The same file as the archive window's benchmark: seeded once for both.
-    context.file = QCoreApplication::applicationDirPath() + QStringLiteral("/archive_bench.dat");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    QStringList args = app.arguments().mid(1);
+    QString only;
+    if (const int i = args.indexOf(QStringLiteral("--only")); i >= 0 && i + 1 < args.size())
+        only = args[i + 1];
+    context.file = seededFilePath(QStringLiteral("seeded.dat"));
     try {
         prepareSeededFile(context.file, context.key, kRows, kSeed);
+        MainWindowSetUp m;
+        EngineConnection engine(context.file, context.key);
+        qint64 nextFirst = 1;
+        qint64 engineOffset = 0;
+        const std::vector<Pair> ps = selected(pairs(m, engine, nextFirst, engineOffset), only);
+        printPairs(QStringLiteral("The list window over 1,000,000 rows"), ps, runPairs(ps));
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;
@@ -202,8 +159,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     return 0;
 }

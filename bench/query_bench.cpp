@@ -1,15 +1,17 @@
-// The query window over a 1,000,000-row data file: a fuzzy search for 姓名
-// 张 born in the 1960s (tens of thousands of hits, handed to the list window,
-// which shows its first page), the same search narrowed to 张伟 born in 1960
-// (a handful of hits in the window's own list) and the exact find of one
-// number, each beside the nearest query run by the stock sqlcipher shell on
-// the same file.
+// The query window over a 1,000,000-row data file: a fuzzy search on each of
+// its text columns and on 姓名 with a birth month range, until the window
+// lists the rows (or the list window shows its first page), each beside one
+// scan of the table by the engine in this process with the same condition;
+// the exact find by 编号 and by 姓名 beside the engine's own statement; and
+// the same searches as record sets on a file whose 编号 do not follow the
+// rows, beside the ordered file.
 //
-// The window's figures exclude opening the data file; the shell's include its
-// process and key derivation, shown alone by its run with only the key.
-#include "ArchiveGenerator.h"
-#include "ProcessRun.h"
+//   query_bench [--only TEXT]
+// TOLVANE_BENCH_DATA names a folder for the seeded files (kept and reused).
+#include "EngineRun.h"
+#include "Pairs.h"
 #include "SeededFile.h"
+#include "query/FindStatement.h"
 #include "query/ListView.h"
 #include "query/ListWindow.h"
 #include "query/QueryWindow.h"
@@ -21,13 +23,10 @@
 #include "ui_ListWindow.h"
 #include "ui_QueryWindow.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -46,6 +45,7 @@ constexpr qint64 kNumberToFind = 765'432;
 
 struct Context {
     QString file;
+    QString shuffled;
     QString key;
 } context;
 
@@ -79,152 +79,162 @@ struct MainWindowSetUp {
     }
 };
 
-QString sqlLiteral(QString text)
+// One search of the query window: the criteria it types and what it finds.
+struct Search {
+    const char* what;
+    FindCriteria criteria;
+};
+
+FindCriteria typed(QString FindCriteria::*box, const char* text)
 {
-    return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
+    FindCriteria c;
+    c.*box = QString::fromUtf8(text);
+    return c;
 }
 
-void runShell(benchmark::State& state, const QString& sql, qint64 expectedLines)
+FindCriteria withBirths(FindCriteria c, QDate from, QDate to)
 {
-    QString script = QStringLiteral("PRAGMA key=%1;\n").arg(sqlLiteral(context.key));
-    if (!sql.isEmpty()) script += sql + QStringLiteral(";\n");
-    for (auto _ : state) {
-        const ProcessResult r =
-            runProcess(QStringLiteral("sqlcipher"), {context.file}, script.toUtf8());
-        if (r.exitCode != 0 || !r.errors.isEmpty() || r.lines != expectedLines) {
-            state.SkipWithError(("sqlcipher: " + r.errors.left(200)).constData());
-            break;
-        }
-    }
+    c.birth = {true, from, to};
+    return c;
 }
 
-// 姓名 and a birth range in the fuzzy search.
-void fuzzySearch(benchmark::State& state, const QString& name, QDate from, QDate to,
-                 bool inListWindow)
+std::vector<Search> searches()
 {
-    MainWindowSetUp m;
-    QueryWindow* q = m.query;
-    q->ui().txtName->setText(name);
-    q->ui().cekShuSheng->setChecked(true);
-    q->ui().dtpChuSheng1->setDate(from);
-    q->ui().dtpChuSheng2->setDate(to);
-    qint64 hits = 0;
-    for (auto _ : state) {
-        q->ui().cmdBeginFind->click();
-        if (inListWindow) {
-            ListWindow* list = ListWindow::openInstance();
-            if (!list || list->ui().Lvw->rowCount() != 100) {
-                state.SkipWithError("the list window shows no first page");
-                break;
-            }
-            hits = list->records()->count();
-        } else {
-            hits = q->ui().LV->rowCount();
-            if (hits == 0 || hits > QueryWindow::kMaxListed) {
-                state.SkipWithError("not listed in the query window");
-                break;
-            }
-        }
-        state.PauseTiming();
-        m.closeList();
-        state.ResumeTiming();
-    }
-    state.counters["hits"] = static_cast<double>(hits);
-}
-
-void exactFind(benchmark::State& state)
-{
-    MainWindowSetUp m;
-    QueryWindow* q = m.query;
-    q->ui().txtBanHao->setText(QString::number(kNumberToFind));
-    for (auto _ : state) {
-        q->ui().cmdFind->click();
-        if (q->ui().LV->rowCount() != 1 ||
-            q->ui().LV->row(0)->text(0) != QString::number(kNumberToFind))
-            state.SkipWithError("not found");
-    }
-}
-
-const QString kFuzzyColumns = QStringLiteral(
-    "编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,学历,工作时间,失业原因,原单位,"
-    "退休日期,调档原因,调档时间,接档人,家庭住址,联系电话,Item1,Item2,Item3,Item4,Item5,备注");
-
-QString shellFuzzy(const QString& name, const QString& from, const QString& to, bool page)
-{
-    const QString where =
-        QStringLiteral(
-            "编号 LIKE '%%' AND 姓名 LIKE '%%%1%%' AND 出生年月 BETWEEN '%2 00:00:00' "
-            "AND '%3 00:00:00'")
-            .arg(name, from, to);
-    return page ? QStringLiteral(
-                      "SELECT count(*) FROM dangan WHERE %1; SELECT %2 FROM dangan "
-                      "WHERE %1 ORDER BY 编号 LIMIT 100")
-                      .arg(where, kFuzzyColumns)
-                : QStringLiteral("SELECT %2 FROM dangan WHERE %1 ORDER BY 编号")
-                      .arg(where, kFuzzyColumns);
-}
-
-qint64 shellRows(const QString& sql)
-{
-    return openDataFile(context.file, context.key)->scalar(sql).toLongLong();
-}
-
-void registerAll()
-{
-    auto reg = [](const char* name, auto fn, int iterations) {
-        benchmark::RegisterBenchmark(name, fn)
-            ->Iterations(iterations)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+    return {
+        {"姓名 张伟", typed(&FindCriteria::name, "张伟")},
+        {"姓名 张, 出生 1960-01..1969-12",
+         withBirths(typed(&FindCriteria::name, "张"), {1960, 1, 1}, {1969, 12, 1})},
+        {"姓名 张伟, 出生 1960", withBirths(typed(&FindCriteria::name, "张伟"), {1960, 1, 1},
+                                            {1960, 12, 1})},
+        {"家庭住址 人民路1", typed(&FindCriteria::address, "人民路1")},
+        {"身份证号 19650301", typed(&FindCriteria::idNumber, "19650301")},
+        {"联系电话 8888", typed(&FindCriteria::phone, "8888")},
+        {"原单位 纺织", typed(&FindCriteria::employer, "纺织")},
+        {"备注 齐全", typed(&FindCriteria::remarks, "齐全")},
+        {"学历 高中", typed(&FindCriteria::education, "高中")},
+        {"失业原因 破产", typed(&FindCriteria::reason, "破产")},
+        {"性别 男", typed(&FindCriteria::sex, "男")},
     };
-    reg(
-        "shell/empty run (key only)", [](benchmark::State& s) { runShell(s, {}, 0); }, 10);
-    reg(
-        "query/模糊搜索 姓名 张, 出生 1960-01..1969-12: list window",
-        [](benchmark::State& s) {
-            fuzzySearch(s, QStringLiteral("张"), QDate(1960, 1, 1), QDate(1969, 12, 1), true);
-        },
-        10);
-    reg(
-        "shell/count + first 100 rows, same condition",
-        [](benchmark::State& s) {
-            runShell(s,
-                     shellFuzzy(QStringLiteral("张"), QStringLiteral("1960-01-01"),
-                                QStringLiteral("1969-12-31"), true),
-                     101);
-        },
-        10);
-    const qint64 small = shellRows(
-        QStringLiteral("SELECT count(*) FROM dangan WHERE 姓名 LIKE '%张伟%' AND 出生年月 BETWEEN "
-                       "'1960-01-01 00:00:00' AND '1960-12-31 00:00:00'"));
-    reg(
-        "query/模糊搜索 姓名 张伟, 出生 1960: own list",
-        [](benchmark::State& s) {
-            fuzzySearch(s, QStringLiteral("张伟"), QDate(1960, 1, 1), QDate(1960, 12, 1), false);
-        },
-        10);
-    benchmark::RegisterBenchmark(
-        "shell/every row, same condition",
-        [small](benchmark::State& s) {
-            runShell(s,
-                     shellFuzzy(QStringLiteral("张伟"), QStringLiteral("1960-01-01"),
-                                QStringLiteral("1960-12-31"), false),
-                     small);
-        })
-        ->Iterations(10)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    reg("query/精确查找 编号 765432", exactFind, 20);
-    reg(
-        "shell/编号 765432",
-        [](benchmark::State& s) {
-            runShell(s,
-                     QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = %2 ORDER BY 编号")
-                         .arg(kFuzzyColumns)
-                         .arg(kNumberToFind),
-                     1);
-        },
-        20);
+}
+
+void typeInto(QueryWindow& q, const FindCriteria& c)
+{
+    const auto& u = q.ui();
+    u.cmdKong->click();
+    u.txtName->setText(c.name);
+    u.txtZhuZhi->setText(c.address);
+    u.txtsfz->setText(c.idNumber);
+    u.txtDianHua->setText(c.phone);
+    u.txtDanWei->setText(c.employer);
+    u.txtBeiZhu->setText(c.remarks);
+    u.cboXueLi->setEditText(c.education);
+    u.cboShiYuYuanYing->setEditText(c.reason);
+    if (!c.sex.isEmpty()) u.cboSex->setCurrentIndex(u.cboSex->findText(c.sex));
+    u.cekShuSheng->setChecked(c.birth.on);
+    u.dtpChuSheng1->setDate(c.birth.from);
+    u.dtpChuSheng2->setDate(c.birth.to);
+}
+
+// The engine's one scan for a search: the count of the rows with the same
+// condition, by the engine's own plan.
+qint64 scanCount(EngineConnection& engine, const FindCriteria& c)
+{
+    const SelectStatement st = fuzzySearchStatement(c, {});
+    QVariantList params;
+    const QString where = st.condition(params);
+    QVariantList engineParams;
+    for (const QVariant& p : params)
+        engineParams << (p.typeId() == QMetaType::QDate
+                             ? QVariant(p.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00"))
+                             : p);
+    return engine.number(QStringLiteral("SELECT count(*) FROM dangan WHERE ") + where,
+                         engineParams);
+}
+
+// A search as the window's record set: open, count, the first 100 rows.
+qint64 searchSet(Database& db, const FindCriteria& c)
+{
+    auto rs = Recordset::open(db, fuzzySearchStatement(c, {}), Recordset::Type::Snapshot);
+    const qint64 count = rs->count();
+    for (int row = 0; row < 100 && !rs->eof(); ++row, rs->moveNext())
+        for (int i = 0; i < rs->fieldCount(); ++i) rs->value(i);
+    return count;
+}
+
+std::vector<Pair> windowPairs(MainWindowSetUp& m, EngineConnection& engine)
+{
+    std::vector<Pair> pairs;
+    for (const Search& s : searches()) {
+        const qint64 hits = scanCount(engine, s.criteria);
+        const bool inWindow = hits <= QueryWindow::kMaxListed;
+        pairs.push_back(
+            {QStringLiteral("模糊搜索 ") + QString::fromUtf8(s.what) +
+                 QStringLiteral(" (%1)").arg(hits),
+             [&m, hits, inWindow] {
+                 m.query->ui().cmdBeginFind->click();
+                 if (inWindow) return m.query->ui().LV->rowCount() == hits;
+                 ListWindow* list = ListWindow::openInstance();
+                 return list && list->ui().Lvw->rowCount() == 100 && list->records()->count() == hits;
+             },
+             QStringLiteral("one scan: count(*) WHERE same"),
+             [&engine, s, hits] { return scanCount(engine, s.criteria) == hits; },
+             QStringLiteral("<= 100 ms, >= 8x faster"),
+             [](double ours, double scan) { return ours <= 100 && ours * 8 <= scan; }, 3, 0,
+             [&m] { m.closeList(); }, [&m, s] { typeInto(*m.query, s.criteria); }});
+    }
+    const QString columns =
+        QStringLiteral("编号,姓名,性别,出生年月,交档时间 AS 存档时间,学历,工作时间,失业原因,原单位,"
+                       "退休日期,调档原因,调档时间,接档人,家庭住址,联系电话,Item1,Item2,Item3,"
+                       "Item4,Item5,备注");
+    pairs.push_back({QStringLiteral("精确查找 编号 765432"),
+                     [&m] {
+                         m.query->ui().cmdFind->click();
+                         return m.query->ui().LV->rowCount() == 1;
+                     },
+                     QStringLiteral("SELECT … WHERE 编号 = ?"),
+                     [&engine, columns] {
+                         return engine.readAll(QStringLiteral("SELECT %1 FROM dangan WHERE 编号 = ?")
+                                                   .arg(columns),
+                                               {kNumberToFind}) == 1;
+                     },
+                     QStringLiteral("<= 5 ms"), [](double ours, double) { return ours <= 5; }, 9, 0,
+                     {}, [&m] {
+                         m.query->ui().cmdKong->click();
+                         m.query->ui().txtBanHao->setText(QString::number(kNumberToFind));
+                     }});
+    const qint64 named = engine.number(QStringLiteral("SELECT count(*) FROM dangan WHERE 姓名 = '张伟'"));
+    pairs.push_back({QStringLiteral("精确查找 姓名 张伟 (%1)").arg(named),
+                     [&m, named] {
+                         m.query->ui().cmdFind->click();
+                         return m.query->ui().LV->rowCount() == named;
+                     },
+                     QStringLiteral("SELECT … WHERE 姓名 = ? ORDER BY 编号"),
+                     [&engine, columns, named] {
+                         return engine.readAll(QStringLiteral("SELECT %1 FROM dangan WHERE 编号 <> 0 "
+                                                              "AND 姓名 = '张伟' ORDER BY 编号")
+                                                   .arg(columns)) == named;
+                     },
+                     QStringLiteral("<= 5 ms"), [](double ours, double) { return ours <= 5; }, 9, 0,
+                     {}, [&m] {
+                         m.query->ui().cmdKong->click();
+                         m.query->ui().txtName->setText(QStringLiteral("张伟"));
+                     }});
+    return pairs;
+}
+
+std::vector<Pair> shuffledPairs(Database& ordered, Database& shuffled)
+{
+    std::vector<Pair> pairs;
+    for (const Search& s : searches()) {
+        pairs.push_back({QStringLiteral("search ") + QString::fromUtf8(s.what) +
+                             QStringLiteral(", shuffled 编号"),
+                         [&shuffled, s] { return searchSet(shuffled, s.criteria) > 0; },
+                         QStringLiteral("ours, the same search, ordered file"),
+                         [&ordered, s] { return searchSet(ordered, s.criteria) > 0; },
+                         QStringLiteral("<= 1.2x ordered"),
+                         [](double ours, double ordered) { return ours <= 1.2 * ordered; }, 3});
+    }
+    return pairs;
 }
 
 }  // namespace
@@ -235,13 +245,28 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     context.key = setting::dataKey(SettingsStore());
-    // The same file as the archive window's benchmark: seeded once for all.
-    context.file = QCoreApplication::applicationDirPath() + QStringLiteral("/archive_bench.dat");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    QStringList args = app.arguments().mid(1);
+    QString only;
+    if (const int i = args.indexOf(QStringLiteral("--only")); i >= 0 && i + 1 < args.size())
+        only = args[i + 1];
+    context.file = seededFilePath(QStringLiteral("seeded.dat"));
+    context.shuffled = seededFilePath(QStringLiteral("seeded-shuffled.dat"));
     try {
         prepareSeededFile(context.file, context.key, kRows, kSeed);
-        registerAll();
+        prepareSeededFile(context.shuffled, context.key, kRows, kSeed, true);
+        {
+            MainWindowSetUp m;
+            EngineConnection engine(context.file, context.key);
+            const std::vector<Pair> pairs = selected(windowPairs(m, engine), only);
+            printPairs(QStringLiteral("The query window over 1,000,000 rows (hits in brackets)"),
+                       pairs, runPairs(pairs));
+        }
+        auto ordered = openDataFile(context.file, context.key);
+        auto shuffled = openDataFile(context.shuffled, context.key);
+        const std::vector<Pair> pairs = selected(shuffledPairs(*ordered, *shuffled), only);
+        printPairs(QStringLiteral("Searches as record sets (open, count, first 100 rows) on a file "
+                                  "whose 编号 do not follow the rows"),
+                   pairs, runPairs(pairs));
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;
@@ -249,7 +274,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     return 0;
 }

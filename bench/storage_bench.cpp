@@ -1,18 +1,16 @@
-// Record sets over a 1,000,000-row data file, each beside the same query run by
-// the stock sqlcipher shell on the same file.
+// Record sets over a 1,000,000-row data file, each beside the engine doing
+// the same work in this process through the SQLCipher C API (EngineRun.h):
+// opening the file (the key derivation counts on both sides), the archive
+// list's first rows and a jump into it, 定位 by number, by name and by a
+// name that is not there, a walk over every row (also on a file whose
+// numbers do not follow the rows), one save with the search index kept up
+// to date, a backup, and the size the search index adds. The stock shell
+// only gives the cost of a whole process that derives the key.
 //
-// With TOLVANE_BENCH_SERVER set to a server address (postgresql://…), the same
-// operations run against that server instead (its data is filled from the
-// seeded file when it does not hold every row), beside psql running the same
-// statements as the server receives them.
-//
-// Every figure includes opening the data file (key derivation and first read)
-// because the shell has to open it too; the shell is timed as a whole process,
-// and its run with nothing but the key shows what a process costs by itself.
-// Memory is measured in a child process of our own that walks every row of the
-// archive list, as resident memory beyond that process before it opened
-// anything.
-#include "ArchiveGenerator.h"
+//   storage_bench [--only TEXT] [--runs N]
+// TOLVANE_BENCH_DATA names a folder for the seeded files (kept and reused).
+#include "EngineRun.h"
+#include "Pairs.h"
 #include "ProcessRun.h"
 #include "SeededFile.h"
 #include "storage/DataFile.h"
@@ -20,18 +18,17 @@
 #include "storage/Recordset.h"
 #include "storage/SettingsStore.h"
 
-#include <benchmark/benchmark.h>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
-#include <chrono>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <map>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 using namespace tolvane;
 using namespace tolvane::bench;
@@ -45,198 +42,30 @@ constexpr int kPage = 100;
 constexpr qint64 kNumberToFind = 765'432;
 const QString kList = QStringLiteral(
     "SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,备注 FROM dangan Order By 编号");
-const QString kListColumns =
-    QStringLiteral("SELECT 编号,姓名,性别,身份证号,出生年月,交档时间 AS 存档时间,备注 FROM dangan");
 const char* const kRssWalkFlag = "--rss-walk";
 
 struct Context {
-    QString file;  // the data file, or the server's address
+    QString file;
+    QString shuffled;
     QString key;
-    bool server = false;
 } context;
 
-void print(const QString& text)
-{
-    std::fputs((text + u'\n').toUtf8().constData(), stdout);
-}
-
-QString sqlLiteral(QString text)
-{
-    return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-// The file engine's SQL of an operation as the server receives it.
-QString serverSql(QString sql)
-{
-    sql.replace(QStringLiteral(" LIKE "), QStringLiteral(" ILIKE "));
-    sql.replace(QStringLiteral("sqlite_master"), QStringLiteral("pg_class"));
-    return sql;
-}
-
-ProcessResult runShell(const QString& sql)
-{
-    if (context.server) {
-        const QString script = sql.isEmpty() ? QString() : serverSql(sql) + QStringLiteral(";\n");
-        return runProcess(QStringLiteral("psql"),
-                          {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
-                           QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                           QStringLiteral("-d"), context.file},
-                          script.toUtf8());
-    }
-    QString script = QStringLiteral("PRAGMA key=%1;\n").arg(sqlLiteral(context.key));
-    if (!sql.isEmpty()) script += sql + QStringLiteral(";\n");
-    return runProcess(QStringLiteral("sqlcipher"), {context.file}, script.toUtf8());
-}
-
-// Reads every value of up to n rows from the current one on, leaving the last
-// row read current; returns the rows read.
+// Reads every value of up to n rows from the current one on; returns the rows.
 qint64 readRows(Recordset& list, qint64 n)
 {
     qint64 read = 0;
     while (!list.eof()) {
-        for (int i = 0; i < list.fieldCount(); ++i) benchmark::DoNotOptimize(list.value(i));
+        for (int i = 0; i < list.fieldCount(); ++i) list.value(i);
         if (++read == n) break;
         list.moveNext();
     }
     return read;
 }
 
-// One operation: what we do after opening the data file, and the shell's SQL
-// for the same rows. expectedLines is what the shell must print.
-struct Operation {
-    const char* label;
-    std::function<bool(Database&)> ours;  // false: wrong result
-    QString shellSql;
-    qint64 expectedLines;
-    int iterations;
-};
-
 std::unique_ptr<Recordset> openList(Database& db)
 {
     return Recordset::open(db, kList, Recordset::Type::Snapshot);
 }
-
-bool findAndRead(Database& db, const Criteria& criteria, bool expectFound)
-{
-    auto list = openList(db);
-    const bool found = list->findFirst(criteria);
-    if (found) readRows(*list, 1);
-    return found == expectFound;
-}
-
-std::vector<Operation> operations()
-{
-    const QString findNumber = QStringLiteral(" WHERE 编号 = %1").arg(kNumberToFind);
-    return {
-        {"open data file (key + first read)", [](Database&) { return true; },
-         QStringLiteral("SELECT count(*) FROM sqlite_master"), 1, 20},
-        {"list: open + first 100 rows",
-         [](Database& db) { return readRows(*openList(db), kPage) == kPage; },
-         kList + QStringLiteral(" LIMIT %1").arg(kPage), kPage, 20},
-        {"list: jump to row 500,000 + 100 rows",
-         [](Database& db) {
-             auto list = openList(db);
-             list->setAbsolutePosition(kJumpTo);
-             const bool right = list->value(0).toLongLong() == kJumpTo + 1;
-             return readRows(*list, kPage) == kPage && right;
-         },
-         kList + QStringLiteral(" LIMIT %1 OFFSET %2").arg(kPage).arg(kJumpTo), kPage, 10},
-        {"find first 编号 = 765432",
-         [](Database& db) {
-             return findAndRead(db, Criteria::equals(QStringLiteral("编号"), kNumberToFind), true);
-         },
-         kListColumns + findNumber, 1, 20},
-        {"find first 姓名 LIKE *张伟*",
-         [](Database& db) {
-             return findAndRead(
-                 db, Criteria::like(QStringLiteral("姓名"), QStringLiteral("*张伟*")), true);
-         },
-         kListColumns + QStringLiteral(" WHERE 姓名 LIKE '%张伟%' ORDER BY 编号 LIMIT 1"), 1, 20},
-        {"find 姓名 LIKE *张伟伟* (no match)",
-         [](Database& db) {
-             return findAndRead(
-                 db, Criteria::like(QStringLiteral("姓名"), QStringLiteral("*张伟伟*")), false);
-         },
-         kListColumns + QStringLiteral(" WHERE 姓名 LIKE '%张伟伟%' ORDER BY 编号 LIMIT 1"), 0, 5},
-        {"list: every row (1,000,000)",
-         [](Database& db) { return readRows(*openList(db), kRows) == kRows; }, kList, kRows, 2},
-    };
-}
-
-void runOurs(benchmark::State& state, const Operation& op)
-{
-    double afterOpen = 0;
-    for (auto _ : state) {
-        try {
-            auto db = openDataFile(context.file, context.key);
-            const auto opened = std::chrono::steady_clock::now();
-            if (!op.ours(*db)) {
-                state.SkipWithError("wrong result");
-                break;
-            }
-            afterOpen +=
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened)
-                    .count();
-        } catch (const EngineError& e) {
-            state.SkipWithError(qPrintable(e.description()));
-            break;
-        }
-    }
-    state.counters["after_open_ms"] =
-        benchmark::Counter(afterOpen, benchmark::Counter::kAvgIterations);
-}
-
-void runShellOperation(benchmark::State& state, const QString& sql, qint64 expectedLines)
-{
-    for (auto _ : state) {
-        ProcessResult r;
-        try {
-            r = runShell(sql);
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-        if (r.exitCode != 0 || !r.errors.isEmpty() ||
-            (expectedLines >= 0 && r.lines != expectedLines)) {
-            state.SkipWithError(
-                ("sqlcipher: " + r.errors.left(200) + " lines " + QByteArray::number(r.lines))
-                    .constData());
-            break;
-        }
-    }
-}
-
-struct Figure {
-    double ms = 0;
-    double afterOpenMs = 0;
-    bool error = false;
-};
-
-// Keeps each benchmark's time per iteration for the summary table.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    CollectingReporter() : ConsoleReporter(OO_None) {}
-    std::map<std::string, Figure> figures;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            Figure& f = figures[run.run_name.function_name];
-            f.error = run.error_occurred;
-            f.ms = run.GetAdjustedRealTime();
-            if (auto it = run.counters.find("after_open_ms"); it != run.counters.end())
-                f.afterOpenMs = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-// Resident KB of the walking child before it opened anything and at its peak.
-struct Memory {
-    qint64 beforeKb = -1;
-    qint64 peakKb = -1;
-    double beyondMb() const { return (peakKb - beforeKb) / 1024.0; }
-};
 
 // Child mode: walk the archive list and report resident KB before and at peak.
 int rssWalk(const QString& file, const QString& key)
@@ -257,83 +86,178 @@ int rssWalk(const QString& file, const QString& key)
     return rows == kRows ? 0 : 1;
 }
 
-Memory measureMemory()
+bool syncFile(const QString& path)
 {
-    Memory m;
-    const ProcessResult ours = runProcess(QCoreApplication::applicationFilePath(),
-                                          {QString::fromLatin1(kRssWalkFlag), context.file}, {});
-    const QList<QByteArray> parts = ours.head.trimmed().split(' ');
-    if (ours.exitCode == 0 && parts.size() == 3) {
-        m.beforeKb = parts[0].toLongLong();
-        m.peakKb = parts[1].toLongLong();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+qint64 sizeOf(const QString& path)
+{
+    return QFileInfo(path).size();
+}
+
+// Both open files and the paired operations over them.
+struct Bench {
+    std::unique_ptr<Database> db = openDataFile(context.file, context.key);
+    EngineConnection engine{context.file, context.key};
+    std::unique_ptr<Database> shuffledDb = openDataFile(context.shuffled, context.key);
+    EngineConnection shuffledEngine{context.shuffled, context.key};
+    QTemporaryDir scratch{QFileInfo(context.file).absolutePath() + QStringLiteral("/bench-XXXXXX")};
+    QString saveFile = scratch.filePath(QStringLiteral("save.dat"));
+    std::unique_ptr<Database> saveDb;
+    std::unique_ptr<EngineConnection> saveEngine;
+    std::unique_ptr<Recordset> archive;
+    std::unique_ptr<Recordset> saved;  // the row a save changes
+    int saves = 0;
+
+    Bench()
+    {
+        if (!QFile::copy(context.file, saveFile)) throw std::runtime_error("cannot copy the file");
+        saveDb = openDataFile(saveFile, context.key);
+        saveEngine = std::make_unique<EngineConnection>(saveFile, context.key);
+        archive = Recordset::open(*db, QStringLiteral("dangan"));
+        saved = Recordset::open(*saveDb, QStringLiteral("dangan"));
+        saved->setAbsolutePosition(123);
     }
-    return m;
-}
 
-int displayWidth(const QString& s)
-{
-    int w = 0;
-    for (QChar c : s) w += c.unicode() >= 0x1100 ? 2 : 1;
-    return w;
-}
+    bool locate(const Criteria& c, bool expectFound)
+    {
+        const bool found = archive->findFirst(c);
+        if (found) archive->value(0);
+        return found == expectFound;
+    }
 
-QString padded(const QString& s, int width, bool right = false)
-{
-    const QString fill(std::max(0, width - displayWidth(s)), u' ');
-    return right ? fill + s : s + fill;
-}
-
-QString number(double v, int decimals = 1)
-{
-    return QString::number(v, 'f', decimals);
-}
-
-void printTable(const CollectingReporter& reporter, const std::vector<Operation>& ops,
-                const Memory& memory)
-{
-    const QStringList head{QStringLiteral("operation"),    QStringLiteral("ours ms"),
-                           QStringLiteral("(after open)"), QStringLiteral("shell ms"),
-                           QStringLiteral("ratio"),        QStringLiteral("RSS MB")};
-    const int widths[] = {40, 10, 13, 10, 7, 8};
-    auto row = [&](const QStringList& cells) {
-        QString line;
-        for (int i = 0; i < cells.size(); ++i) line += padded(cells[i], widths[i], i > 0) + u' ';
-        print(line);
-    };
-    auto lookup = [&](const std::string& name) -> const Figure* {
-        const auto it = reporter.figures.find(name);
-        return it == reporter.figures.end() ? nullptr : &it->second;
-    };
-    print({});
-    row(head);
-    const QString none = QStringLiteral("-");
-    if (const Figure* empty = lookup("shell/empty run (key only)"))
-        row({QStringLiteral("shell process, key only"), none, none, number(empty->ms), none, none});
-    for (const Operation& op : ops) {
-        const Figure* ours = lookup(std::string("ours/") + op.label);
-        const Figure* shell = lookup(std::string("shell/") + op.label);
-        if (!ours && !shell) continue;
-        auto cell = [&](const Figure* f, double v) {
-            return !f ? none : f->error ? QStringLiteral("error") : number(v);
+    std::vector<Pair> pairs()
+    {
+        auto below = [](double limit) {
+            return [limit](double ours, double) { return ours <= limit; };
         };
-        const QString ratio = ours && shell && !ours->error && !shell->error && shell->ms > 0
-                                  ? number(ours->ms / shell->ms, 2)
-                                  : none;
-        const bool walk = op.expectedLines == kRows;
-        const QString rss = walk && memory.peakKb >= 0 ? number(memory.beyondMb()) : none;
-        row({QString::fromUtf8(op.label), cell(ours, ours ? ours->ms : 0),
-             cell(ours, ours ? ours->afterOpenMs : 0), cell(shell, shell ? shell->ms : 0), ratio,
-             rss});
+        auto within = [](double ratio) {
+            return [ratio](double ours, double engine) { return ours <= ratio * engine; };
+        };
+        std::vector<Pair> p{
+            {QStringLiteral("open data file (key + first read)"),
+             [] { return openDataFile(context.file, context.key) != nullptr; },
+             QStringLiteral("open, key, first read"),
+             [] { return EngineConnection(context.file, context.key).number("SELECT 1") == 1; },
+             QStringLiteral("-")},
+            {QStringLiteral("list: open + first 100 rows"),
+             [this] { return readRows(*openList(*db), kPage) == kPage; },
+             QStringLiteral("same SELECT LIMIT 100"),
+             [this] { return engine.readAll(kList + QStringLiteral(" LIMIT 100")) == kPage; },
+             QStringLiteral("-")},
+            {QStringLiteral("list: jump to row 500,000 + 100 rows"),
+             [this] {
+                 auto list = openList(*db);
+                 list->setAbsolutePosition(kJumpTo);
+                 return list->value(0).toLongLong() == kJumpTo + 1 &&
+                        readRows(*list, kPage) == kPage;
+             },
+             QStringLiteral("LIMIT 100 OFFSET 500000"),
+             [this] {
+                 return engine.readAll(kList + QStringLiteral(" LIMIT 100 OFFSET 500000")) == kPage;
+             },
+             QStringLiteral("-")},
+            {QStringLiteral("定位 编号 = 765432"),
+             [this] { return locate(Criteria::equals(QStringLiteral("编号"), kNumberToFind), true); },
+             QStringLiteral("SELECT * WHERE 编号 = ?"),
+             [this] {
+                 return engine.readAll(QStringLiteral("SELECT * FROM dangan WHERE 编号 = ?"),
+                                       {kNumberToFind}) == 1;
+             },
+             QStringLiteral("<= 5 ms"), below(5)},
+            {QStringLiteral("定位 姓名 张伟"),
+             [this] {
+                 return locate(Criteria::like(QStringLiteral("姓名"), QStringLiteral("张伟")), true);
+             },
+             QStringLiteral("first LIKE '张伟' in row order"),
+             [this] {
+                 return engine.readAll(QStringLiteral("SELECT * FROM dangan WHERE 姓名 LIKE "
+                                                      "'张伟' ORDER BY rowid LIMIT 1")) == 1;
+             },
+             QStringLiteral("<= 5 ms"), below(5)},
+            {QStringLiteral("定位 姓名 张伟伟 (not there)"),
+             [this] {
+                 return locate(Criteria::like(QStringLiteral("姓名"), QStringLiteral("张伟伟")),
+                               false);
+             },
+             QStringLiteral("same LIKE, table scan"),
+             [this] {
+                 return engine.readAll(QStringLiteral("SELECT * FROM dangan WHERE 姓名 LIKE "
+                                                      "'张伟伟' ORDER BY rowid LIMIT 1")) == 0;
+             },
+             QStringLiteral("<= 5 ms"), below(5)},
+            {QStringLiteral("walk every row (1,000,000)"),
+             [this] { return readRows(*openList(*db), kRows) == kRows; },
+             QStringLiteral("same SELECT, every column read"),
+             [this] { return engine.readAll(kList) == kRows; }, QStringLiteral("<= 1.3x engine"),
+             within(1.3), 3},
+            {QStringLiteral("walk every row, shuffled 编号"),
+             [this] { return readRows(*openList(*shuffledDb), kRows) == kRows; },
+             QStringLiteral("same SELECT, every column read"),
+             [this] { return shuffledEngine.readAll(kList) == kRows; },
+             QStringLiteral("<= 1.3x engine"), within(1.3), 3},
+            {QStringLiteral("one save, search index kept"),
+             [this] {
+                 saved->edit();
+                 saved->setValue(QStringLiteral("姓名"), QStringLiteral("存%1").arg(++saves));
+                 saved->update();
+                 return true;
+             },
+             QStringLiteral("UPDATE 姓名 of one row, committed"),
+             [this] {
+                 saveEngine->execute(QStringLiteral("BEGIN IMMEDIATE; UPDATE dangan SET 姓名 = "
+                                                    "'引擎%1' WHERE rowid = 124; COMMIT")
+                                         .arg(saves));
+                 return true;
+             },
+             QStringLiteral("<= 20 ms"), below(20), 9},
+        };
+        return p;
     }
-    print(context.server
-              ? QStringLiteral("\nratio = ours / psql (goal: at most 1.5); every figure includes "
-                               "connecting to the server.")
-              : QStringLiteral("\nratio = ours / shell (goal: at most 2); every figure includes "
-                               "opening the data file."));
-    if (memory.peakKb >= 0)
-        print(QStringLiteral("RSS = resident memory beyond the empty process while walking every "
-                             "row (goal: under 100 MB): %1 MB before opening, %2 MB at the peak.")
-                  .arg(number(memory.beforeKb / 1024.0), number(memory.peakKb / 1024.0)));
+};
+
+// Backup: the program's copy and compaction against cp, fsync and the same
+// compaction; and the size the search index adds once compacted.
+std::vector<Pair> filePairs(const QString& dir, double& withIndexMb, double& withoutMb)
+{
+    std::vector<Pair> p;
+    const QString copy = dir + QStringLiteral("/copy.dat");
+    const QString backup = dir + QStringLiteral("/backup.dat");
+    const QString plain = dir + QStringLiteral("/plain.dat");
+    p.push_back({QStringLiteral("backup (copy + compaction)"),
+                 [=] {
+                     QFile::remove(copy);
+                     if (!copyDataFile(context.file, copy, context.key)) return false;
+                     compactDataFile(copy, backup, context.key);
+                     return true;
+                 },
+                 QStringLiteral("cp + fsync + one compaction"),
+                 [=] {
+                     QFile::remove(plain);
+                     if (!QFile::copy(context.file, plain) || !syncFile(plain)) return false;
+                     compactDataFile(plain, backup, context.key);
+                     return true;
+                 },
+                 QStringLiteral("<= 1.5x"),
+                 [](double ours, double engine) { return ours <= 1.5 * engine; }, 2});
+    // The compacted backup with its index against the same without it.
+    compactDataFile(context.file, backup, context.key);
+    withIndexMb = sizeOf(backup) / 1048576.0;
+    QFile::remove(plain);
+    QFile::copy(backup, plain);
+    {
+        auto db = openDataFileAsIs(plain, context.key);
+        for (const char* t : {"dangan_fts", "dangan_fts_old"})
+            db->execute(QStringLiteral("DROP TABLE %1").arg(QString::fromUtf8(t)));
+        db->compactInPlace({});
+    }
+    withoutMb = sizeOf(plain) / 1048576.0;
+    return p;
 }
 
 }  // namespace
@@ -345,24 +269,54 @@ int main(int argc, char** argv)
     context.key = setting::dataKey(SettingsStore());
     if (argc == 3 && std::strcmp(argv[1], kRssWalkFlag) == 0)
         return rssWalk(QString::fromLocal8Bit(argv[2]), context.key);
+    QStringList args = app.arguments().mid(1);
+    QString only;
+    if (const int i = args.indexOf(QStringLiteral("--only")); i >= 0 && i + 1 < args.size())
+        only = args[i + 1];
 
-    context.file = QCoreApplication::applicationDirPath() + QStringLiteral("/storage_bench.dat");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    context.file = seededFilePath(QStringLiteral("seeded.dat"));
+    context.shuffled = seededFilePath(QStringLiteral("seeded-shuffled.dat"));
     try {
         prepareSeededFile(context.file, context.key, kRows, kSeed);
-        if (const QString server = qEnvironmentVariable("TOLVANE_BENCH_SERVER"); !server.isEmpty()) {
-            bool filled = false;
-            silently("a server without the tables is filled below", [&] {
-                filled = archiveRows(server, context.key) == kRows;
-            });
-            if (!filled) {
-                std::fprintf(stderr, "filling the server from %s\n", qPrintable(context.file));
-                moveData(context.file, server, context.key, true);
-            }
-            context.file = server;
-            context.server = true;
+        prepareSeededFile(context.shuffled, context.key, kRows, kSeed, true);
+        Bench bench;
+        const std::vector<Pair> pairs = selected(bench.pairs(), only);
+        const std::vector<PairResult> results = runPairs(pairs);
+        printPairs(QStringLiteral("Record sets over 1,000,000 rows, beside the engine in this "
+                                  "process (figures after the file is open but the first)"),
+                   pairs, results);
+
+        if (only.isEmpty() || only.contains(QStringLiteral("backup"))) {
+            double withIndex = 0;
+            double without = 0;
+            const std::vector<Pair> files = filePairs(bench.scratch.path(), withIndex, without);
+            printPairs(QStringLiteral("The data file"), files, runPairs(files));
+            print(QStringLiteral("compacted file: %1 MB with the search index, %2 MB without: "
+                                 "growth %3 % (goal: at most 50 %)")
+                      .arg(withIndex, 0, 'f', 1)
+                      .arg(without, 0, 'f', 1)
+                      .arg((withIndex / without - 1) * 100, 0, 'f', 1));
         }
+        if (only.isEmpty() || only.contains(QStringLiteral("walk"))) {
+            const ProcessResult walk = runProcess(QCoreApplication::applicationFilePath(),
+                                                  {QString::fromLatin1(kRssWalkFlag), context.file},
+                                                  {});
+            const QList<QByteArray> parts = walk.head.trimmed().split(' ');
+            if (walk.exitCode == 0 && parts.size() == 3)
+                print(QStringLiteral("resident memory while walking every row: %1 MB beyond "
+                                     "the empty process (goal: under 100 MB)")
+                          .arg((parts[1].toLongLong() - parts[0].toLongLong()) / 1024.0, 0, 'f',
+                               1));
+        }
+        // What a whole process costs that only derives the key.
+        const ProcessResult shell = runProcess(
+            QStringLiteral("sqlcipher"), {context.file},
+            QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM sqlite_master;\n")
+                .arg(context.key)
+                .toUtf8());
+        print(QStringLiteral("stock shell, a whole process that only opens the file with the "
+                             "key: %1 ms")
+                  .arg(shell.ms, 0, 'f', 1));
     } catch (const EngineError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;
@@ -370,33 +324,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-
-    const std::vector<Operation> ops = operations();
-    benchmark::RegisterBenchmark("shell/empty run (key only)",
-                                 [](benchmark::State& s) { runShellOperation(s, {}, 0); })
-        ->Iterations(20)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    for (const Operation& op : ops) {
-        benchmark::RegisterBenchmark((std::string("ours/") + op.label).c_str(),
-                                     [&op](benchmark::State& s) { runOurs(s, op); })
-            ->Iterations(op.iterations)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            (std::string("shell/") + op.label).c_str(),
-            [&op](benchmark::State& s) { runShellOperation(s, op.shellSql, op.expectedLines); })
-            ->Iterations(op.iterations)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-    }
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    // The memory walk takes seconds; only when the walk itself was asked for.
-    const bool walked = std::any_of(ops.begin(), ops.end(), [&](const Operation& op) {
-        return op.expectedLines == kRows && reporter.figures.count(std::string("ours/") + op.label);
-    });
-    printTable(reporter, ops, walked ? measureMemory() : Memory{});
     return 0;
 }

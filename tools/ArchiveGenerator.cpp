@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QStringList>
 #include <array>
+#include <numeric>
 #include <random>
 
 namespace tolvane {
@@ -72,7 +73,15 @@ qint64 seedArchive(Database& db, const SeedOptions& options,
                    const std::function<void(qint64)>& progress)
 {
     std::mt19937_64 rng(options.seed);
-    qint64 number = db.scalar(QStringLiteral("SELECT max(编号) FROM dangan")).toLongLong();
+    const qint64 firstNumber = db.scalar(QStringLiteral("SELECT max(编号) FROM dangan")).toLongLong();
+    qint64 number = firstNumber;
+    // Row i gets firstNumber + 1 + (i * step) mod count: every number once,
+    // far from its neighbours', when step shares no factor with count.
+    qint64 step = 1;
+    if (options.shuffled && options.count > 2) {
+        step = options.count * 2 / 3 + 1;
+        while (std::gcd(step, options.count) != 1) ++step;
+    }
     auto insert = db.prepare(QStringLiteral(
         "INSERT INTO dangan (编号, 交档时间, 姓名, 性别, 出生年月, 学历, 工作时间, 失业原因, "
         "原单位, "
@@ -103,8 +112,10 @@ qint64 seedArchive(Database& db, const SeedOptions& options,
             const QDate handedIn = QDate(1998, 1, 1).addDays(static_cast<qint64>(rng() % 10200));
             const QString name = pick(rng, kSurnames) + pick(rng, male ? kMaleGiven : kFemaleGiven);
             const quint64 r = rng();
+            number = options.shuffled ? firstNumber + 1 + (done * step) % options.count
+                                      : number + 1;
             const QVariantList values{
-                ++number,
+                number,
                 handedIn,
                 name,
                 male ? QStringLiteral("男") : QStringLiteral("女"),
@@ -128,6 +139,9 @@ qint64 seedArchive(Database& db, const SeedOptions& options,
         t.commit();
         if (progress) progress(done);
     }
+    // The rows were written past the record sets: the search index is built
+    // anew from them.
+    if (done > 0 && !db.searchIndexMissing()) db.rebuildSearchIndex({});
     return done;
 }
 

@@ -12,6 +12,9 @@ class Database;
 struct SeedOptions {
     qint64 count = 0;
     quint64 seed = 1;
+    // The numbers of the new rows in an order of their own instead of the
+    // rows' (as when an office typed them by hand): the same numbers, shuffled.
+    bool shuffled = false;
 };
 
 // Returns the number of rows added. progress (optional) gets rows done so far.

@@ -28,12 +28,13 @@ int usage()
 {
     print(stderr, QStringLiteral("用法:\n"
                                  "  tolvane-data create FILE [--if-missing] [--before-upgrade]\n"
-                                 "  tolvane-data seed FILE --count N [--seed S]\n"
+                                 "  tolvane-data seed FILE --count N [--seed S] [--shuffle]\n"
                                  "  tolvane-data check FILE\n"
                                  "  tolvane-data stats FILE [--from YYYY-MM --to YYYY-MM] [--csv] [--top N] [--months N]\n"
                                  "  tolvane-data copy FILE TARGET\n"
                                  "  tolvane-data compact FILE TARGET\n"
                                  "  tolvane-data migrate SOURCE TARGET [--replace]\n"
+                                 "  tolvane-data reindex FILE\n"
                                  "  tolvane-data rekey FILE [--old-key-file F] [--new-key-file F]\n"
                                  "  tolvane-data reset-password FILE NAME\n"
                                  "  tolvane-data import-jet OLD.mdb NEW.dat [--password-file F] [--dry-run]\n"
@@ -108,8 +109,14 @@ int seed(QStringList args, const SettingsStore& settings)
     takeValue(args, QStringLiteral("--seed"), seedText);
     bool okCount = false;
     bool okSeed = false;
-    SeedOptions options{count.toLongLong(&okCount), seedText.toULongLong(&okSeed)};
+    const bool shuffled = takeFlag(args, QStringLiteral("--shuffle"));
+    SeedOptions options{count.toLongLong(&okCount), seedText.toULongLong(&okSeed), shuffled};
     if (args.size() != 1 || !okCount || !okSeed || options.count < 0) return usage();
+    // A file that is not there yet is made first, as create makes it.
+    if (!QFileInfo::exists(args[0])) {
+        createDataFile(args[0], setting::dataKey(settings), setting::initialPassword(settings));
+        print(stdout, QStringLiteral("已建立数据文件 %1").arg(args[0]));
+    }
     auto db = openDataFile(args[0], setting::dataKey(settings));
     qint64 added = 0;
     {
@@ -170,6 +177,22 @@ int copy(QStringList args, const SettingsStore& settings, bool compacted)
     return 0;
 }
 
+// Builds the search index anew from every row (a file written before it
+// existed, or one whose rows were changed past the program).
+int reindex(QStringList args, const SettingsStore& settings)
+{
+    if (args.size() != 1) return usage();
+    auto db = openDataFile(args[0], setting::dataKey(settings));
+    db->rebuildSearchIndex([](qint64 done, qint64 total) {
+        std::fprintf(stderr, "\r%lld / %lld", static_cast<long long>(done),
+                     static_cast<long long>(total));
+        return true;
+    });
+    std::fputc('\n', stderr);
+    print(stdout, QStringLiteral("已重建检索索引 %1").arg(args[0]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -193,6 +216,7 @@ int main(int argc, char** argv)
         if (command == u"copy") return copy(args, settings, false);
         if (command == u"compact") return copy(args, settings, true);
         if (command == u"migrate") return migrate(args, settings);
+        if (command == u"reindex") return reindex(args, settings);
         if (command == u"rekey") return rekeyCommand(args);
         if (command == u"reset-password") return resetPasswordCommand(args, settings);
         if (command == u"import-jet") {

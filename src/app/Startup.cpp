@@ -9,6 +9,7 @@
 #include "session/Session.h"
 #include "shell/MainWindow.h"
 #include "storage/Silently.h"
+#include "ui/Icons.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ReportError.h"
 
@@ -24,6 +25,9 @@ constexpr int kEndingRetryMs = 50;
 
 Startup::Startup(QObject* parent) : QObject(parent)
 {
+    // Every window of the run shows the program's picture, never the
+    // toolkit's or the window manager's stand-in.
+    QApplication::setWindowIcon(programIcon());
     endingRetry_.setSingleShot(true);
     endingRetry_.setInterval(kEndingRetryMs);
     connect(&endingRetry_, &QTimer::timeout, this, &Startup::endWithDesktopSession);

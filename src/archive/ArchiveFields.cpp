@@ -1,10 +1,13 @@
 #include "ArchiveFields.h"
 
+#include "DatePicker.h"
 #include "EditorAccess.h"
 #include "PhotoBox.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
 #include "ui_ArchiveWindow.h"
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -49,9 +52,13 @@ ArchiveFields::ArchiveFields(const Ui::ArchiveWindow& ui, QWidget* window)
     // The date handed in shows in the system's short form; a stored null shows
     // as an empty picker.
     ui.dtpDate->setDisplayFormat(shortDateFormat());
-    for (const Binding& b : bindings_)
-        if (auto* picker = qobject_cast<QDateEdit*>(b.editor))
+    // A refused typed date names its field.
+    for (const Binding& b : bindings_) {
+        if (auto* picker = qobject_cast<DatePicker*>(b.editor)) {
             picker->setSpecialValueText(QStringLiteral(" "));
+            picker->setFieldName(b.column);
+        }
+    }
     clear(false);
 
     // Both boxes of custom item 1 show one column: whichever is typed into,
@@ -126,6 +133,7 @@ void ArchiveFields::clear(bool keepWorkStart)
 
 void ArchiveFields::writeRow(Recordset& records, bool all)
 {
+    refused_ = nullptr;
     for (const Binding& b : bindings_) {
         const QVariant v = editorValue(b.editor);
         if (auto* p = qobject_cast<PhotoBox*>(b.editor)) {
@@ -134,12 +142,38 @@ void ArchiveFields::writeRow(Recordset& records, bool all)
         } else if (!all && v == shown_.value(b.editor) && !written_.contains(b.editor)) {
             continue;
         }
-        records.setValue(b.column, v);
+        try {
+            records.setValue(b.column, v);
+        } catch (const EngineError& e) {
+            if (e.number() != engine_error::kTypeConversion) throw;
+            refused_ = b.editor;
+            const QString text = editorText(b.editor);
+            throw EngineError(
+                e.number(),
+                records.fieldKind(b.column) == FieldKind::Number
+                    ? QStringLiteral("“%1”只能填写数字，“%2”不是数字。").arg(b.column, text)
+                    : QStringLiteral("“%1”中的“%2”不符合这一项的类型。").arg(b.column, text));
+        }
         // A value written into a pending row stays there until the row is
         // saved, so it is written again even if the editor goes back to the
         // shown value.
         written_.insert(b.editor);
     }
+}
+
+void ArchiveFields::rememberShown()
+{
+    for (const Binding& b : bindings_) shown_.insert(b.editor, editorValue(b.editor));
+}
+
+bool ArchiveFields::changed() const
+{
+    if (!written_.isEmpty()) return true;
+    return std::any_of(bindings_.begin(), bindings_.end(), [this](const Binding& b) {
+        if (auto* p = qobject_cast<PhotoBox*>(b.editor)) return p->isChanged();
+        if (auto* d = qobject_cast<DatePicker*>(b.editor); d && d->isTyping()) return true;
+        return editorValue(b.editor) != shown_.value(b.editor);
+    });
 }
 
 void ArchiveFields::setEnabled(bool on)

@@ -37,8 +37,17 @@ public:
     void showRow(Recordset& records, const std::function<void(const EngineError&)>& onError);
     void clear(bool keepWorkStart);
     // Writes the editors into the pending row: every editor for a new row,
-    // only those changed since the row was shown for an edit.
+    // only those changed since the row was shown for an edit. A value that
+    // does not fit its column fails with a description that names the field;
+    // refusedEditor() is then its editor.
     void writeRow(Recordset& records, bool all);
+    QWidget* refusedEditor() const { return refused_; }
+
+    // The editors' values now count as shown (a new row's defaults).
+    void rememberShown();
+    // Whether any editor holds other than what was shown: a value changed, a
+    // picture chosen, a date being typed or a value already written.
+    bool changed() const;
 
     // All editors enabled or not, text editors white or in the window's colour.
     void setEnabled(bool on);
@@ -59,6 +68,7 @@ private:
     std::vector<Binding> bindings_;
     QHash<QWidget*, QVariant> shown_;  // values as the row was shown
     QSet<QWidget*> written_;           // written into the pending row
+    QWidget* refused_ = nullptr;
 };
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include "storage/DataFile.h"
 
 #include "ArchiveFields.h"
+#include "DatePicker.h"
 #include "EditorAccess.h"
 #include "FieldGrid.h"
 #include "ItemColumns.h"
@@ -22,6 +23,7 @@
 #include "ui/Twips.h"
 #include "ui_ArchiveWindow.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -139,7 +142,7 @@ void ArchiveWindow::connectCommands()
     connect(u.cmdCancel, &QPushButton::clicked, this, &ArchiveWindow::cancelPending);
     connect(u.cmdDelete, &QPushButton::clicked, this, &ArchiveWindow::deleteRecord);
     connect(u.cmdEdit, &QPushButton::clicked, this, &ArchiveWindow::editRecord);
-    connect(u.cmdFind, &QPushButton::clicked, this, [this] { locate({}); });
+    connect(u.cmdFind, &QPushButton::clicked, this, &ArchiveWindow::locateAsked);
     connect(u.cmdPrint, &QPushButton::clicked, this, &ArchiveWindow::printRequested);
     connect(u.cmdSet, &QPushButton::clicked, this, &ArchiveWindow::runRetirementSetup);
     connect(u.cek, &QPushButton::toggled, this, &ArchiveWindow::showLargeItemBox);
@@ -170,6 +173,9 @@ void ArchiveWindow::connectCommands()
     // Enter and Esc reach the window's commands from every editor, also from
     // those (drop-downs) that would otherwise keep the keys to themselves.
     for (QWidget* editor : fields_->allEditors()) editor->installEventFilter(this);
+    // So do they from a photo button: Enter after choosing a photo goes on
+    // with the walk rather than opening the file dialog again.
+    for (QPushButton* button : photoButtons_) button->installEventFilter(this);
 
     // The retirement date follows the birth month whenever the picker is left,
     // confirmed or its calendar closes on a date.
@@ -399,24 +405,35 @@ void ArchiveWindow::newRecord()
     setDateValue(u.dtpTuiXiu, QDate(9999, 12, 31).startOfDay());
     setDateValue(u.dtpChuSheng, QDate(1970, 1, 1).startOfDay());
     setDateValue(u.dtpDiaoDangShiJian, today.startOfDay());
+    // Closing now loses nothing the operator typed.
+    fields_->rememberShown();
 }
 
 void ArchiveWindow::confirmNew()
 {
-    if (!canSave()) return;
+    if (!DatePicker::commitTypedTextIn(this) || !canSave()) return;
+    storeNew();
+}
+
+bool ArchiveWindow::storeNew()
+{
     const Ui::ArchiveWindow& u = *ui_;
     try {
         fields_->writeRow(*records_, true);
         records_->update();
     } catch (const EngineError& e) {
-        if (e.number() != engine_error::kDuplicateKey) return showEngineError(e, this);
+        if (e.number() != engine_error::kDuplicateKey) {
+            showEngineError(e, this);
+            focusRefusedField();
+            return false;
+        }
         dialogs().message(QStringLiteral("此号码已存在!"), Dialogs::Icon::Information, {}, this);
         ++nextNumber_;
         u.txtBanHao->setText(QString::number(nextNumber_));
         storeNextNumber();
         u.txtBanHao->setFocus(Qt::OtherFocusReason);
         u.txtBanHao->selectAll();
-        return;
+        return false;
     }
     silently("a saved row that cannot be found again leaves the current row where it is",
              [&] { records_->setBookmark(records_->lastModified()); });
@@ -425,6 +442,7 @@ void ArchiveWindow::confirmNew()
     setMode(Browse);
     ++enteredCount_;
     u.lbltip->setText(QStringLiteral("本次已录入%1人。").arg(enteredCount_));
+    return true;
 }
 
 void ArchiveWindow::cancelPending()
@@ -456,7 +474,12 @@ void ArchiveWindow::editRecord()
         showRowValues();
         return;
     }
-    if (mode_ != Edit) return;
+    if (mode_ != Edit || !DatePicker::commitTypedTextIn(this)) return;
+    storeEdit();
+}
+
+bool ArchiveWindow::storeEdit()
+{
     const Ui::ArchiveWindow& u = *ui_;
     u.cmdEdit->setText(QStringLiteral("修改 &E"));
     try {
@@ -467,10 +490,12 @@ void ArchiveWindow::editRecord()
         // put it right and confirm again.
         u.cmdEdit->setText(QStringLiteral("确定 &O"));
         showEngineError(e, this);
+        focusRefusedField();
         if (e.number() == engine_error::kChangedElsewhere) offerStoredRow();
-        return;
+        return false;
     }
     setMode(Browse);
+    return true;
 }
 
 void ArchiveWindow::offerStoredRow()
@@ -508,13 +533,24 @@ void ArchiveWindow::deleteRecord()
     setMode(Browse);
 }
 
+std::optional<QString> ArchiveWindow::askLocateText()
+{
+    return dialogs().inputText(QStringLiteral("输入要查找的编号或名称:"), {}, false, {}, this);
+}
+
+void ArchiveWindow::locateAsked()
+{
+    const QString wanted = askLocateText().value_or(QString());
+    if (wanted.isEmpty()) return;
+    if (locate(wanted) == false)
+        dialogs().message(QStringLiteral("没有找到编号或姓名为“%1”的档案。").arg(wanted),
+                          Dialogs::Icon::Information, {}, this);
+}
+
 std::optional<bool> ArchiveWindow::locate(const QString& text)
 {
     QString wanted = text;
-    if (wanted.isEmpty())
-        wanted = dialogs()
-                     .inputText(QStringLiteral("输入要查找的编号或名称:"), {}, false, {}, this)
-                     .value_or(QString());
+    if (wanted.isEmpty()) wanted = askLocateText().value_or(QString());
     if (wanted.isEmpty()) return std::nullopt;
     if (!records_ || mode_ != Browse) return false;
 
@@ -633,10 +669,33 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event)
     // Every key released in the number box makes its number the next proposal.
     if (watched == u.txtBanHao && event->type() == QEvent::KeyRelease)
         nextNumber_ = leadingNumber(u.txtBanHao->text());
+    if (watched == watchedFrame_) {
+        if (event->type() == QEvent::WindowStateChange) {
+            // A window of fixed size is never maximised: its controls would
+            // float in the corner of an empty frame.
+            auto* frame = static_cast<QWidget*>(watched);
+            if (frame->isMaximized())
+                QMetaObject::invokeMethod(
+                    frame,
+                    [this, frame] {
+                        if (!frame->isMaximized()) return;
+                        frame->showNormal();
+                        focusWhereTheWorkIs();
+                    },
+                    Qt::QueuedConnection);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn && mode_ != Browse &&
+        !qobject_cast<QPushButton*>(watched))
+        lastEditor_ = static_cast<QWidget*>(watched);
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enter && !(key->modifiers() & Qt::ControlModifier)) {
+        // A typed date is taken first; a refused one keeps the focus.
+        if (auto* picker = qobject_cast<DatePicker*>(watched); picker && !picker->commitTypedText())
+            return true;
         // A birth month confirmed with Enter counts as left.
         if (watched == u.dtpChuSheng) applyEntryRule();
         if (u.cmdNew->isEnabled()) u.cmdNew->click();
@@ -649,8 +708,96 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void ArchiveWindow::focusRefusedField()
+{
+    // A value the field cannot hold is put right where it was typed.
+    if (QWidget* editor = fields_->refusedEditor()) {
+        editor->setFocus(Qt::OtherFocusReason);
+        selectEditorText(editor);
+    }
+}
+
+bool ArchiveWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange) watchFrame();
+    return QWidget::event(event);
+}
+
+void ArchiveWindow::watchFrame()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || frame == watchedFrame_) return;
+    watchedFrame_ = frame;
+    frame->installEventFilter(this);
+    connect(frame, &QMdiSubWindow::aboutToActivate, this, &ArchiveWindow::focusWhereTheWorkIs);
+}
+
+void ArchiveWindow::focusWhereTheWorkIs()
+{
+    // A click into the window has put the focus where it wanted it.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton &&
+        isAncestorOf(QApplication::focusWidget()))
+        return;
+    const Ui::ArchiveWindow& u = *ui_;
+    if (mode_ == Browse) {
+        if (u.cmdNew->isEnabled()) u.cmdNew->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* target = lastEditor_;
+    if (!target || !target->isEnabled() || !target->isVisibleTo(this)) {
+        target = nullptr;
+        for (QWidget* editor : fields_->allEditors())
+            if (editor->isEnabled() && editor->isVisibleTo(this) &&
+                editor->focusPolicy() != Qt::NoFocus) {
+                target = editor;
+                break;
+            }
+    }
+    if (target) target->setFocus(Qt::OtherFocusReason);
+}
+
+bool ArchiveWindow::settlePending()
+{
+    if (mode_ == Browse || !records_) return true;
+    if (!fields_->changed()) {
+        cancelPending();
+        return true;
+    }
+    // At the end of the desktop session nobody is there to answer: what can
+    // be saved is saved.
+    Dialogs::Answer answer = Dialogs::Answer::Yes;
+    if (!session().unloading) {
+        const QString text =
+            mode_ == New
+                ? QStringLiteral("正在新增的档案还没有保存。\n"
+                                 "要保存吗？选“否”放弃这条档案，选“取消”回到档案录入。")
+                : QStringLiteral("对这条档案的修改还没有保存。\n"
+                                 "要保存吗？选“否”放弃修改，选“取消”回到档案录入。");
+        answer = dialogs().question(text, Dialogs::Icon::Question, Dialogs::Buttons::YesNoCancel,
+                                    Dialogs::Answer::Yes, {}, this);
+    }
+    switch (answer) {
+    case Dialogs::Answer::Yes: {
+        if (!DatePicker::commitTypedTextIn(this)) return false;
+        const bool saved = mode_ == New ? walk_.requiredFilled() && storeNew() : storeEdit();
+        if (!saved && session().unloading) cancelPending();
+        return saved || session().unloading;
+    }
+    case Dialogs::Answer::No:
+        cancelPending();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ArchiveWindow::closeEvent(QCloseEvent* event)
 {
+    // A row being entered or edited is saved, dropped or kept open as asked.
+    if (!settlePending()) {
+        event->ignore();
+        return;
+    }
     storeLargeItemBoxSetting();
     QWidget::closeEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "storage/Recordset.h"
 #include "storage/SelectStatement.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -81,6 +82,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -103,12 +105,27 @@ private:
 
     void newRecord();
     void confirmNew();
+    // Saves the pending new or edited row; false, with the failure shown and
+    // the row still pending, when it was not saved.
+    bool storeNew();
+    bool storeEdit();
+    void focusRefusedField();
     void editRecord();
+    // Before the window closes: true when nothing is pending any more.
+    bool settlePending();
     // After a save refused because another workstation changed the row:
     // asks whether to give up the edit and show the row as stored now.
     void offerStoredRow();
     void deleteRecord();
+    // 定位: asks for a number or name and says so when nothing matches.
+    void locateAsked();
+    std::optional<QString> askLocateText();
     void listRecords();
+    // Brought to the front from elsewhere: the focus goes to 新增 in browse
+    // mode, to the field last worked in otherwise.
+    void focusWhereTheWorkIs();
+    // The workspace frame this window lives in, once it has one.
+    void watchFrame();
     void askStartNumber();
 
     std::unique_ptr<Ui::ArchiveWindow> ui_;
@@ -128,6 +145,9 @@ private:
     qint64 nextNumber_ = 0;
     int enteredCount_ = 0;
     QList<QShortcut*> navigatorKeys_;
+    // The editor that last had the focus while a row was entered or edited.
+    QPointer<QWidget> lastEditor_;
+    QPointer<QWidget> watchedFrame_;
 };
 
 }  // namespace tolvane

@@ -1,5 +1,7 @@
 #include "EditorAccess.h"
 
+#include "DatePicker.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -19,10 +21,13 @@ QString editorText(const QWidget* editor)
 
 void setEditorText(QWidget* editor, const QString& text)
 {
+    // A text longer than its box shows from its start.
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         e->setText(text);
+        e->setCursorPosition(0);
     } else if (auto* c = qobject_cast<QComboBox*>(editor)) {
         c->setEditText(text);
+        if (c->lineEdit()) c->lineEdit()->setCursorPosition(0);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(editor)) {
         if (p->toPlainText() != text) p->setPlainText(text);
     }
@@ -66,6 +71,8 @@ QVariant dateValue(const QDateEdit* picker)
 
 void setDateValue(QDateEdit* picker, const QVariant& value)
 {
+    // A value put in replaces whatever was being typed.
+    if (auto* typed = qobject_cast<DatePicker*>(picker)) typed->dropTypedText();
     QDate d;
     if (!value.isNull()) d = value.toDateTime().date();
     picker->setDate(d.isValid() ? d : picker->minimumDate());

@@ -45,6 +45,22 @@ bool FieldWalk::canSave()
     return true;
 }
 
+bool FieldWalk::requiredFilled()
+{
+    for (const Step& step : steps_) {
+        if (step.visit || !isShown(step.editor) || !editorText(step.editor).isEmpty()) continue;
+        // A default fills its field; a field without one waits for the operator.
+        const QString def = step.defaultText ? step.defaultText() : QString();
+        if (!def.isEmpty()) {
+            setEditorText(step.editor, def);
+            continue;
+        }
+        stopAt(step.editor, {});
+        return false;
+    }
+    return true;
+}
+
 void FieldWalk::clearVisitMarks()
 {
     marks_.clear();

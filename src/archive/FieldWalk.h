@@ -25,6 +25,10 @@ public:
 
     // True when the row may be saved; false when the walk stopped at an editor.
     bool canSave();
+    // The text tests alone (a row is never saved without their fields), for a
+    // save asked for otherwise than by the walk: empty fields with a default
+    // take it, and the first without one gets the focus (false).
+    bool requiredFilled();
     // Text test: stops at a shown editor whose text is empty.
     bool checkTextExit(QWidget* editor, const QString& defaultText);
     // Visit test: stops once at each shown editor.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace tolvane {
 
@@ -48,6 +49,85 @@ void line(QPainter& painter, const QPoint& origin, int x1, int y1, int x2, int y
     painter.drawLine(origin + QPoint(x1, y1), origin + QPoint(x2, y2));
 }
 
+// The remark's place: the content cell of the card's last row.
+constexpr int kRemarkCellLeft = 125;
+constexpr int kRemarkCellRight = 425;
+constexpr int kRemarkCellTop = 215;
+constexpr int kRemarkCellBottom = 245;
+// A remark on one line starts where every other value of its column does.
+constexpr QPoint kRemarkOneLine(150, 225);
+// Wrapped lines keep this far from the cell's rules.
+constexpr int kRemarkPadding = 4;
+// How far the card may grow to hold a long remark: the preview box's height.
+constexpr int kCardLowest = 340;
+
+// A remark in lines of at most width pixels at the painter's font: breaks
+// between words where it can, so a date or an identity number stays whole.
+QList<QPair<QString, qreal>> wrapLines(const QPainter& painter, const QString& text, int width)
+{
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<QPair<QString, qreal>> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append({text.mid(line.textStart(), line.textLength()), line.height()});
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The remark as drawn: its font, its lines and the bottom of its cell.
+struct RemarkLines {
+    QFont font;
+    QList<Text> lines;
+    int bottom = kRemarkCellBottom;
+};
+
+// Lays the remark out in its cell, in the painter's font when it fits on one
+// line as the other values do; else wrapped in the largest smaller size that
+// fits the cell; else in the largest that fits with the cell grown as far as
+// the card may grow; else in the smallest, the cell as deep as it takes.
+RemarkLines layoutRemark(QPainter& painter, const QString& remark)
+{
+    RemarkLines out{painter.font(), {}, kRemarkCellBottom};
+    const QFontMetricsF oneLine(painter.font(), painter.device());
+    if (remark.isEmpty() || kRemarkOneLine.x() + oneLine.horizontalAdvance(remark) <=
+                                kRemarkCellRight - kRemarkPadding) {
+        out.lines = {{kRemarkOneLine.x(), kRemarkOneLine.y(), remark}};
+        return out;
+    }
+    const int left = kRemarkCellLeft + kRemarkPadding;
+    const int width = kRemarkCellRight - kRemarkPadding - left;
+    const int top = kRemarkCellTop + kRemarkPadding / 2;
+    const QFont valueFont = painter.font();
+    auto layAt = [&](qreal points) {
+        out.font = valueFont;
+        out.font.setPointSizeF(points);
+        painter.setFont(out.font);
+        out.lines.clear();
+        qreal y = top;
+        for (const auto& [text, height] : wrapLines(painter, remark, width)) {
+            out.lines.append({left, qRound(y), text});
+            y += height;
+        }
+        out.bottom = std::max(kRemarkCellBottom, qCeil(y) + kRemarkPadding / 2);
+    };
+    const qreal sizes[] = {9, 8, 7, 6, 5};
+    auto fitsWithin = [&](int lowest) {
+        for (qreal points : sizes) {
+            layAt(points);
+            if (out.bottom <= lowest) return true;
+        }
+        return false;
+    };
+    if (!fitsWithin(kRemarkCellBottom) && !fitsWithin(kCardLowest)) layAt(sizes[std::size(sizes) - 1]);
+    painter.setFont(valueFont);
+    return out;
+}
+
 }  // namespace
 
 RecordCard RecordCard::fromEditors(const Ui::ArchiveWindow& e)
@@ -74,6 +154,10 @@ void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card
     pen.setCapStyle(Qt::SquareCap);
     pen.setJoinStyle(Qt::MiterJoin);
     const QPoint o = page.topLeft();
+    // A long remark decides how deep its row is.
+    setFont(painter, 10, false);
+    const RemarkLines remark = layoutRemark(painter, card.remarks);
+    const int bottom = remark.bottom;
 
     if (!valuesOnly) {
         setFont(painter, 16, true);
@@ -81,13 +165,13 @@ void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card
 
         pen.setWidth(2);
         painter.setPen(pen);
-        painter.drawRect(QRect(o + QPoint(25, 90), o + QPoint(425, 245)).adjusted(0, 0, -1, -1));
+        painter.drawRect(QRect(o + QPoint(25, 90), o + QPoint(425, bottom)).adjusted(0, 0, -1, -1));
         line(painter, o, 25, 125, 425, 125);
 
         pen.setWidth(1);
         painter.setPen(pen);
         for (int y : {155, 185, 215}) line(painter, o, 25, y, 425, y);
-        line(painter, o, 125, 90, 125, 245);
+        line(painter, o, 125, 90, 125, bottom);
         line(painter, o, 225, 90, 225, 215);
         line(painter, o, 325, 90, 325, 215);
 
@@ -113,8 +197,10 @@ void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card
     for (const Text& t :
          {Text{65, 60, card.number}, Text{175, 60, card.name}, Text{285, 60, card.handedIn},
           Text{150, 135, card.sex}, Text{345, 135, card.education}, Text{150, 165, card.birth},
-          Text{345, 165, card.retirement}, Text{150, 225, card.remarks}})
+          Text{345, 165, card.retirement}})
         drawAt(painter, o, t);
+    painter.setFont(remark.font);
+    for (const Text& t : remark.lines) drawAt(painter, o, t);
     painter.restore();
 }
 

@@ -30,8 +30,9 @@ struct RecordCard {
 // Draws the card with its top left corner at page's, every place in pixels
 // of the painter's device and every font size in points, in the painter's
 // font face and pen colour. valuesOnly leaves out the title, the ruled table
-// and the captions, for printing onto pre-printed forms. Texts are not
-// clipped: a long remark runs past the table.
+// and the captions, for printing onto pre-printed forms. A remark too long
+// for its line is wrapped inside its cell, smaller, and when even that does
+// not hold it the last row grows downwards: every character is on the card.
 void drawRecordCard(QPainter& painter, const QRect& page, const RecordCard& card, bool valuesOnly);
 
 }  // namespace tolvane

@@ -4,6 +4,8 @@
 #include "session/MainFrame.h"
 #include "session/Session.h"
 #include "ui/Dialogs.h"
+#include "ui/ListPrintEngine.h"
+#include "ui/PrintFont.h"
 #include "ui/Twips.h"
 #include "ui_RecordCardWindow.h"
 
@@ -102,17 +104,25 @@ void RecordCardWindow::printOut()
     QPainter painter;
     bool printed = painter.begin(&target);
     if (printed) {
+        // The text layer of a PDF holds the characters printed.
+        painter.setFont(printingFont(painter.font()));
         drawCard(painter, QRect(0, 0, target.width(), target.height()));
         printed = painter.end();
     }
     target.setResolution(resolution);
-    if (!printed) dialogs().message(QStringLiteral("打印失败!"), Dialogs::Icon::Warning, {}, this);
+    if (!printed) {
+        dialogs().message(QStringLiteral("打印失败!"), Dialogs::Icon::Warning, {}, this);
+        return;
+    }
+    if (MainFrame* frame = session().mainFrame) frame->setStatusText(1, sentText(target));
 }
 
 bool RecordCardWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui_->pic && event->type() == QEvent::Paint) {
         QPainter painter(ui_->pic);
+        // The face the paper gets, so the preview measures as it prints.
+        painter.setFont(chineseFace(painter.font()));
         drawCard(painter, ui_->pic->rect());
         return true;
     }

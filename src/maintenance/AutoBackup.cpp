@@ -1,5 +1,6 @@
 #include "AutoBackup.h"
 
+#include "BackupReasons.h"
 #include "FileCopy.h"
 #include "MaintenancePaths.h"
 #include "session/Session.h"
@@ -14,16 +15,6 @@ namespace tolvane {
 
 namespace {
 
-// "1" and any other number but 0 are on; a text that is not a number is a
-// type error, as a stored value of the wrong kind is wherever it is read.
-bool autoBackupIsOn(const SettingsStore& settings)
-{
-    bool isNumber = false;
-    const int value = setting::autoBackUp(settings).trimmed().toInt(&isNumber);
-    if (!isNumber) throw EngineError(13, QStringLiteral("类型不匹配。"));
-    return value != 0;
-}
-
 QString backupTarget(const SettingsStore& settings)
 {
     QString folder = setting::backUpPath(settings);
@@ -32,6 +23,13 @@ QString backupTarget(const SettingsStore& settings)
 }
 
 }  // namespace
+
+bool autoBackupIsOn(const SettingsStore& settings)
+{
+    bool isNumber = false;
+    const double value = setting::autoBackUp(settings).trimmed().toDouble(&isNumber);
+    return isNumber && value != 0;
+}
 
 void runAutoBackup(QWidget* owner, BackupAtExit mode)
 {
@@ -44,6 +42,7 @@ void runAutoBackup(QWidget* owner, BackupAtExit mode)
         reportError();
         return;
     }
+    const QString cancelled = QStringLiteral("取消备份操作到");
     bool declined = false;
     if (mode == BackupAtExit::Asking)
         silently(
@@ -59,13 +58,14 @@ void runAutoBackup(QWidget* owner, BackupAtExit mode)
             });
     if (declined) return;
     try {
-        const QString temporary = temporaryCopyPath(s.now().date());
+        const QString temporary = temporaryCopyPath(s.now().date(), s.dataPath);
         QFile::remove(temporary);
         const QString key = setting::dataKey(s.settings());
         switch (copyDataFileShown(s.dataPath, temporary, key, owner)) {
         case CopyResult::Failed:
-            dialogs().message(QStringLiteral("取消备份操作到") + target, Dialogs::Icon::Warning, {},
-                              owner);
+            dialogs().message(backupNotMade(cancelled, target,
+                                            backupFailureReason(s.dataPath, temporary, target)),
+                              Dialogs::Icon::Warning, {}, owner);
             return;
         case CopyResult::Aborted:
             dialogs().message(QStringLiteral("操作无效"), Dialogs::Icon::None, {}, owner);
@@ -73,13 +73,22 @@ void runAutoBackup(QWidget* owner, BackupAtExit mode)
         case CopyResult::Done:
             break;
         }
-        {
+        bool stopped = false;
+        try {
             // An earlier backup is replaced by the new one only when it is
             // complete.
             auto progress = makeCopyProgress(owner);
             compactDataFile(temporary, target, key, [&](qint64 done, qint64 total) {
-                return progress->advance(done, total);
+                stopped = !progress->advance(done, total);
+                return !stopped;
             });
+        } catch (const EngineError& e) {
+            const QString reason =
+                stopped ? backupStoppedReason()
+                        : backupFailureReason(s.dataPath, temporary, target, e.description());
+            dialogs().message(backupNotMade(cancelled, target, reason), Dialogs::Icon::Warning, {},
+                              owner);
+            return;
         }
         if (mode == BackupAtExit::Asking)
             dialogs().message(QStringLiteral("备份数据至：") + target +

@@ -4,6 +4,14 @@ class QWidget;
 
 namespace tolvane {
 
+class SettingsStore;
+
+// Whether the setting "AutoBackUp" asks for a backup at shutdown: a number
+// other than 0 ("1" as the options window stores it). Anything else, a
+// missing setting included, is off. The options window's box shows the
+// same reading.
+bool autoBackupIsOn(const SettingsStore& settings);
+
 // Whether someone is there to answer at shutdown: at the end of the desktop
 // session nobody is, and the backup the setting asks for is made without
 // asking and without the closing message.

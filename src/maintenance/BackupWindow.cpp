@@ -1,5 +1,6 @@
 #include "BackupWindow.h"
 
+#include "BackupReasons.h"
 #include "FileCopy.h"
 #include "MaintenancePaths.h"
 #include "session/Session.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QTreeView>
@@ -67,6 +69,27 @@ BackupWindow::~BackupWindow()
     --session().openWindowCount;
 }
 
+bool BackupWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        treeTouched_ = true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void BackupWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Only now does the tree know its height, and so where "in sight" is.
+    revealFolder();
+}
+
 void BackupWindow::setUpFolderList()
 {
     // The folder list shows folders only, starting at the program's current
@@ -80,12 +103,33 @@ void BackupWindow::setUpFolderList()
     folder_ = QDir::currentPath();
     const QModelIndex start = folders_->index(folder_);
     list->setCurrentIndex(start);
-    list->scrollTo(start);
+    revealFolder();
+    // The folders are read and sorted in the background: as each one along
+    // the way comes in, the tree opens out further and keeps the folder in
+    // sight, until the operator takes the tree in hand.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (!treeTouched_ && QDir::cleanPath(folder_).startsWith(QDir::cleanPath(loaded)))
+            revealFolder();
+    });
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!treeTouched_) revealFolder();
+    });
+    list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
     fillDrives();
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
                 if (index.isValid()) chooseFolder(folders_->filePath(index));
             });
+}
+
+void BackupWindow::revealFolder()
+{
+    const QModelIndex index = folders_->index(folder_);
+    if (!index.isValid()) return;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        ui_->Dir1->expand(above);
+    ui_->Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void BackupWindow::showAsRestore()
@@ -140,7 +184,7 @@ void BackupWindow::chooseFolder(const QString& path)
     if (index.isValid() && ui_->Dir1->currentIndex() != index) {
         const QSignalBlocker quiet(ui_->Dir1->selectionModel());
         ui_->Dir1->setCurrentIndex(index);
-        ui_->Dir1->scrollTo(index);
+        revealFolder();
     }
     const int drive = ui_->Drive1->findText(driveOf(folder_));
     if (drive >= 0) ui_->Drive1->setCurrentIndex(drive);
@@ -206,6 +250,16 @@ void BackupWindow::backUp()
         dialogs().message(kSameFolder, Dialogs::Icon::Warning, {}, owner());
         return;
     }
+    const qint64 needed = QFileInfo(s.dataPath).size();
+    const QString cancelled = QStringLiteral("取消备份操作到：");
+    // A folder that cannot take the backup is named before anything is asked
+    // or copied.
+    const QString unwritable = writeProblem(folder, needed);
+    if (!unwritable.isEmpty()) {
+        dialogs().message(backupNotMade(cancelled, target, unwritable), Dialogs::Icon::Warning, {},
+                          owner());
+        return;
+    }
     // An earlier backup is replaced only by a complete new one, at the end.
     if (fileExists(target) &&
         dialogs().question(
@@ -214,23 +268,43 @@ void BackupWindow::backUp()
             owner()) != Dialogs::Answer::Yes)
         return;
 
-    const QString temporary = temporaryCopyPath(s.now().date());
+    const QString temporary = temporaryCopyPath(s.now().date(), s.dataPath);
     if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
         throw permissionDenied(temporary);
     const QString key = setting::dataKey(s.settings());
-    if (copyDataFileShown(s.dataPath, temporary, key, owner()) != CopyResult::Done) {
+    switch (copyDataFileShown(s.dataPath, temporary, key, owner())) {
+    case CopyResult::Aborted:
         // Also a stopped copy: a partial copy is never made into a backup.
-        dialogs().message(QStringLiteral("取消备份操作到：") + target, Dialogs::Icon::Warning, {},
-                          owner());
-    } else {
-        {
+        dialogs().message(backupNotMade(cancelled, target, backupStoppedReason()),
+                          Dialogs::Icon::Warning, {}, owner());
+        break;
+    case CopyResult::Failed:
+        dialogs().message(
+            backupNotMade(cancelled, target, backupFailureReason(s.dataPath, temporary, target)),
+            Dialogs::Icon::Warning, {}, owner());
+        break;
+    case CopyResult::Done: {
+        bool stopped = false;
+        try {
             auto progress = makeCopyProgress(owner());
             compactDataFile(temporary, target, key, [&](qint64 done, qint64 total) {
-                return progress->advance(done, total);
+                stopped = !progress->advance(done, total);
+                return !stopped;
             });
+        } catch (const EngineError& e) {
+            // The engine reports a stop as an interruption; the operator
+            // reads that the backup was stopped, any other failure why.
+            const QString reason =
+                stopped ? backupStoppedReason()
+                        : backupFailureReason(s.dataPath, temporary, target, e.description());
+            dialogs().message(backupNotMade(cancelled, target, reason), Dialogs::Icon::Warning, {},
+                              owner());
+            break;
         }
         dialogs().message(QStringLiteral("备份数据：") + target + QStringLiteral("成功!"),
                           Dialogs::Icon::Information, {}, owner());
+        break;
+    }
     }
     accept();
 }

@@ -35,8 +35,14 @@ public:
 
     const Ui::BackupWindow& ui() const { return *ui_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setUpFolderList();
+    // Opens the folder tree out to the chosen folder and brings it in sight.
+    void revealFolder();
     void showAsRestore();
     void fillDrives();
     void confirm();
@@ -47,7 +53,8 @@ private:
     QWidget* owner() { return this; }
 
     bool backupMode_ = true;
-    bool working_ = false;  // a backup or restore is under way
+    bool working_ = false;      // a backup or restore is under way
+    bool treeTouched_ = false;  // the operator has clicked, scrolled or typed in the tree
     QString folder_;
     std::unique_ptr<Ui::BackupWindow> ui_;
     QFileSystemModel* folders_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace tolvane {
 
@@ -33,10 +34,23 @@ QString withSeparator(const QString& folder)
     return folder + u'/';
 }
 
-QString temporaryCopyPath(const QDate& day)
+QString temporaryCopyPath(const QDate& day, const QString& dataPath)
 {
-    return withSeparator(programFolder()) + day.toString(QStringLiteral("yyMMdd")) +
-           QStringLiteral(".dat");
+    QString folder = programFolder();
+    if (!canWriteIn(folder)) {
+        const QString dataFolder = QFileInfo(dataPath).absolutePath();
+        folder = !dataPath.isEmpty() && canWriteIn(dataFolder) ? dataFolder : QDir::tempPath();
+    }
+    return withSeparator(folder) + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".dat");
+}
+
+bool canWriteIn(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir()) return false;
+    // Asking the file system is the only answer that holds for every kind
+    // of folder: permissions, a read-only medium, the superuser.
+    QTemporaryFile probe(withSeparator(folder) + QStringLiteral(".tolvane-XXXXXX"));
+    return probe.open();
 }
 
 bool fileExists(const QString& path)

@@ -18,9 +18,14 @@ void setProgramFolder(const QString& folder);  // empty: the program's own folde
 // folder such as "/" never gets a second one.
 QString withSeparator(const QString& folder);
 
-// The temporary copy a backup is compacted from: the program folder and the
-// day as yymmdd, e.g. 250312.dat.
-QString temporaryCopyPath(const QDate& day);
+// The temporary copy a backup is compacted from, named by the day as
+// yymmdd (e.g. 250312.dat): in the program folder, or where that cannot be
+// written (a program installed for all users), in the data file's folder,
+// or else in the system's temporary folder.
+QString temporaryCopyPath(const QDate& day, const QString& dataPath = {});
+
+// True when a file can be made in folder (an existing, writable folder).
+bool canWriteIn(const QString& folder);
 
 // True when the file at path can be opened for reading; a file that exists
 // but cannot be read counts as missing.

@@ -12,7 +12,8 @@ class RepairWindow;
 // The small window of the repair and structure check: when first shown it
 // asks the engine to repair the data file, walks every table, field, field
 // property, index, relation and stored query with progress, reports that the
-// file has been repaired and closes. Opened while the data file is closed.
+// file has been repaired, or what is still damaged with the advice to
+// restore a backup, and closes. Opened while the data file is closed.
 class RepairWindow : public QDialog {
     Q_OBJECT
 public:
@@ -20,8 +21,9 @@ public:
     ~RepairWindow() override;
 
     // Repairs the file at path and walks its structure, showing each name.
-    // Nothing that fails on the way is reported.
-    void repairDataFile(const QString& path);
+    // Returns the damage the repair left (the engine's problems, or why the
+    // file does not open); empty when the file is sound.
+    QStringList repairDataFile(const QString& path);
 
     const Ui::RepairWindow& ui() const { return *ui_; }
 

@@ -37,6 +37,18 @@ QString plainText(const QVariant& value, FieldKind kind)
 
 }  // namespace
 
+CellKind cellKindOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Number:
+        return CellKind::Number;
+    case FieldKind::Date:
+        return CellKind::Date;
+    default:
+        return CellKind::Text;
+    }
+}
+
 QString numberText(const QVariant& value)
 {
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
@@ -75,9 +87,11 @@ QString pageCellText(const QVariant& value, FieldKind kind)
     if (kind == FieldKind::Date) {
         const QDateTime dt = asDateTime(value);
         if (!dt.isValid()) return value.toString();
-        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        QString text = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (dt.time() != QTime(0, 0)) text += u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
+        return text;
     }
-    return generalText(value, kind);
+    return listCellText(value, kind);
 }
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/FieldKind.h"
+#include "ui/ListTable.h"
 
 #include <QString>
 #include <QVariant>
@@ -21,9 +22,14 @@ QString generalText(const QVariant& value, FieldKind kind);
 // for yes/no.
 QString listCellText(const QVariant& value, FieldKind kind);
 
-// A value as the paged list window shows it: the general text form with
-// dates as "yyyy-MM-dd" (no time of day).
+// A value as the paged list window shows it: dates as "yyyy-MM-dd", with
+// the time of day ("HH:mm:ss") when it is not midnight (the operation log's
+// times), and yes/no as "是"/"否", as the result lists show them.
 QString pageCellText(const QVariant& value, FieldKind kind);
+
+// What export keeps a field's texts as: numbers and dates as such, yes/no,
+// texts and binary values as texts.
+CellKind cellKindOf(FieldKind kind);
 
 // The general text form of a number: integers as digits, fractions with a
 // decimal point and no trailing zeros.

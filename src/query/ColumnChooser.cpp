@@ -89,13 +89,13 @@ void ColumnChooser::readFields(Recordset* rs)
         this,
         [&] {
             if (!rs) throw objectInvalid();
-            Session& s = session();
+            const Session& s = session();
             const int fields = rs->fieldCount();
-            if (static_cast<int>(s.columnHidden.size()) <= fields) s.resetColumnFlags(fields);
             for (int i = 0; i < fields; ++i) {
-                auto* item = new QListWidgetItem(rs->fieldName(i), list);
+                const QString name = rs->fieldName(i);
+                auto* item = new QListWidgetItem(name, list);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(s.isColumnShown(i) ? Qt::Checked : Qt::Unchecked);
+                item->setCheckState(s.isColumnShown(name) ? Qt::Checked : Qt::Unchecked);
             }
             if (list->count() > 0) list->setCurrentRow(0);
         },
@@ -110,12 +110,10 @@ void ColumnChooser::tickAll(bool ticked)
 
 void ColumnChooser::apply()
 {
-    std::vector<bool>& flags = session().columnHidden;
+    Session& s = session();
     for (int k = 0; k < ui_->Lst->count(); ++k) {
-        // A fill from another record set in the meantime may have made the
-        // flags shorter than the list; positions past their end stay shown.
-        if (static_cast<size_t>(k) >= flags.size()) break;
-        flags[static_cast<size_t>(k)] = ui_->Lst->item(k)->checkState() != Qt::Checked;
+        const QListWidgetItem* item = ui_->Lst->item(k);
+        s.setColumnHidden(item->text(), item->checkState() != Qt::Checked);
     }
     if (session().callingWindow != kListWindow) return;
     silently("the chooser stays open and the list keeps what it shows when its refill fails", [] {

@@ -30,7 +30,8 @@ Criteria contains(const QString& column, const QString& text)
 void addText(Criteria& where, const QString& column, const QString& text, bool substring)
 {
     if (text.isEmpty()) return;
-    where && (substring ? contains(column, text) : Criteria::equals(column, text));
+    // Equal texts compare Latin letters without case, as the substrings do.
+    where && (substring ? contains(column, text) : Criteria::equalsIgnoringCase(column, text));
 }
 
 void addRange(Criteria& where, const QString& column, const FindCriteria::MonthRange& range)

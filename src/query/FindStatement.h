@@ -41,7 +41,8 @@ struct FindCriteria {
 
 // The exact find: 编号 by the value of the number the box starts with (a box
 // that starts with no number, or with 0, finds every row whose number is not
-// 0), 家庭住址 and 备注 as substrings, every other text by equality; the
+// 0), 家庭住址 and 备注 as substrings, every other text by equality (Latin
+// letters without case, as in the substrings); the
 // identity card number takes no part. itemColumns are the optional columns
 // (buildItemColumns), listed between 存档时间 and 备注.
 SelectStatement exactFindStatement(const FindCriteria& c, const QList<SelectColumn>& itemColumns);

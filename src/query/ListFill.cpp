@@ -42,15 +42,22 @@ void fillListView(Recordset& rs, ListView& list)
     const Session& s = session();
     const int fields = rs.fieldCount();
     QStringList names;
+    QList<FieldKind> kinds;
     QList<int> shown;  // field positions of the cells 1, 2, ...
     constexpr auto kNoName = "a field whose name cannot be read has no header";
-    silently(kNoName, [&] { names << rs.fieldName(0); });
+    silently(kNoName, [&] {
+        names << rs.fieldName(0);
+        kinds << rs.fieldKind(0);
+    });
     for (int i = 1; i < fields; ++i) {
-        if (!s.isColumnShown(i)) continue;
-        silently(kNoName, [&] { names << rs.fieldName(i); });
+        QString name;
+        if (!silently(kNoName, [&] { name = rs.fieldName(i); })) continue;
+        if (!s.isColumnShown(name)) continue;
+        names << name;
+        kinds << rs.fieldKind(i);
         shown << i;
     }
-    list.setColumns(names);
+    list.setColumns(names, kinds);
 
     list.setUpdatesEnabled(false);
     for (int row = 1; !rs.eof(); ++row) {
@@ -69,6 +76,7 @@ void fillListView(Recordset& rs, ListView& list)
             break;
     }
     list.setUpdatesEnabled(true);
+    list.showFromFirstRow();
 
     if (bar) bar->hide();
     if (frame) frame->setStatusText(1, QStringLiteral("就绪"));
@@ -81,7 +89,7 @@ void showRecordList(const QString& source, const QString& title)
         if (!s.database) throw objectInvalid();
         std::unique_ptr<Recordset> rs =
             Recordset::open(*s.database, source, Recordset::Type::Snapshot);
-        s.resetColumnFlags(rs->fieldCount());
+        s.showEveryColumn();
         ListWindow* window = ListWindow::instance();
         window->setCursor(Qt::WaitCursor);
         window->setTitle(title);

@@ -1,8 +1,10 @@
 #include "ListView.h"
 
+#include "CellText.h"
 #include "ui/Twips.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 
 namespace tolvane {
@@ -29,11 +31,23 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     header()->setDefaultSectionSize(twips(1440));
 }
 
-void ListView::setColumns(const QStringList& names)
+void ListView::setColumns(const QStringList& names, const QList<FieldKind>& kinds)
 {
     setColumnCount(names.size());
     if (!names.isEmpty()) setHeaderLabels(names);
+    QTreeWidgetItem* header = headerItem();
+    for (int c = 0; c < names.size(); ++c) {
+        const FieldKind kind = c < kinds.size() ? kinds[c] : FieldKind::Text;
+        header->setData(c, kCellKindRole, static_cast<int>(cellKindOf(kind)));
+    }
     applyViewMode();
+}
+
+ListRows ListView::wholeList()
+{
+    if (whole_) return whole_();
+    shown_ = tableFromView(this);
+    return rowsOf(shown_);
 }
 
 QStringList ListView::columnNames() const
@@ -55,6 +69,16 @@ ListItem* ListView::addRow(const QString& text)
 ListItem* ListView::row(int index) const
 {
     return static_cast<ListItem*>(topLevelItem(index));
+}
+
+void ListView::showFromFirstRow()
+{
+    // Rows added while updates were off leave the scroll bar where it was
+    // until the next layout; lay them out now, then go to the top.
+    doItemsLayout();
+    scrollToTop();
+    if (QTreeWidgetItem* first = topLevelItem(0))
+        selectionModel()->setCurrentIndex(indexFromItem(first), QItemSelectionModel::NoUpdate);
 }
 
 void ListView::toggleSortBy(int column)

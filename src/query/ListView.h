@@ -1,6 +1,10 @@
 #pragma once
 
+#include "storage/FieldKind.h"
+#include "ui/ListTable.h"
+
 #include <QTreeWidget>
+#include <functional>
 
 namespace tolvane {
 
@@ -15,19 +19,29 @@ public:
 // The list of every list window of the program: rows with a text and cells
 // under column headers (the report view). The list pop-up menu's view modes
 // and grid lines reach it through setListViewMode and setGridLines.
-class ListView : public QTreeWidget {
+class ListView : public QTreeWidget, public PagedList {
     Q_OBJECT
 public:
     explicit ListView(QWidget* parent = nullptr);
 
-    // Replaces every column header; the rows stay.
-    void setColumns(const QStringList& names);
+    // Replaces every column header; the rows stay. kinds: each column's
+    // field kind, which export keeps (numbers and dates in a workbook).
+    void setColumns(const QStringList& names, const QList<FieldKind>& kinds = {});
     void removeColumns() { setColumns({}); }
     QStringList columnNames() const;
     // Appends a row whose first column holds text.
     ListItem* addRow(const QString& text);
     int rowCount() const { return topLevelItemCount(); }
     ListItem* row(int index) const;
+    // The whole list the rows shown are a page of, as the list window reads
+    // it; without one, the rows shown are the whole list.
+    void setWholeList(std::function<ListRows()> whole) { whole_ = std::move(whole); }
+    ListRows wholeList() override;
+
+    // Shows the list from its first row, which becomes the current row
+    // without being selected: a new list or page never opens where the last
+    // one was scrolled to.
+    void showFromFirstRow();
 
     // Header-click sorting: each call switches the order (the list starts
     // ascending, so the first call sorts descending) and sorts the rows shown
@@ -52,6 +66,8 @@ protected:
 private:
     void applyViewMode();
 
+    std::function<ListRows()> whole_;
+    ListTable shown_;  // the rows handed out when the list is all there is
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     bool sorted_ = false;
     bool gridLines_ = false;

@@ -68,6 +68,8 @@ ListWindow::ListWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     };
     for (const auto& [button, command] : commands)
         connect(button, &QPushButton::clicked, this, command);
+    // Export takes the whole list, not the page shown.
+    list->setWholeList([this] { return wholeList(); });
 }
 
 ListWindow::~ListWindow()
@@ -166,7 +168,7 @@ void ListWindow::fill(bool replaceRecords, std::unique_ptr<Recordset> rs)
     records_->moveFirst();
     setCountLine(title_ + QStringLiteral("  总数: ") + QString::number(records_->count()));
     showWindow();
-    session().resetColumnFlags(records_->fieldCount());
+    session().showEveryColumn();
     fillList();
     giveFocus();
 }
@@ -210,14 +212,84 @@ void ListWindow::fillList()
     setListTag(ui_->Lvw, title_);
 }
 
+QList<int> ListWindow::shownFields() const
+{
+    QList<int> shown;
+    const Session& s = session();
+    for (int i = 0; i < records_->fieldCount(); ++i)
+        if (s.isColumnShown(records_->fieldName(i))) shown << i;
+    return shown;
+}
+
 void ListWindow::fillHeader()
 {
     QStringList names;
-    const Session& s = session();
-    for (int i = 0; i < records_->fieldCount(); ++i)
-        if (s.isColumnShown(i)) names << records_->fieldName(i);
+    QList<FieldKind> kinds;
+    for (int i : shownFields()) {
+        names << records_->fieldName(i);
+        kinds << records_->fieldKind(i);
+    }
     ui_->Lvw->removeColumns();
-    ui_->Lvw->setColumns(names);
+    ui_->Lvw->setColumns(names, kinds);
+}
+
+QStringList ListWindow::rowTexts(const QList<int>& shown)
+{
+    // The first shown field is the row's text in its general form, as the
+    // page shows it.
+    QStringList texts;
+    for (int cell = 0; cell < shown.size(); ++cell) {
+        QString text;
+        silently("a value that cannot be read leaves its cell empty", [&] {
+            const QVariant v = records_->value(shown[cell]);
+            const FieldKind kind = records_->fieldKind(shown[cell]);
+            text = cell == 0 ? generalText(v, kind) : pageCellText(v, kind);
+        });
+        texts << text;
+    }
+    return texts;
+}
+
+ListRows ListWindow::wholeList()
+{
+    ListRows rows;
+    if (!records_) return rows;
+    const QList<int> shown = shownFields();
+    for (int i : shown) {
+        rows.headers << records_->fieldName(i);
+        rows.kinds << cellKindOf(records_->fieldKind(i));
+    }
+    if (records_->isEmpty()) {
+        rows.next = [](QStringList&) { return false; };
+        return rows;
+    }
+    rows.count = records_->count();
+    // The walk starts at the first record; the cursor goes back to where the
+    // page left it once the rows are no longer needed, however the export
+    // ended.
+    struct CursorKept {
+        Recordset* records;
+        int position;
+        ~CursorKept()
+        {
+            silently("a cursor that cannot go back leaves paging to start over",
+                     [&] { records->setAbsolutePosition(position); });
+        }
+    };
+    std::shared_ptr<CursorKept> kept(new CursorKept{records_.get(), records_->absolutePosition()});
+    rows.next = [this, shown, kept, started = false](QStringList& row) mutable {
+        Recordset& rs = *kept->records;
+        if (!started) {
+            rs.moveFirst();
+            started = true;
+        } else {
+            rs.moveNext();
+        }
+        if (rs.eof()) return false;
+        row = rowTexts(shown);
+        return true;
+    };
+    return rows;
 }
 
 void ListWindow::fillPage()
@@ -231,25 +303,15 @@ void ListWindow::fillPage()
         setBusy(false);
         return;
     }
-    const Session& s = session();
-    QList<int> shown;
-    for (int i = 0; i < records_->fieldCount(); ++i)
-        if (s.isColumnShown(i)) shown << i;
+    const QList<int> shown = shownFields();
 
     const int rows = wholeNumber(pageSize_);
     list->setUpdatesEnabled(false);
     for (int r = 1; r <= rows; ++r) {
-        ListItem* item = nullptr;
-        for (int cell = 0; cell < shown.size(); ++cell) {
-            const int field = shown[cell];
-            silently("a value that cannot be read leaves its cell empty", [&] {
-                const QVariant v = records_->value(field);
-                const FieldKind kind = records_->fieldKind(field);
-                if (cell == 0)
-                    item = list->addRow(generalText(v, kind));
-                else if (item)
-                    item->setText(cell, pageCellText(v, kind));
-            });
+        const QStringList texts = rowTexts(shown);
+        if (!texts.isEmpty()) {
+            ListItem* item = list->addRow(texts[0]);
+            for (int cell = 1; cell < texts.size(); ++cell) item->setText(cell, texts[cell]);
         }
         silently("a failed move is caught by the end test that follows",
                  [&] { records_->moveNext(); });
@@ -263,12 +325,14 @@ void ListWindow::fillPage()
             pageRows_ -= 1;
             ui_->cmdNext->setEnabled(false);
             list->setUpdatesEnabled(true);
+            list->showFromFirstRow();
             setBusy(false);
             return;
         }
     }
     ui_->cmdNext->setEnabled(true);
     list->setUpdatesEnabled(true);
+    list->showFromFirstRow();
     setBusy(false);
 }
 

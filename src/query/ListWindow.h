@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ListTable.h"
+
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -52,6 +54,10 @@ public:
     float pageRows() const { return pageRows_; }
     // The sub-window that holds the window in the main window's workspace.
     QMdiSubWindow* subWindow() const;
+    // Every record of the listed set with the shown fields, as the pages
+    // show them: what export writes. The cursor goes back to the page when
+    // the rows are let go.
+    ListRows wholeList();
 
     // The designed controls (ListWindow.ui).
     const Ui::ListWindow& ui() const { return *ui_; }
@@ -83,6 +89,8 @@ protected:
 
 private:
     void setUpTitleLines();
+    QList<int> shownFields() const;
+    QStringList rowTexts(const QList<int>& shown);
     void fillHeader();
     void fillPage();
     void setCountLine(const QString& text);

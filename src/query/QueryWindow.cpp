@@ -3,6 +3,7 @@
 #include "ListFill.h"
 #include "ListView.h"
 #include "ListWindow.h"
+#include "archive/DatePicker.h"
 #include "archive/ItemColumns.h"
 #include "session/MainFrame.h"
 #include "session/Session.h"
@@ -45,6 +46,12 @@ QueryWindow::QueryWindow(QWidget* parent)
     for (const auto& [button, command] : commands)
         connect(button, &QPushButton::clicked, this, command);
     watchEditorKeys();
+    const std::pair<DatePicker*, const char*> names[] = {
+        {ui_->dtpChuSheng1, "出生日期（起）"}, {ui_->dtpChuSheng2, "出生日期（止）"},
+        {ui_->dtpGZ1, "工作时间（起）"},       {ui_->dtpGZ2, "工作时间（止）"},
+        {ui_->dtp1, "退休日期（起）"},         {ui_->dtp2, "退休日期（止）"},
+    };
+    for (const auto& [picker, name] : names) picker->setFieldName(QString::fromUtf8(name));
 
     // The retirement range ends this month unless the operator picks another.
     ui_->dtp2->setDate(session().now().date());
@@ -142,6 +149,8 @@ void QueryWindow::searchFuzzy()
 
 void QueryWindow::runSearch(bool exact)
 {
+    // A month typed into a picker counts; a refused one stops the search.
+    if (!DatePicker::commitTypedTextIn(this)) return;
     setCursor(Qt::WaitCursor);
     ui_->cmdView->setEnabled(true);
     try {
@@ -208,7 +217,7 @@ void QueryWindow::viewResult()
         // rows as they are now and pages through them on its own.
         std::unique_ptr<Recordset> rs =
             Recordset::open(*s.database, *current_, Recordset::Type::Snapshot);
-        s.resetColumnFlags(rs->fieldCount());
+        s.showEveryColumn();
         list = ListWindow::instance();
         list->setCursor(Qt::WaitCursor);
         list->setTitle(QStringLiteral("查询结果"));
@@ -284,6 +293,8 @@ bool QueryWindow::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (auto* picker = qobject_cast<DatePicker*>(watched); picker && !picker->commitTypedText())
+            return true;
         // The number and name boxes find one person exactly, by the box's own text.
         if (watched == u.txtBanHao) {
             u.txtName->clear();

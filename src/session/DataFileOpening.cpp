@@ -3,7 +3,9 @@
 #include "Session.h"
 #include "storage/DataFile.h"
 #include "storage/Schema.h"
+#include "MainFrame.h"
 #include "ui/Dialogs.h"
+#include "ui/ModalProgress.h"
 #include "ui/ReportError.h"
 
 #include <QLabel>
@@ -65,6 +67,12 @@ bool openSessionFile()
 
 void upgradeSessionFile()
 {
+    upgradeToCurrentVersion();
+    addSearchIndex();
+}
+
+void upgradeToCurrentVersion()
+{
     Session& s = session();
     if (s.systemRow->fieldCount() >= kVersionColumnCount) return;
     closeSplash();
@@ -92,6 +100,22 @@ void upgradeSessionFile()
     addColumnOnce(db, requests, QStringLiteral("新用户类型"));
     upgrade.commit();
     dialogs().message(QStringLiteral("成功升级数据！"), Dialogs::Icon::Information);
+}
+
+void addSearchIndex()
+{
+    Session& s = session();
+    Database& db = *s.database;
+    if (!db.searchIndexMissing()) return;
+    closeSplash();
+    QWidget* owner = s.mainFrame ? s.mainFrame->frameWidget() : nullptr;
+    ModalProgress progress(owner, QStringLiteral("SearchIndexProgress"),
+                           QStringLiteral("正在为档案建立检索索引，请稍候..."),
+                           QStringLiteral("停止"));
+    // Stopped, the file stays as it was: searches read the rows until the
+    // next opening builds the index.
+    db.rebuildSearchIndex(
+        [&](qint64 done, qint64 total) { return progress.advance(done, total); });
 }
 
 }  // namespace tolvane

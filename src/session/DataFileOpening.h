@@ -11,10 +11,18 @@ namespace tolvane {
 // the file.
 bool openSessionFile();
 
-// Brings a data file whose System table has fewer than 7 columns up to
-// version 2.3: column Ver = "2.3" and the two 工程申请 columns. Called by
-// openSessionFile; failures reach its reporting.
+// Brings a data file up to date: upgradeToCurrentVersion, then
+// addSearchIndex. Called by openSessionFile; failures reach its reporting.
 void upgradeSessionFile();
+
+// Brings a data file whose System table has fewer than 7 columns up to
+// version 2.3: column Ver = "2.3" and the two 工程申请 columns.
+void upgradeToCurrentVersion();
+
+// Builds the search index of a file written before it existed, with a
+// progress window (SearchIndexProgress) whose stop button leaves the file as
+// it was.
+void addSearchIndex();
 
 // Closes the splash window if it is still showing.
 void closeSplash();

@@ -50,6 +50,10 @@ ListPrintEngine& listPrintEngine()
     if (s.mainFrame) {
         s.listPrinter->setOwner(s.mainFrame->frameWidget());
         s.listPrinter->setPrinter(&s.mainFrame->printer());
+        // Where a print went shows in the main window's status strip.
+        s.listPrinter->setPrintReport([](const QString& text) {
+            if (MainFrame* frame = session().mainFrame) frame->setStatusText(1, text);
+        });
     }
     return *s.listPrinter;
 }

@@ -45,15 +45,22 @@ void Session::closeDatabase()
     }
 }
 
-void Session::resetColumnFlags(int fieldCount)
+void Session::showEveryColumn()
 {
-    columnHidden.assign(static_cast<size_t>(std::max(fieldCount, 0)) + 1, false);
+    hiddenColumns.clear();
 }
 
-bool Session::isColumnShown(int position) const
+void Session::setColumnHidden(const QString& field, bool hidden)
 {
-    if (position < 0 || static_cast<size_t>(position) >= columnHidden.size()) return true;
-    return !columnHidden[static_cast<size_t>(position)];
+    if (hidden)
+        hiddenColumns.insert(field.toCaseFolded());
+    else
+        hiddenColumns.remove(field.toCaseFolded());
+}
+
+bool Session::isColumnShown(const QString& field) const
+{
+    return !hiddenColumns.contains(field.toCaseFolded());
 }
 
 bool Session::moveToOperator()

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QWidget>
 #include <functional>
@@ -56,13 +57,15 @@ public:
     bool backupMode = false;
     bool usePrintSetup = false;
     QPointer<QAbstractItemView> currentList;
-    // Column flags of the lists, by field position in the record set being
-    // listed: true hides that field's column. Positions beyond the end count
-    // as shown, so an array never made shows every field.
-    std::vector<bool> columnHidden;
-    // Shows every field again: all false for positions 0 to fieldCount.
-    void resetColumnFlags(int fieldCount);
-    bool isColumnShown(int position) const;
+    // The columns the column chooser hid, by field name (compared without
+    // case, as the engine compares names): every list of a record set with
+    // such a field leaves its column out until a new list shows every
+    // column again. A field is never hidden for sitting where a hidden one
+    // sat in another record set.
+    QSet<QString> hiddenColumns;
+    void showEveryColumn();
+    void setColumnHidden(const QString& field, bool hidden);
+    bool isColumnShown(const QString& field) const;
     QString callingWindow;
     // The page texts of every list print and preview, built by the run's
     // first one (buildPrintTexts) and kept until the run ends.

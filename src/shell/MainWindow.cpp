@@ -45,6 +45,9 @@ MainWindow::MainWindow(QWidget* parent)
     ui_->setupUi(this);
     setWindowTitle(setting::title(session().settings()));
     ui_->MDIForm->viewport()->installEventFilter(this);
+    // A window keeps the size it has when it comes to the front: a maximised
+    // list does not blow the fixed archive window up to the whole workspace.
+    ui_->MDIForm->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     ui_->Pic->setClock([] { return session().now(); });
     ui_->tbr->toggleViewAction()->setVisible(false);
 
@@ -283,7 +286,9 @@ void MainWindow::showArchiveList()
             if (s.database) rs = Recordset::open(*s.database, statement, Recordset::Type::Snapshot);
         });
     }
+    bool none = false;
     silently(kGoesOn, [&] {
+        none = rs && rs->isEmpty();
         if (rs) rs->moveFirst();
     });
     ListWindow* list = nullptr;
@@ -295,6 +300,10 @@ void MainWindow::showArchiveList()
     silently(kGoesOn, [&] {
         if (list) list->setTitle(QStringLiteral("档案列表"));
     });
+    // An empty list window would not even show: say why nothing appears.
+    if (none)
+        dialogs().message(QStringLiteral("还没有任何档案，没有可以列出的记录。"),
+                          Dialogs::Icon::Information, {}, this);
 }
 
 void MainWindow::showStatementList(const QString& title, const SelectStatement& statement)

@@ -1,6 +1,7 @@
 #include "OptionsWindow.h"
 
 #include "archive/RecordNavigator.h"
+#include "maintenance/AutoBackup.h"
 #include "session/ChangedFields.h"
 #include "session/Rights.h"
 #include "session/Session.h"
@@ -74,9 +75,8 @@ void OptionsWindow::loadSettings()
     silently("settings that cannot be read keep their defaults", [&] {
         SettingsStore& settings = session().settings();
         titleEdit_->setText(setting::title(settings));
-        bool isNumber = false;
-        const int autoBackUp = setting::autoBackUp(settings).trimmed().toInt(&isNumber);
-        autoBackupBox_->setChecked(isNumber && autoBackUp == 1);
+        // Read as the shutdown reads it, so the box shows what will happen.
+        autoBackupBox_->setChecked(autoBackupIsOn(settings));
         backupFolderEdit_->setText(setting::backUpPath(settings));
     });
 }
@@ -156,8 +156,7 @@ void OptionsWindow::tabChanged(int index)
     }
     shownPage_ = index;
     ui_->fraPages->setCurrentIndex(index);
-    for (int i = 0; i < kPageCount; ++i)
-        pages_[static_cast<size_t>(i)]->setEnabled(i == index);
+    for (int i = 0; i < kPageCount; ++i) pages_[static_cast<size_t>(i)]->setEnabled(i == index);
     QWidget* first[kPageCount] = {titleEdit_, itemList_, flagBoxes_[0]};
     first[index]->setFocus(Qt::TabFocusReason);
 }
@@ -168,10 +167,12 @@ void OptionsWindow::browseBackupFolder()
 {
     std::optional<QString> folder;
     silently("a folder browser that cannot open counts as cancelled", [&] {
-        folder = dialogs().folder(QStringLiteral("请选择数据备份路径："), backupFolderEdit_->text(), this);
+        folder = dialogs().folder(QStringLiteral("请选择数据备份路径："), backupFolderEdit_->text(),
+                                  this);
     });
     // No folder means the program's own folder.
-    backupFolderEdit_->setText(folder && !folder->isEmpty() ? QDir::toNativeSeparators(*folder) : QString());
+    backupFolderEdit_->setText(folder && !folder->isEmpty() ? QDir::toNativeSeparators(*folder)
+                                                            : QString());
 }
 
 void OptionsWindow::storeSettings()
@@ -307,9 +308,9 @@ void OptionsWindow::showFlags()
         QCheckBox* box = flagBoxes_[static_cast<size_t>(i)];
         bool value = false;
         const bool bound = onRow && silently(kUnbound, [&] {
-            const QVariant v = flags_->value(flagColumn(i));
-            value = !v.isNull() && v.toBool();
-        });
+                               const QVariant v = flags_->value(flagColumn(i));
+                               value = !v.isNull() && v.toBool();
+                           });
         box->setChecked(value);
         box->setEnabled(bound);
         shownFlags_[static_cast<size_t>(i)] = value;

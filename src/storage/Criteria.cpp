@@ -1,5 +1,7 @@
 #include "Criteria.h"
 
+#include <algorithm>
+
 #include "Database.h"
 
 namespace tolvane {
@@ -7,6 +9,11 @@ namespace tolvane {
 Criteria Criteria::equals(const QString& column, const QVariant& value)
 {
     return Criteria().add({column, Op::Equals, value, {}});
+}
+
+Criteria Criteria::equalsIgnoringCase(const QString& column, const QString& text)
+{
+    return Criteria().add({column, Op::EqualsIgnoringCase, text, {}});
 }
 
 Criteria Criteria::notEquals(const QString& column, const QVariant& value)
@@ -53,6 +60,17 @@ QString likePattern(const QString& operatorPattern)
     return out;
 }
 
+namespace {
+
+bool hasLatinLetter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+}
+
+}  // namespace
+
 QString Criteria::toSql(QVariantList& params) const
 {
     QStringList parts;
@@ -65,6 +83,14 @@ QString Criteria::toSql(QVariantList& params) const
                 continue;
             }
             parts << col + QStringLiteral(" = ?");
+            break;
+        case Op::EqualsIgnoringCase:
+            // The engine's NOCASE folds only the Latin letters A-Z; a value
+            // without any compares the same with the column's own order,
+            // and then the column's index still finds it.
+            parts << col + (hasLatinLetter(c.value.toString())
+                                ? QStringLiteral(" = ? COLLATE NOCASE")
+                                : QStringLiteral(" = ?"));
             break;
         case Op::NotEquals:
             parts << col + QStringLiteral(" <> ?");

@@ -12,6 +12,7 @@ class Criteria {
 public:
     enum class Op {
         Equals,
+        EqualsIgnoringCase,
         NotEquals,
         Like,
         Between,
@@ -30,6 +31,8 @@ public:
     };
 
     static Criteria equals(const QString& column, const QVariant& value);
+    // Equal text, Latin letters compared without case (as LIKE compares them).
+    static Criteria equalsIgnoringCase(const QString& column, const QString& text);
     static Criteria notEquals(const QString& column, const QVariant& value);
     // pattern uses the operator's wildcards: * any run, ? one character.
     static Criteria like(const QString& column, const QString& pattern);

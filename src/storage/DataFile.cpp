@@ -122,14 +122,20 @@ void compactDataFile(const QString& source, const QString& target, const QString
     const QString temporary = target + QStringLiteral(".compacting");
     removeWithJournal(temporary);
     try {
+        // The engine lists a compacted file's tables in an order of its own.
+        auto sortedTables = [](Database& db) {
+            QStringList names = db.tableNames();
+            names.sort();
+            return names;
+        };
         QStringList tables;
         {
             auto db = SqlCipherDatabase::open(source, key);
-            tables = db->tableNames();
+            tables = sortedTables(*db);
             db->compactInto(temporary, key, progress);
         }
         auto copy = SqlCipherDatabase::open(temporary, key);
-        if (copy->tableNames() != tables)
+        if (sortedTables(*copy) != tables)
             throw EngineError(engine_error::kCorrupt,
                               QStringLiteral("压缩后的数据不完整：“%1”。").arg(target));
         copy->close();

@@ -85,6 +85,25 @@ QList<SchemaObject> Database::schemaObjects()
     throw notSupported();
 }
 
+std::optional<FoundKeys> Database::findKeys(const KeyRequest&)
+{
+    return std::nullopt;
+}
+
+void Database::rowsChanging(const QString&, const std::vector<qint64>&, const QStringList&) {}
+
+void Database::rowsChanged(const QString&, const std::vector<qint64>&, const QStringList&) {}
+
+bool Database::searchIndexMissing()
+{
+    return false;
+}
+
+bool Database::rebuildSearchIndex(const EngineProgress&)
+{
+    return true;
+}
+
 namespace {
 std::function<void(bool)>& waitObserver()
 {

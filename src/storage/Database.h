@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Criteria.h"
 #include "FieldKind.h"
 #include "Silently.h"
 
@@ -10,6 +11,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tolvane {
 
@@ -62,6 +65,29 @@ struct SchemaObject {
     QStringList columns;     // a table's columns; an index's (empty for an expression)
     bool automatic = false;  // an index the engine keeps for a UNIQUE constraint
     bool partial = false;    // an index over only some rows
+    // The engine's own search index (Database::findKeys), exactly as the
+    // engine makes it; on a table: one of the tables it keeps its data in.
+    bool searchIndex = false;
+};
+
+// The rows a record set asks a search index for: table's rows that meet
+// criteria and where (SQL with ? parameters params), in orderBy's order
+// (SQL written in the program's code; empty: the natural order). limit > 0
+// keeps only the first ones.
+struct KeyRequest {
+    QString table;
+    Criteria criteria;
+    QString where = {};
+    QVariantList params = {};
+    QString orderBy = {};
+    qint64 limit = 0;
+    bool rowKeysOnly = false;  // the set writes rows: keys must be row keys
+};
+// The keys found, in the order asked for: values of keyColumn, which is the
+// row key or a unique, required column of the table.
+struct FoundKeys {
+    QString keyColumn;
+    std::vector<qint64> keys;
 };
 
 // A prepared statement. Parameters are 1-based. Values come back converted by
@@ -147,10 +173,11 @@ public:
     // Maintenance of the whole file. An engine without one of these fails
     // with 3251 (not supported).
     //
-    // Copies the file as it is, page by page, into a new file at target that
-    // opens with key. Other connections may go on working meanwhile; the copy
-    // is one committed state of the file. False when progress asked to stop
-    // (the partial target is then removed).
+    // Copies the file as it is into a new file at target that opens with
+    // key: one committed state of the file. Other connections may go on
+    // reading meanwhile; a write waits until the copy has read the file.
+    // False when progress asked to stop (the partial target is then
+    // removed).
     virtual bool copyTo(const QString& target, const QString& key, const EngineProgress& progress);
     // Replaces this file's whole content with source's, in one write
     // transaction: other connections see the old content or the new, never
@@ -172,6 +199,25 @@ public:
     // Reads the structure for the structure check; parts that cannot be read
     // are left out.
     virtual StructureDefinition structure();
+
+    // A search index over text columns (substrings included), kept by the
+    // engine's backend. findKeys answers a request from it faster than the
+    // rows could be read, or gives nothing when it cannot (no index, a
+    // condition it does not cover, too many rows to confirm): the caller
+    // then asks the engine. Writers tell it of every row they add, change or
+    // delete, in the same write transaction: rowsChanging before an UPDATE
+    // or DELETE (it reads what is stored), rowsChanged after an INSERT or
+    // UPDATE; columns are those written (empty: all).
+    virtual std::optional<FoundKeys> findKeys(const KeyRequest& request);
+    virtual void rowsChanging(const QString& table, const std::vector<qint64>& keys,
+                              const QStringList& columns);
+    virtual void rowsChanged(const QString& table, const std::vector<qint64>& keys,
+                             const QStringList& columns);
+    // A file written before the index existed lacks it until it is built.
+    virtual bool searchIndexMissing();
+    // Builds the index anew from every row, in one write transaction; false
+    // when progress asked to stop (nothing changed then).
+    virtual bool rebuildSearchIndex(const EngineProgress& progress);
     // Every table, virtual table, view, trigger and index of the file except
     // the engine's own, for the comparison with the program's schema.
     virtual QList<SchemaObject> schemaObjects();

@@ -38,7 +38,7 @@ QString KeyList::query(const QString& extraWhere, bool backward) const
     QStringList conditions;
     if (!where_.isEmpty()) conditions << u'(' + where_ + u')';
     if (!extraWhere.isEmpty()) conditions << u'(' + extraWhere + u')';
-    const QString key = db_->keyColumn();
+    const QString key = keyColumn_.isEmpty() ? db_->keyColumn() : keyColumn_;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(key, quoteIdentifier(table_));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -48,7 +48,7 @@ QString KeyList::query(const QString& extraWhere, bool backward) const
             QString t = backward ? reversedTerm(term) : term.trimmed();
             // A unary plus keeps the engine from walking the order's index
             // to test every row against the condition.
-            if (readWhole_) t.prepend(u'+');
+            if (readWhole_ && !byOrderIndex_) t.prepend(u'+');
             order << t;
         }
     }
@@ -160,7 +160,8 @@ bool KeyList::readHeadThrough(qint64 index)
     // Asking for at least as many keys again as are known keeps a walk
     // through the whole set linear.
     const qint64 from = have > 0 ? have - 1 : 0;
-    const qint64 wanted = index < 0 ? -1 : std::max(index + 1 + kReadAhead, 2 * have) - from;
+    const qint64 wanted =
+        index < 0 ? -1 : std::max(index + 1 + kReadAhead, kGrowth * have) - from;
     std::vector<qint64> more = read(from, wanted);
     const bool ended = wanted < 0 || static_cast<qint64>(more.size()) < wanted;
     if (have == 0) {
@@ -192,7 +193,7 @@ bool KeyList::readTailThrough(qint64 index)
     const auto have = static_cast<qint64>(tail_.size());
     const qint64 back = total_ - 1 - index;  // index counted from the last row
     const qint64 from = have - 1;
-    const qint64 wanted = std::max(back + 1 + kReadAhead, 2 * have) - from;
+    const qint64 wanted = std::max(back + 1 + kReadAhead, kGrowth * have) - from;
     std::vector<qint64> more = read(from, wanted, true);
     if (more.empty() || more.front() != tail_.back()) {
         // Rows after the first known of the last keys changed elsewhere.

@@ -18,12 +18,12 @@ class Database;
 // key already known next to it; when that key does not come back first, rows
 // changed elsewhere and the list is read again from the start.
 //
-// A set narrowed by a condition on columns its order does not cover is read
-// whole, in one statement, when it opens: the engine then filters by the
+// A set narrowed by a condition (a search) is read whole, in one statement,
+// when it opens, so the count needs no second pass. When the condition
+// tests columns the order does not begin with, the engine filters by the
 // best index for the condition (or one scan of the table) and sorts what
 // it found, instead of walking the order's index and looking up every row
-// to test it, which on a large table costs more than the scan, twice over
-// when the count follows.
+// to test it, which on a large table costs more than the scan.
 class KeyList {
 public:
     // Keys read by readFirst() and by readLast().
@@ -31,6 +31,8 @@ public:
     // Keys read beyond the position asked for, so a batch of rows around it
     // is keyed too.
     static constexpr int kReadAhead = 100;
+    // A further read asks for at least this many times the keys known.
+    static constexpr int kGrowth = 2;
 
     explicit KeyList(Database& db);
 
@@ -38,8 +40,18 @@ public:
     // parameters, empty for all), in orderBy's order (empty: the natural one).
     void setSource(const QString& table, const QString& where, const QString& orderBy,
                    const QVariantList& params);
-    // The rows are read whole by readFirst() (see above).
-    void setReadWhole(bool whole) { readWhole_ = whole; }
+    // The rows are read whole by readFirst() (see above); byOrderIndex: the
+    // condition tests only the order's first column, so its index serves
+    // both.
+    void setReadWhole(bool whole, bool byOrderIndex = false)
+    {
+        readWhole_ = whole;
+        byOrderIndex_ = byOrderIndex;
+    }
+    // The column the keys are values of (the engine's row key unless set).
+    void setKeyColumn(const QString& column) { keyColumn_ = column; }
+    const QString& where() const { return where_; }
+    const QString& orderBy() const { return orderBy_; }
     // The query for the keys in the set's order (reversed when backward),
     // narrowed by extraWhere (a condition with ? parameters that follow
     // params()).
@@ -102,6 +114,8 @@ private:
     QString orderBy_;
     QVariantList params_;
     bool readWhole_ = false;
+    bool byOrderIndex_ = false;
+    QString keyColumn_;
     std::vector<qint64> head_;  // from the first row on
     std::vector<qint64> tail_;  // from the last row back: tail_[0] is the last row's
     qint64 total_ = -1;         // rows in the set, -1 while unknown

@@ -35,7 +35,10 @@ void asPartOfSave(Step&& step)
 
 }  // namespace
 
-Recordset::Recordset(Database& db, Type type) : db_(&db), type_(type), keys_(db) {}
+Recordset::Recordset(Database& db, Type type)
+    : db_(&db), type_(type), keyColumn_(db.keyColumn()), keys_(db)
+{
+}
 
 Recordset::~Recordset() = default;
 
@@ -74,15 +77,35 @@ std::unique_ptr<Recordset> Recordset::open(Database& db, const SelectStatement& 
         set->selectList_ = statement.selectList();
         set->openStatement(where, statement.orderBy, params);
     }
-    set->keys_.setReadWhole(statement.narrowsBeyondOrder());
+    set->keys_.setReadWhole(!statement.criteria.isEmpty(), !statement.narrowsBeyondOrder());
+    if (!statement.criteria.isEmpty())
+        set->indexRequest_ = KeyRequest{statement.table, statement.criteria, statement.where,
+                                        statement.params, statement.orderBy, 0,
+                                        type != Type::Snapshot};
     set->finishOpening();
     return set;
 }
 
 void Recordset::finishOpening()
 {
-    if (!materialized_) keys_.readFirst();
+    if (!materialized_) readKeys();
     goToIndex(0);
+}
+
+void Recordset::readKeys()
+{
+    // A search index may know the rows without reading them.
+    if (indexRequest_) {
+        if (std::optional<FoundKeys> found = db_->findKeys(*indexRequest_)) {
+            keyColumn_ = found->keyColumn;
+            keys_.setKeyColumn(keyColumn_);
+            keys_.setAll(std::move(found->keys));
+            return;
+        }
+    }
+    keyColumn_ = db_->keyColumn();
+    keys_.setKeyColumn(keyColumn_);
+    keys_.readFirst();
 }
 
 void Recordset::openTable(const QString& table, const QString& where, const QString& orderBy,
@@ -363,13 +386,25 @@ bool Recordset::findWhere(const Criteria& criteria, bool forward, bool fromEdge)
     const bool orderKept = !keyOrderDisturbed_ || keys_.coversTableInNaturalOrder();
     if (forward && fromEdge && orderKept) {
         // The set's own order decides which match is first, so the engine can
-        // stop at the first one.
-        auto st = db_->prepare(keys_.query(cond) + QStringLiteral(" LIMIT 1"));
-        st->bindAll(params);
-        const bool found = st->step();
-        const qint64 key = found ? st->int64(0) : 0;
-        st->reset();
+        // stop at the first one; a search index may know it without reading
+        // rows.
+        std::optional<qint64> first;
+        bool found = false;
+        const bool rowKeys = keyColumn_ == db_->keyColumn();
+        const std::optional<FoundKeys> indexed = db_->findKeys(
+            {table_, criteria, keys_.where(), keys_.params(), keys_.orderBy(), 1, rowKeys});
+        if (indexed && indexed->keyColumn == keyColumn_) {
+            found = !indexed->keys.empty();
+            if (found) first = indexed->keys.front();
+        } else {
+            auto st = db_->prepare(keys_.query(cond) + QStringLiteral(" LIMIT 1"));
+            st->bindAll(params);
+            found = st->step();
+            if (found) first = st->int64(0);
+            st->reset();
+        }
         if (!found) return false;
+        const qint64 key = *first;
         noMatch_ = false;
         state_ = State::OnRow;
         currentKey_ = key;
@@ -445,7 +480,7 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
     // The copies are only kept to bound memory; the current row's is read
     // again with the rest.
     currentValues_ = nullptr;
-    if (rows_.rowCount() > kCacheLimit) rows_.clear();
+    if (rows_.rowCount() + static_cast<qsizetype>(keys.size()) > kCacheLimit) rows_.clear();
     const auto n = static_cast<qint64>(keys.size());
     // Keys that follow one another closely (a table in its own order, or
     // numbers given in the order rows were entered) are read as one range of
@@ -457,7 +492,7 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
     Statement* st = nullptr;
     auto sql = [&](const QString& condition) {
         return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 %4")
-            .arg(db_->keyColumn(), selectList_, quoteIdentifier(table_), condition);
+            .arg(keyColumn_, selectList_, quoteIdentifier(table_), condition);
     };
     if (range) {
         // In key order: the file reads a range so anyway, a server returns
@@ -515,7 +550,12 @@ void Recordset::fetchAround(qint64 index)
     while (!keys_.isKnown(from)) ++from;  // a batch reaches back only over known keys
     const qint64 to = from + kBatch;
     const Clock::time_point staleBefore = Clock::now() - kFreshFor;
+    const bool none = rows_.rowCount() == 0;  // nothing kept: no copy to look for
     for (qint64 i = from; i < to && keys_.isKnown(i); ++i) {
+        if (none) {
+            keys.push_back(keys_[i]);
+            continue;
+        }
         const RowStore::Row row = rows_.find(keys_[i]);
         if (!row.values || row.readAt < staleBefore) keys.push_back(keys_[i]);
     }
@@ -559,7 +599,7 @@ QVariant Recordset::lazyValue(int index)
     if (it != lazyValues_.cend()) return *it;
     const QVariant v = db_->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                        .arg(quoteIdentifier(fields_[index].baseColumn),
-                                            quoteIdentifier(table_), db_->keyColumn()),
+                                            quoteIdentifier(table_), keyColumn_),
                                    {currentKey_});
     lazyValues_.insert(index, v);
     return v;
@@ -632,7 +672,7 @@ void Recordset::readLazyValues()
     lazyKey_ = currentKey_;
     if (columns.isEmpty()) return;
     auto st = db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                               .arg(columns.join(u','), quoteIdentifier(table_), db_->keyColumn()));
+                               .arg(columns.join(u','), quoteIdentifier(table_), keyColumn_));
     st->bind(1, currentKey_);
     if (!st->step()) {
         st->reset();
@@ -655,7 +695,7 @@ void Recordset::requireUnchangedSinceEdit(qint64 key)
         written.push_back(i);
     }
     auto st = db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                               .arg(columns.join(u','), quoteIdentifier(table_), db_->keyColumn()));
+                               .arg(columns.join(u','), quoteIdentifier(table_), keyColumn_));
     st->bind(1, key);
     const bool found = st->step();
     bool unchanged = found;
@@ -674,10 +714,12 @@ void Recordset::update()
     requireOpen();
     if (mode_ == EditMode::None) throw updateWithoutEdit();
     QStringList columns;
+    QStringList written;  // as the table names them
     QVariantList values;
     for (int i = 0; i < fieldCount(); ++i) {
         if (!dirty_[i]) continue;
         columns << quoteIdentifier(fields_[i].baseColumn);
+        written << fields_[i].baseColumn;
         values << buffer_[i];
     }
     const QString table = quoteIdentifier(table_);
@@ -699,15 +741,18 @@ void Recordset::update()
                          values);
         }
         key = db_->lastInsertKey();
+        db_->rowsChanged(table_, {key}, {});
     } else if (!columns.isEmpty()) {
         requireUnchangedSinceEdit(key);
         QStringList sets;
         for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
         values << key;
+        db_->rowsChanging(table_, {key}, written);
         db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                         .arg(table, sets.join(u','), db_->keyColumn()),
+                         .arg(table, sets.join(u','), keyColumn_),
                      values);
         if (db_->changedRows() == 0) throw recordDeleted();
+        db_->rowsChanged(table_, {key}, written);
     }
     t.commit();
     if (mode_ == EditMode::Add) {
@@ -750,8 +795,9 @@ void Recordset::remove()
     const qint64 key = currentKey_;
     const qint64 p = resolvePosition();
     WriteTransaction t(*db_);
+    db_->rowsChanging(table_, {key}, {});
     db_->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                     .arg(quoteIdentifier(table_), db_->keyColumn()),
+                     .arg(quoteIdentifier(table_), keyColumn_),
                  {key});
     t.commit();
     keys_.removeAt(p);
@@ -767,7 +813,7 @@ void Recordset::requery()
     cancelUpdate();
     forgetRows();
     keyOrderDisturbed_ = false;
-    keys_.readFirst();
+    readKeys();
     goToIndex(0);
 }
 

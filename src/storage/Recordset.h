@@ -158,6 +158,7 @@ private:
                    const QVariantList& params);
     void openStatement(const QString& where, const QString& orderBy, const QVariantList& params);
     void finishOpening();
+    void readKeys();
     void openMaterialized(const QString& sql, const QVariantList& params);
     void readKeysThrough(qint64 index);  // index < 0: every key
     void keysReadAgain();
@@ -190,6 +191,11 @@ private:
     bool materialized_ = false;
     QString table_;
     QString selectList_;
+    // The column the keys are values of: the row key, or a unique column
+    // when a search index gave the keys (a set that writes rows keeps the
+    // row key).
+    QString keyColumn_;
+    std::optional<KeyRequest> indexRequest_;
     std::vector<Field> fields_;
     QHash<QString, int> fieldIndexByLowerName_;
 

@@ -172,6 +172,9 @@ void createTables(Database& db, const QString& initialPassword, bool beforeUpgra
     db.execute(QStringLiteral("INSERT INTO SysUser (Name, PWD, %1) VALUES (?, ?, %2)")
                    .arg(tags.join(u','), ones.join(u',')),
                {QString::fromUtf8(kAdministrator), hashPassword(initialPassword)});
+    // The search index of the engine's backend, empty; a file written before
+    // it existed gains it at the upgrade.
+    if (!beforeUpgrade) db.rebuildSearchIndex({});
     t.commit();
 }
 

@@ -46,6 +46,13 @@ bool isOurIndex(const SchemaObject& index, const TableSchema& table)
     return false;
 }
 
+bool onSearchIndexTable(const SchemaObject& index, const QList<SchemaObject>& objects)
+{
+    return std::any_of(objects.begin(), objects.end(), [&](const SchemaObject& o) {
+        return o.kind == Kind::Table && o.searchIndex && sameName(o.name, index.table);
+    });
+}
+
 QString foreignObject(const SchemaObject& o)
 {
     switch (o.kind) {
@@ -66,10 +73,16 @@ StructureProblems compareStructure(const QList<SchemaObject>& objects)
 {
     StructureProblems p;
     for (const SchemaObject& o : objects) {
-        if (o.kind == Kind::Table) continue;
+        if (o.kind == Kind::Table || o.searchIndex) continue;
         if (o.kind == Kind::Index) {
-            const TableSchema* table = ourTable(o.table);
-            if (!table || isOurIndex(o, *table)) continue;
+            // The search index's tables are written by every save, so an
+            // index of someone else's there decides what a save may store.
+            if (onSearchIndexTable(o, objects)) {
+                if (o.automatic && !o.partial) continue;
+            } else if (const TableSchema* table = ourTable(o.table);
+                       !table || isOurIndex(o, *table)) {
+                continue;
+            }
         }
         p.foreign << foreignObject(o);
     }

@@ -9,9 +9,12 @@ namespace tolvane::schema {
 // What a data file holds beyond or lacks against the program's schema, each
 // entry a short Chinese description (触发器“x”, 表“SysUser” ...).
 //
-// Refused (foreign): every trigger, view and virtual table, and on the
-// program's own tables every index that is not one of ours (an index decides
-// what a save may store and runs its expressions on every write). Accepted:
+// Refused (foreign): every trigger, view and virtual table (but the
+// engine's own search index, exactly as it makes it), on the program's own
+// tables every index that is not one of ours (an index decides what a save
+// may store and runs its expressions on every write), and every index but
+// the engine's own on the tables the search index keeps its data in (every
+// save writes them). Accepted:
 // further plain tables with their indexes and further columns in our tables;
 // they hold data only, nothing of the program reads or writes them, so they
 // cannot run anything or change a save (a leftover table of a technician's or

@@ -38,7 +38,7 @@ struct SelectStatement {
     // where and the criteria as one condition; params gets every value.
     QString condition(QVariantList& allParams) const;
     // Whether a condition tests a column that the order does not begin
-    // with: such a set is read whole when it opens (see KeyList).
+    // with (see KeyList).
     bool narrowsBeyondOrder() const;
 };
 

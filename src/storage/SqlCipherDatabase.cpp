@@ -621,6 +621,10 @@ QStringList SqlCipherDatabase::integrityProblems()
     // "Page N: unable to get the page. error code=C": the check could not read
     // a page, which says nothing about the file when C is a failed read.
     static const QRegularExpression unreadPage(QStringLiteral("error code=(\\d+)$"));
+    // "failed to get page N": a page of a chain (long values, such as the
+    // search index's) that the check could not fetch although its number is
+    // in the file: a failed read too.
+    static const QRegularExpression unreadChainPage(QStringLiteral("failed to get page \\d+$"));
     QStringList problems;
     auto st = prepare(QStringLiteral("PRAGMA integrity_check"));
     while (st->step()) {
@@ -630,7 +634,8 @@ QStringList SqlCipherDatabase::integrityProblems()
         for (const QString& line : lines) {
             if (line == u"ok" || line.startsWith(QLatin1String("*** in database"))) continue;
             if (const auto m = unreadPage.match(line);
-                m.hasMatch() && (m.captured(1).toInt() & 0xff) == SQLITE_IOERR) {
+                (m.hasMatch() && (m.captured(1).toInt() & 0xff) == SQLITE_IOERR) ||
+                unreadChainPage.match(line).hasMatch()) {
                 st->reset();
                 throw readFailed(path_);
             }

@@ -50,6 +50,13 @@ public:
     QStringList repair() override;
     StructureDefinition structure() override;
     QList<SchemaObject> schemaObjects() override;
+    std::optional<FoundKeys> findKeys(const KeyRequest& request) override;
+    void rowsChanging(const QString& table, const std::vector<qint64>& keys,
+                      const QStringList& columns) override;
+    void rowsChanged(const QString& table, const std::vector<qint64>& keys,
+                     const QStringList& columns) override;
+    bool searchIndexMissing() override;
+    bool rebuildSearchIndex(const EngineProgress& progress) override;
     void close() override;
     bool isOpen() const override { return db_ != nullptr; }
 
@@ -73,10 +80,19 @@ private:
     EngineError failureWriting(const EngineError& e, const QString& target);
     // Ends a wait the engine began outside a statement (a page copy step).
     void endLockWait();
+    // The two ways of copyTo (SqlCipherMaintenance.cpp).
+    std::optional<bool> copyBytes(const QString& target, const QString& key,
+                                  const EngineProgress& progress);
+    bool copyPages(const QString& target, const QString& key, const EngineProgress& progress);
+    // The substring index (SqlCipherSearch.cpp).
+    bool hasSearchIndex();
+    QStringList indexTerms(const QString& prefix);
 
     sqlite3* db_ = nullptr;
     QString path_;
     std::shared_ptr<ConnectionState> state_;
+    bool searchIndexSeen_ = false;
+    bool termsTableMade_ = false;
 };
 
 // Turns an SQLite result code into the engine error the program speaks. file

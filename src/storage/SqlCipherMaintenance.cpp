@@ -7,13 +7,18 @@
 #include "EngineError.h"
 #include "FilePlacement.h"
 #include "Silently.h"
+#include "SqlCipherSearch.h"
 
 #include <sqlcipher/sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <optional>
+#include <unistd.h>
 
 namespace tolvane {
 
@@ -105,6 +110,89 @@ bool SqlCipherDatabase::copyTo(const QString& target, const QString& key,
                                const EngineProgress& progress)
 {
     if (QFileInfo::exists(target)) throw fileAlreadyExists(target);
+    if (inTransaction())
+        throw EngineError(engine_error::kLocked, QStringLiteral("数据文件正在写入，无法复制。"));
+    const std::optional<bool> copied = copyBytes(target, key, progress);
+    if (copied) return *copied;
+    return copyPages(target, key, progress);
+}
+
+// The file's bytes as they are, read through the connection's own handle
+// while it holds the engine's read lock: no workstation can commit before
+// the last byte is read, so the copy is one committed state, and it takes
+// about as long as the system's own copy (a page copy decrypts and encrypts
+// every page, ten times longer). Writers wait that long. Nothing when the
+// copy would not open with key (the caller's key is not this file's).
+std::optional<bool> SqlCipherDatabase::copyBytes(const QString& target, const QString& key,
+                                                 const EngineProgress& progress)
+{
+    constexpr qint64 kChunk = 1 << 20;
+    const QByteArray targetName = QFile::encodeName(target);
+    const int out = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) throw writeError(errno, target);
+    // Every byte of n written to out, else the system's error.
+    auto writeAll = [&](const char* data, qint64 n) {
+        while (n > 0) {
+            const ssize_t w = ::write(out, data, static_cast<size_t>(n));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) throw writeError(w < 0 ? errno : ENOSPC, target);
+            data += w;
+            n -= w;
+        }
+    };
+    bool stopped = false;
+    try {
+        exec("BEGIN");
+        // The first read takes the lock for the rest of the transaction.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+            !file || !file->pMethods)
+            throw readFailed(path());
+        sqlite3_int64 size = 0;
+        if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) throw readFailed(path());
+        QByteArray chunk(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
+        for (qint64 done = 0; done < size && !stopped;) {
+            const int n = static_cast<int>(std::min(kChunk, size - done));
+            if (file->pMethods->xRead(file, chunk.data(), n, done) != SQLITE_OK)
+                throw readFailed(path());
+            writeAll(chunk.constData(), n);
+            done += n;
+            stopped = progress && !progress(done, size);
+        }
+        if (!stopped && ::fsync(out) != 0) throw writeError(errno, target);
+        exec("COMMIT");
+    } catch (...) {
+        if (db_ && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        ::close(out);
+        removeWithJournal(target);
+        throw;
+    }
+    if (::close(out) != 0) {
+        const int error = errno;
+        removeWithJournal(target);
+        throw writeError(error, target);
+    }
+    if (stopped) {
+        removeWithJournal(target);
+        return false;
+    }
+    // A copy keeps this file's key; one that the caller's key does not open
+    // is made page by page instead.
+    bool opens = false;
+    silently("a copy the key does not open is made again page by page", [&] {
+        SqlCipherDatabase::open(target, key)->close();
+        opens = true;
+    });
+    if (opens) return true;
+    removeWithJournal(target);
+    return std::nullopt;
+}
+
+bool SqlCipherDatabase::copyPages(const QString& target, const QString& key,
+                                  const EngineProgress& progress)
+{
     sqlite3* dest = nullptr;
     try {
         dest = openHandle(target, key);
@@ -342,8 +430,13 @@ QList<SchemaObject> SqlCipherDatabase::schemaObjects()
                 o.kind = SchemaObject::Kind::View;
             else if (type == u"trigger")
                 o.kind = SchemaObject::Kind::Trigger;
-            else if (sql.startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive))
+            else if (sql.startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
                 o.kind = SchemaObject::Kind::VirtualTable;
+                o.searchIndex = o.name == QString::fromUtf8(search::kIndexTable) &&
+                                sql.trimmed() == search::createIndexSql();
+            } else {
+                o.searchIndex = search::isIndexDataTable(o.name);
+            }
             objects << o;
         }
         st->reset();

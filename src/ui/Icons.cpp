@@ -88,6 +88,11 @@ QIcon menuIcon(const QString& key)
         {16, 20, 24, 32, 48});
 }
 
+QIcon programIcon()
+{
+    return renderSvg(QStringLiteral(":/icons/program.svg"), {16, 24, 32, 48, 64, 128});
+}
+
 QIcon toolbarIcon(int position)
 {
     if (position < 1 || position > static_cast<int>(std::size(kToolbarFiles))) return {};

@@ -13,5 +13,8 @@ QIcon menuIcon(const QString& key);
 int iconIndex(const QString& key);
 // Pictures of the main window's toolbar buttons, position 1 to 7.
 QIcon toolbarIcon(int position);
+// The program's own picture, which every window shows in its title bar and
+// the task bar: set once for the whole application.
+QIcon programIcon();
 
 }  // namespace tolvane

@@ -1,10 +1,13 @@
 #include "ListExport.h"
 
 #include "Dialogs.h"
+#include "ModalProgress.h"
 
 #include <xlsxwriter.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -14,6 +17,10 @@
 namespace tolvane {
 
 namespace {
+
+// An export this long shows its progress in a window with a stop button;
+// a shorter one shows the wait pointer.
+constexpr qint64 kRowsWorthAWindow = 2000;
 
 struct FormatInfo {
     ExportFormat format;
@@ -58,6 +65,58 @@ bool writeCsvLine(QIODevice& out, const QStringList& fields)
     return writeUtf8(out, quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n"));
 }
 
+// Rows between two reports of progress.
+constexpr qint64 kRowsPerReport = 500;
+
+// Walks the rows still to come, reporting progress (done counts from
+// done); false when step failed or progress stopped (stopped says which).
+bool eachRow(ListRows& rows, const ExportProgress& progress, bool* stopped,
+             const std::function<bool(const QStringList&)>& step, qint64 done = 0)
+{
+    QStringList row;
+    while (rows.next && rows.next(row)) {
+        while (row.size() < rows.headers.size()) row.append(QString());
+        if (!step(row)) return false;
+        if (++done % kRowsPerReport == 0 && progress && !progress(done, rows.count)) {
+            if (stopped) *stopped = true;
+            return false;
+        }
+    }
+    if (progress) progress(rows.count, rows.count);
+    return true;
+}
+
+bool writeCsvRows(QIODevice& out, ListRows& rows, const ExportProgress& progress, bool* stopped)
+{
+    if (!writeUtf8(out, QStringLiteral("\uFEFF"))) return false;
+    if (!writeCsvLine(out, rows.headers)) return false;
+    return eachRow(rows, progress, stopped,
+                   [&](const QStringList& row) { return writeCsvLine(out, row); });
+}
+
+bool writeHtmlRows(QIODevice& out, ListRows& rows, const QString& title,
+                   const ExportProgress& progress, bool* stopped)
+{
+    QString html = QStringLiteral(
+                       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>%1</title>\n"
+                       "<style>table{border-collapse:collapse}th,td{border:1px solid #999;"
+                       "padding:2px 6px}th{background:#e8e8e8}</style>\n</head><body>\n"
+                       "<h1>%1</h1>\n<table>\n<tr>")
+                       .arg(title.toHtmlEscaped());
+    for (const QString& h : rows.headers)
+        html += QStringLiteral("<th>%1</th>").arg(h.toHtmlEscaped());
+    html += QStringLiteral("</tr>\n");
+    if (!writeUtf8(out, html)) return false;
+    const bool all = eachRow(rows, progress, stopped, [&](const QStringList& row) {
+        QString line = QStringLiteral("<tr>");
+        for (const QString& cell : row)
+            line += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
+        line += QStringLiteral("</tr>\n");
+        return writeUtf8(out, line);
+    });
+    return all && writeUtf8(out, QStringLiteral("</table>\n</body></html>\n"));
+}
+
 // A name that every file system takes: no path separators or reserved marks.
 QString fileNameFrom(const QString& title)
 {
@@ -84,98 +143,190 @@ QString sheetNameFrom(const QString& title)
 
 // The longest text a spreadsheet cell holds.
 constexpr int kCellTextMax = 32767;
+// The rows whose texts give the workbook's column widths.
+constexpr int kRowsMeasured = 1000;
 
 QString xlsxError(lxw_error e)
 {
     return QString::fromUtf8(lxw_strerror(e));
 }
 
-// Spreadsheet column widths in characters, from the texts (a Chinese
-// character counts twice).
-double columnWidthOf(const ListTable& table, int column)
+// A text's width in characters, a Chinese character counting twice.
+int textWidth(const QString& s)
 {
-    auto width = [](const QString& s) {
-        int w = 0;
-        for (QChar c : s) w += c.unicode() >= 0x2e80 ? 2 : 1;
-        return w;
-    };
-    int w = width(table.headers[column]);
-    for (const QStringList& row : table.rows) w = std::max(w, width(row[column]));
-    return std::clamp(w + 2, 6, 60);
+    int w = 0;
+    for (QChar c : s) w += c.unicode() >= 0x2e80 ? 2 : 1;
+    return w;
 }
 
-QString writeXlsx(const QString& path, const ListTable& table, const QString& title)
+// A number as the lists write it: digits with an optional point and sign.
+std::optional<double> numberOf(const QString& text)
 {
-    const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* book = workbook_new(file.constData());
-    if (!book) return QStringLiteral("无法创建文件。");
-    const QByteArray sheetName = sheetNameFrom(title).toUtf8();
-    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.constData());
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    const QByteArray titleBytes = title.toUtf8();
-    lxw_doc_properties properties{};
-    properties.title = const_cast<char*>(titleBytes.constData());
-    workbook_set_properties(book, &properties);
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
 
-    lxw_error failed = LXW_NO_ERROR;
-    auto put = [&](int row, int column, const QString& text, lxw_format* format) {
-        if (failed != LXW_NO_ERROR || text.isEmpty()) return;
-        // Every cell is text: numbers like identity card numbers keep all
-        // their digits and nothing is ever read as a formula.
+// A date as the lists write it: yyyy-MM-dd or the system's short date,
+// either with an optional time of day.
+std::optional<QDateTime> dateOf(const QString& text)
+{
+    auto dayOf = [](const QString& day) {
+        const QDate date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+        return date.isValid() ? date : QLocale().toDate(day, QLocale::ShortFormat);
+    };
+    const QString t = text.trimmed();
+    if (const QDate date = dayOf(t); date.isValid()) return QDateTime(date, QTime(0, 0));
+    // A time of day follows the date after its last space.
+    const qsizetype space = t.lastIndexOf(u' ');
+    if (space < 0) return std::nullopt;
+    const QDate date = dayOf(t.left(space));
+    QTime at = QTime::fromString(t.mid(space + 1), QStringLiteral("HH:mm:ss"));
+    if (!at.isValid()) at = QTime::fromString(t.mid(space + 1), QStringLiteral("H:mm:ss"));
+    if (!date.isValid() || !at.isValid()) return std::nullopt;
+    return QDateTime(date, at);
+}
+
+// A workbook of one sheet named after the title, written row by row, so a
+// list of any length takes little memory.
+class XlsxWriter {
+public:
+    XlsxWriter(const QString& path, const QString& title)
+    {
+        const QByteArray file = QFile::encodeName(path);
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        book_ = workbook_new_opt(file.constData(), &options);
+        if (!book_) return;
+        const QByteArray sheetName = sheetNameFrom(title).toUtf8();
+        sheet_ = workbook_add_worksheet(book_, sheetName.constData());
+        bold_ = workbook_add_format(book_);
+        format_set_bold(bold_);
+        day_ = workbook_add_format(book_);
+        format_set_num_format(day_, "yyyy-mm-dd");
+        moment_ = workbook_add_format(book_);
+        format_set_num_format(moment_, "yyyy-mm-dd hh:mm:ss");
+        titleBytes_ = title.toUtf8();
+        lxw_doc_properties properties{};
+        properties.title = titleBytes_.data();
+        workbook_set_properties(book_, &properties);
+    }
+    ~XlsxWriter()
+    {
+        if (book_) workbook_close(book_);
+    }
+    bool opened() const { return book_ && sheet_; }
+    QString failure() const { return failed_ == LXW_NO_ERROR ? QString() : xlsxError(failed_); }
+
+    void setWidths(const QStringList& headers, const QList<QStringList>& sample)
+    {
+        for (int c = 0; c < headers.size(); ++c) {
+            int w = textWidth(headers[c]);
+            for (const QStringList& row : sample) w = std::max(w, textWidth(row.value(c)));
+            worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 std::clamp(w + 2, 6, 60), nullptr);
+        }
+        if (!headers.isEmpty()) worksheet_freeze_panes(sheet_, 1, 0);
+    }
+
+    bool writeRow(const QStringList& texts, const QList<CellKind>& kinds, lxw_format* format)
+    {
+        for (int c = 0; c < texts.size() && failed_ == LXW_NO_ERROR; ++c)
+            put(c, texts[c], c < kinds.size() ? kinds[c] : CellKind::Text, format);
+        ++row_;
+        return failed_ == LXW_NO_ERROR;
+    }
+    bool writeHeaders(const QStringList& headers) { return writeRow(headers, {}, bold_); }
+
+    QString close()
+    {
+        const lxw_error closed = workbook_close(book_);
+        book_ = nullptr;
+        if (failed_ != LXW_NO_ERROR) return xlsxError(failed_);
+        if (closed != LXW_NO_ERROR) return xlsxError(closed);
+        return {};
+    }
+
+private:
+    void put(int column, const QString& text, CellKind kind, lxw_format* format)
+    {
+        if (text.isEmpty()) return;
+        const auto col = static_cast<lxw_col_t>(column);
+        if (kind == CellKind::Number) {
+            if (const auto value = numberOf(text)) {
+                failed_ = worksheet_write_number(sheet_, row_, col, *value, format);
+                return;
+            }
+        } else if (kind == CellKind::Date) {
+            if (const auto value = dateOf(text)) {
+                lxw_datetime when{value->date().year(),   value->date().month(),
+                                  value->date().day(),    value->time().hour(),
+                                  value->time().minute(), double(value->time().second())};
+                failed_ = worksheet_write_datetime(sheet_, row_, col, &when,
+                                                   value->time() == QTime(0, 0) ? day_ : moment_);
+                return;
+            }
+        }
         // A line break in a cell is a line feed alone.
         QString cell = text.left(kCellTextMax);
         cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         const QByteArray bytes = cell.toUtf8();
-        failed = worksheet_write_string(sheet, row, static_cast<lxw_col_t>(column),
-                                        bytes.constData(), format);
-    };
-    for (int c = 0; c < table.columnCount(); ++c) {
-        put(0, c, table.headers[c], bold);
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             columnWidthOf(table, c), nullptr);
+        failed_ = worksheet_write_string(sheet_, row_, col, bytes.constData(), format);
     }
-    for (int r = 0; r < table.rows.size(); ++r) {
-        for (int c = 0; c < table.columnCount(); ++c) put(r + 1, c, table.rows[r][c], nullptr);
+
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* bold_ = nullptr;
+    lxw_format* day_ = nullptr;
+    lxw_format* moment_ = nullptr;
+    QByteArray titleBytes_;
+    lxw_row_t row_ = 0;
+    lxw_error failed_ = LXW_NO_ERROR;
+};
+
+QString writeXlsx(const QString& path, ListRows& rows, const QString& title,
+                  const ExportProgress& progress, bool* stopped)
+{
+    XlsxWriter book(path, title);
+    if (!book.opened()) return QStringLiteral("无法创建文件。");
+    // The first rows give the column widths; they are written after them.
+    QList<QStringList> sample;
+    QStringList row;
+    bool more = true;
+    while (sample.size() < kRowsMeasured && (more = rows.next && rows.next(row)))
+        sample.append(row);
+    book.setWidths(rows.headers, sample);
+    if (!book.writeHeaders(rows.headers)) return book.close();
+    for (const QStringList& r : sample)
+        if (!book.writeRow(r, rows.kinds, nullptr)) return book.close();
+    if (more) {
+        const bool all = eachRow(
+            rows, progress, stopped,
+            [&](const QStringList& r) { return book.writeRow(r, rows.kinds, nullptr); },
+            sample.size());
+        if (!all) {
+            const QString failure = book.close();
+            return failure.isEmpty() ? QStringLiteral("导出已停止。") : failure;
+        }
+    } else if (progress) {
+        progress(rows.count, rows.count);
     }
-    if (table.columnCount() > 0) worksheet_freeze_panes(sheet, 1, 0);
-    const lxw_error closed = workbook_close(book);
-    if (failed != LXW_NO_ERROR) return xlsxError(failed);
-    if (closed != LXW_NO_ERROR) return xlsxError(closed);
-    return {};
+    return book.close();
 }
 
 }  // namespace
 
 bool writeCsv(QIODevice& out, const ListTable& table)
 {
-    if (!writeUtf8(out, QStringLiteral("\uFEFF"))) return false;
-    if (!writeCsvLine(out, table.headers)) return false;
-    for (const QStringList& row : table.rows)
-        if (!writeCsvLine(out, row)) return false;
-    return true;
+    ListRows rows = rowsOf(table);
+    return writeCsvRows(out, rows, {}, nullptr);
 }
 
 bool writeHtml(QIODevice& out, const ListTable& table, const QString& title)
 {
-    QString html = QStringLiteral(
-                       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>%1</title>\n"
-                       "<style>table{border-collapse:collapse}th,td{border:1px solid #999;"
-                       "padding:2px 6px}th{background:#e8e8e8}</style>\n</head><body>\n"
-                       "<h1>%1</h1>\n<table>\n<tr>")
-                       .arg(title.toHtmlEscaped());
-    for (const QString& h : table.headers)
-        html += QStringLiteral("<th>%1</th>").arg(h.toHtmlEscaped());
-    html += QStringLiteral("</tr>\n");
-    if (!writeUtf8(out, html)) return false;
-    for (const QStringList& row : table.rows) {
-        QString line = QStringLiteral("<tr>");
-        for (const QString& cell : row)
-            line += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
-        line += QStringLiteral("</tr>\n");
-        if (!writeUtf8(out, line)) return false;
-    }
-    return writeUtf8(out, QStringLiteral("</table>\n</body></html>\n"));
+    ListRows rows = rowsOf(table);
+    return writeHtmlRows(out, rows, title, {}, nullptr);
 }
 
 std::optional<ExportFormat> formatOfFileName(const QString& path)
@@ -191,6 +342,14 @@ std::optional<ExportFormat> formatOfFileName(const QString& path)
 QString writeListFile(const QString& path, ExportFormat format, const ListTable& table,
                       const QString& title)
 {
+    ListRows rows = rowsOf(table);
+    return writeListFile(path, format, rows, title, {}, nullptr);
+}
+
+QString writeListFile(const QString& path, ExportFormat format, ListRows& rows,
+                      const QString& title, const ExportProgress& progress, bool* stopped)
+{
+    if (stopped) *stopped = false;
     if (format == ExportFormat::Xlsx) {
         // The library writes the file itself: into a fresh file beside the
         // target first, which replaces the target only when it is whole.
@@ -200,7 +359,7 @@ QString writeListFile(const QString& path, ExportFormat format, const ListTable&
         temporary.close();
         temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        const QString written = writeXlsx(temporary.fileName(), table, title);
+        const QString written = writeXlsx(temporary.fileName(), rows, title, progress, stopped);
         if (!written.isEmpty()) return written;
         if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
                         QFile::encodeName(path).constData()) != 0)
@@ -210,10 +369,12 @@ QString writeListFile(const QString& path, ExportFormat format, const ListTable&
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return out.errorString();
-    const bool ok =
-        format == ExportFormat::Csv ? writeCsv(out, table) : writeHtml(out, table, title);
+    const bool ok = format == ExportFormat::Csv
+                        ? writeCsvRows(out, rows, progress, stopped)
+                        : writeHtmlRows(out, rows, title, progress, stopped);
     if (!ok) {
-        const QString reason = out.errorString();
+        const QString reason =
+            stopped && *stopped ? QStringLiteral("导出已停止。") : out.errorString();
         out.cancelWriting();
         return reason;
     }
@@ -224,11 +385,22 @@ QString writeListFile(const QString& path, ExportFormat format, const ListTable&
 bool ListExportEngine::run(int format, const QString& folder, const QString& title, QWidget* owner)
 {
     if (!list_) return false;
-    const ListTable table = tableFromView(list_);
+    // A list that shows a page of a longer one gives the whole; any other
+    // list is written as it shows itself.
+    auto* paged = dynamic_cast<PagedList*>(list_.data());
+    ListTable shown;
+    ListRows rows;
+    if (paged) {
+        rows = paged->wholeList();
+    } else {
+        shown = tableFromView(list_);
+        rows = rowsOf(shown);
+    }
     const auto first = static_cast<ExportFormat>(std::clamp(format, 0, 2));
 
     Dialogs::FileRequest request;
-    request.caption = QStringLiteral("导出到文件");
+    request.caption = paged ? QStringLiteral("导出到文件（全部 %1 行）").arg(rows.count)
+                            : QStringLiteral("导出到文件");
     request.fileName = QDir(folder).filePath(fileNameFrom(title) + QLatin1Char('.') +
                                              QString::fromUtf8(infoOf(first).suffix));
     request.filters.append(QString::fromUtf8(infoOf(first).filter));
@@ -247,8 +419,22 @@ bool ListExportEngine::run(int format, const QString& folder, const QString& tit
             if (QString::fromUtf8(f.filter) == chosen->filter) kind = f.format;
         path += QLatin1Char('.') + QString::fromUtf8(infoOf(kind).suffix);
     }
-    const QString failure = writeListFile(path, kind, table, title);
+    bool stopped = false;
+    QString failure;
+    {
+        const std::unique_ptr<ModalProgress> progress =
+            rows.count >= kRowsWorthAWindow
+                ? std::make_unique<ModalProgress>(
+                      owner, QStringLiteral("ExportProgress"),
+                      QStringLiteral("正在导出，共 %1 行…").arg(rows.count), QStringLiteral("停止"))
+                : std::make_unique<ModalProgress>(ModalProgress::Step());
+        failure = writeListFile(
+            path, kind, rows, title,
+            [&](qint64 done, qint64 total) { return progress->advance(done, total); }, &stopped);
+    }
     if (failure.isEmpty()) return true;
+    // A stop is the operator's own: nothing was written, and nothing to say.
+    if (stopped) return false;
     dialogs().message(QStringLiteral("无法写入文件“%1”，列表没有导出!\n%2")
                           .arg(QDir::toNativeSeparators(path), failure),
                       Dialogs::Icon::Warning, {}, owner);

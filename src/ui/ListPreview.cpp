@@ -4,11 +4,10 @@
 #include "Dialogs.h"
 #include "ListPrintEngine.h"
 #include "ReportError.h"
-#include "storage/Silently.h"
+
+#include "PageView.h"
 
 #include <QLabel>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 
 namespace tolvane {
@@ -24,35 +23,39 @@ ListPreview::ListPreview(ListPrintEngine& engine, QWidget* owner)
     ui_->setupUi(this);
     ui_->cmdSetup->setEnabled(engine.canChangePageSetup());
 
-    // The preview lays the pages out on a printer of its own with the
-    // program printer's paper, so the program's printer is never changed.
-    previewPrinter_ = std::make_unique<QPrinter>();
-    previewPrinter_->setPageLayout(engine.pageLayoutFor(engine.printer()));
-    preview_ = new QPrintPreviewWidget(previewPrinter_.get(), this);
+    preview_ = new PageView(this);
     preview_->setObjectName(QStringLiteral("preview"));
     ui_->windowLayout->addWidget(preview_, 1);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        silently("a list that fails to paint shows what was painted; printing reports it",
-                 [&] { engine_.paint(*printer); });
-    });
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ListPreview::showPageNumber);
+    connect(preview_, &PageView::previewChanged, this, &ListPreview::showPageNumber);
     connect(ui_->cmdPrint, &QPushButton::clicked, this, &ListPreview::printOut);
     connect(ui_->cmdSetup, &QPushButton::clicked, this, &ListPreview::editPageSetup);
-    connect(ui_->cmdPrevious, &QPushButton::clicked, this, [this] {
-        preview_->setCurrentPage(preview_->currentPage() - 1);
-        showPageNumber();
-    });
-    connect(ui_->cmdNext, &QPushButton::clicked, this, [this] {
-        preview_->setCurrentPage(preview_->currentPage() + 1);
-        showPageNumber();
-    });
-    connect(ui_->cmdZoomIn, &QPushButton::clicked, preview_, [this] { preview_->zoomIn(); });
-    connect(ui_->cmdZoomOut, &QPushButton::clicked, preview_, [this] { preview_->zoomOut(); });
-    connect(ui_->cmdWhole, &QPushButton::clicked, preview_, &QPrintPreviewWidget::fitInView);
+    connect(ui_->cmdPrevious, &QPushButton::clicked, this,
+            [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    connect(ui_->cmdNext, &QPushButton::clicked, this,
+            [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    connect(ui_->cmdZoomIn, &QPushButton::clicked, preview_, &PageView::zoomIn);
+    connect(ui_->cmdZoomOut, &QPushButton::clicked, preview_, &PageView::zoomOut);
+    connect(ui_->cmdWhole, &QPushButton::clicked, preview_, &PageView::fitInView);
     connect(ui_->cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    preview_->updatePreview();
     setWindowState(Qt::WindowMaximized);
+    layOut();
+}
+
+void ListPreview::layOut()
+{
+    // The pages are laid out in the screen's pixels on the paper the
+    // program's printer will print on.
+    const QPageLayout paper = engine_.pageLayoutFor(engine_.printer());
+    const QWidget& screen = *preview_->viewport();
+    const int dpi = screen.logicalDpiX();
+    const QRectF page(QPointF(0, 0), paper.paintRectPixels(dpi).size());
+    // Before the window shows, a progress window belongs to its owner.
+    QWidget* owner = isVisible() ? this : parentWidget();
+    layout_ = engine_.layOut(screen, page, ListLayout::Target::Screen, owner);
+    const ListLayout* layout = layout_.get();
+    preview_->setPages(layout->complete() ? layout->pageCount() : 0, paper, dpi,
+                       [layout](QPainter& painter, int index) { layout->paintPage(painter, index); });
     showPageNumber();
 }
 
@@ -85,9 +88,7 @@ void ListPreview::editPageSetup()
         reportError();
         return;
     }
-    previewPrinter_->setPageLayout(engine_.pageLayoutFor(engine_.printer()));
-    preview_->updatePreview();
-    showPageNumber();
+    layOut();
 }
 
 void ListPreview::printOut()

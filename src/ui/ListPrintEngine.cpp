@@ -1,6 +1,7 @@
 #include "ListPrintEngine.h"
 
 #include "ListPreview.h"
+#include "ModalProgress.h"
 #include "PageSetupDialog.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
@@ -8,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 
@@ -26,6 +28,20 @@ QString pageText(const QVariant& v)
 EngineError printFailure(const char* text)
 {
     return EngineError(engine_error::kGeneral, QString::fromUtf8(text));
+}
+
+// Lists this long may take half a second or more to lay out for the
+// preview, or to print; their progress shows in a window with a stop
+// button. Shorter ones show the wait pointer.
+constexpr qint64 kRowsWorthAWindow = 2000;
+constexpr qint64 kPrintedRowsWorthAWindow = 1000;
+
+std::unique_ptr<ModalProgress> progressFor(bool window, QWidget* owner, const QString& text)
+{
+    if (window)
+        return std::make_unique<ModalProgress>(owner, QStringLiteral("ListProgress"), text,
+                                               QStringLiteral("停止"));
+    return std::make_unique<ModalProgress>(ModalProgress::Step());
 }
 
 }  // namespace
@@ -87,7 +103,7 @@ void ListPrintEngine::show(bool useSetup, Recordset* setup, const QString& title
         return;
     }
     ListPreview preview(*this, owner_);
-    preview.exec();
+    if (preview.laidOut()) preview.exec();
     setup_ = nullptr;  // the row may not outlive the call that handed it over
 }
 
@@ -115,14 +131,41 @@ QPageLayout ListPrintEngine::pageLayoutFor(const QPrinter& target) const
     return layout;
 }
 
-void ListPrintEngine::paint(QPrinter& target) const
+std::unique_ptr<ListLayout> ListPrintEngine::layOut(const QPaintDevice& device,
+                                                    const QRectF& page, ListLayout::Target target,
+                                                    QWidget* owner) const
 {
+    const auto rows = static_cast<qint64>(doc_.table.rows.size());
+    const std::unique_ptr<ModalProgress> progress =
+        progressFor(rows >= kRowsWorthAWindow, owner,
+                    QStringLiteral("正在排版，共 %1 行…").arg(rows));
+    return std::make_unique<ListLayout>(
+        doc_, device, page, target,
+        [&](qint64 done, qint64 total) { return progress->advance(done, total); });
+}
+
+bool ListPrintEngine::paint(QPrinter& target) const
+{
+    const auto rows = static_cast<qint64>(doc_.table.rows.size());
+    const std::unique_ptr<ModalProgress> progress = progressFor(
+        rows >= kPrintedRowsWorthAWindow, owner_, QStringLiteral("正在打印，共 %1 行…").arg(rows));
+    // Half the way is the layout, the other half the pages.
+    auto stopped = [&] {
+        target.abort();
+        return false;
+    };
     QPainter painter;
     if (!painter.begin(&target)) throw printFailure("打印机无法开始打印，请检查打印机!");
     const QRectF page(QPointF(0, 0),
                       target.pageLayout().paintRectPixels(target.resolution()).size());
-    const ListLayout layout(doc_, target, page);
-    for (int i = 0; i < layout.pageCount(); ++i) {
+    const ListLayout layout(doc_, target, page, ListLayout::Target::Paper,
+                            [&](qint64 done, qint64 total) {
+                                return progress->advance(done, 2 * std::max<qint64>(total, 1));
+                            });
+    if (!layout.complete()) return stopped();
+    const int pages = layout.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (!progress->advance(pages + i, 2 * pages)) return stopped();
         if (i > 0 && !target.newPage()) {
             painter.end();
             throw printFailure("打印失败!");
@@ -130,18 +173,37 @@ void ListPrintEngine::paint(QPrinter& target) const
         layout.paintPage(painter, i);
     }
     if (!painter.end()) throw printFailure("打印失败!");
+    return true;
 }
 
-void ListPrintEngine::print(int copies)
+bool ListPrintEngine::print(int copies)
 {
-    if (!prepared_) return;
+    if (!prepared_) return false;
     QPrinter& target = printer();
     if (!printerAvailable(target)) throw printFailure("没有可用的打印机，请先安装打印机!");
-    PrinterStateGuard keep(target);
-    target.setPageLayout(pageLayoutFor(target));
-    target.setCopyCount(std::max({1, copies, copies_}));
-    target.setDocName(doc_.title);
-    paint(target);
+    bool sent = false;
+    {
+        PrinterStateGuard keep(target);
+        target.setPageLayout(pageLayoutFor(target));
+        target.setCopyCount(std::max({1, copies, copies_}));
+        target.setDocName(doc_.title);
+        sent = paint(target);
+    }
+    if (report_) report_(sent ? sentText(target) : QStringLiteral("打印已停止，没有发送到打印机"));
+    return sent;
+}
+
+QString printerLabel(const QPrinter& printer)
+{
+    if (!printer.printerName().isEmpty()) return printer.printerName();
+    if (!printer.outputFileName().isEmpty())
+        return QFileInfo(printer.outputFileName()).fileName();
+    return QStringLiteral("打印机");
+}
+
+QString sentText(const QPrinter& printer)
+{
+    return printerLabel(printer) + QStringLiteral("：已发送");
 }
 
 PrinterStateGuard::PrinterStateGuard(QPrinter& printer)

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPointer>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -61,8 +62,14 @@ public:
     // true; the printer's own paper and margins otherwise) and the title.
     // In a preview this shows the preview window until it is closed.
     void show(bool useSetup, Recordset* setup, const QString& title);
-    // Prints the prepared table with its page settings.
-    void print(int copies = 1);
+    // Prints the prepared table with its page settings, under the wait
+    // pointer, with a progress window for a long list; false when the
+    // operator stopped it there (the job is then abandoned). What became of
+    // the print goes to the print report.
+    bool print(int copies = 1);
+    // Told the printer's name and "已发送" after each print, or that it was
+    // stopped; failures are thrown, for the caller to show.
+    void setPrintReport(std::function<void(const QString&)> report) { report_ = std::move(report); }
     // Whether the page settings came from a stored row that changePageSetup
     // can write back.
     bool canChangePageSetup() const { return useSetup_ && setup_; }
@@ -74,10 +81,17 @@ public:
     bool preview() const { return preview_; }
     // The page layout the printer gets for the prepared table.
     QPageLayout pageLayoutFor(const QPrinter& printer) const;
-    // Lays the table out on printer's pages and paints them all.
-    void paint(QPrinter& printer) const;
+    // The prepared table laid out on device's page under the wait pointer;
+    // a long table shows its progress in a window over owner, whose stop
+    // button leaves the layout incomplete.
+    std::unique_ptr<ListLayout> layOut(const QPaintDevice& device, const QRectF& page,
+                                       ListLayout::Target target, QWidget* owner) const;
 
 private:
+    // Lays the table out on printer's pages and paints them all; false when
+    // stopped.
+    bool paint(QPrinter& printer) const;
+
     QPointer<QAbstractItemView> list_;
     QPointer<QWidget> owner_;
     QPrinter* printer_ = nullptr;
@@ -88,7 +102,13 @@ private:
     bool preview_ = false;
     bool useSetup_ = false;
     int copies_ = 1;
+    std::function<void(const QString&)> report_;
 };
+
+// How a print names where it went: the printer, or the file for a PDF.
+QString printerLabel(const QPrinter& printer);
+// The status text of a print sent to printer.
+QString sentText(const QPrinter& printer);
 
 // Puts printer's page layout (and copy count) back as it was when the
 // guard was made: printing a list never changes the program's printer.

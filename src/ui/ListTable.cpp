@@ -69,12 +69,30 @@ ListTable ListTable::fromCells(const QStringList& headers, const QStringList& ce
     return table;
 }
 
+ListRows rowsOf(const ListTable& table)
+{
+    ListRows rows;
+    rows.headers = table.headers;
+    rows.kinds = table.kinds;
+    rows.count = table.rows.size();
+    rows.next = [&table, at = qsizetype(0)](QStringList& row) mutable {
+        if (at >= table.rows.size()) return false;
+        row = table.rows[at++];
+        return true;
+    };
+    return rows;
+}
+
 ListTable tableFromView(const QAbstractItemView* list)
 {
     ListTable table;
     if (!list || !list->model()) return table;
     const QList<int> columns = shownColumns(list);
     table.headers = headerTexts(list, columns);
+    for (int c : columns) {
+        const QVariant kind = list->model()->headerData(c, Qt::Horizontal, kCellKindRole);
+        table.kinds.append(kind.isValid() ? static_cast<CellKind>(kind.toInt()) : CellKind::Text);
+    }
     if (const QHeaderView* header = columnHeader(list)) {
         const qreal dpi = list->logicalDpiX() > 0 ? list->logicalDpiX() : 96;
         for (int c : columns) table.columnWidths.append(header->sectionSize(c) * 72.0 / dpi);

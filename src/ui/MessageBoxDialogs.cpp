@@ -8,7 +8,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 
 namespace tolvane {
@@ -219,10 +221,18 @@ std::optional<QFont> MessageBoxDialogs::font(const QFont& initial, QWidget* pare
     return f;
 }
 
+std::unique_ptr<QPrintDialog> printerSetupDialog(QPrinter& printer, QWidget* owner)
+{
+    auto dialog = std::make_unique<QPrintDialog>(&printer, owner);
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("确定"));
+    }
+    return dialog;
+}
+
 bool MessageBoxDialogs::printerSetup(QPrinter& printer, QWidget* parent)
 {
-    QPrintDialog d(&printer, ownerOr(parent));
-    return d.exec() == QDialog::Accepted;
+    return printerSetupDialog(printer, ownerOr(parent))->exec() == QDialog::Accepted;
 }
 
 void MessageBoxDialogs::beep()

@@ -2,7 +2,15 @@
 
 #include "Dialogs.h"
 
+#include <memory>
+
+class QPrintDialog;
+
 namespace tolvane {
+
+// The printer set-up: the system's print dialog over the program's printer.
+// It only chooses the printer and prints nothing, so its button reads 确定.
+std::unique_ptr<QPrintDialog> printerSetupDialog(QPrinter& printer, QWidget* owner);
 
 // The standard implementation over QMessageBox, QInputDialog, QFileDialog & co.
 class MessageBoxDialogs final : public Dialogs {

@@ -11,6 +11,7 @@
 #include "storage/DataKey.h"
 #include "storage/PasswordHash.h"
 #include "storage/EngineError.h"
+#include "ui/Icons.h"
 #include "ui_ArchiveWindow.h"
 #include "ui_LoginWindow.h"
 #include "ui_SplashWindow.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -79,9 +81,15 @@ public:
         LoginSeen seen;
         startup_.reset();
         session_->loggedIn = session_->unloading = false;
-        auto watch = test::watchModal([&, operatorName, password, beforeOk](QWidget* modal) {
+        // Another modal window first (the progress of an upgrade) is let be:
+        // the watch goes on for the login.
+        std::function<void(QWidget*)> atLogin;
+        atLogin = [&, operatorName, password, beforeOk](QWidget* modal) {
             auto* login = qobject_cast<LoginWindow*>(modal);
-            if (!login) return;
+            if (!login) {
+                test::whenModal(atLogin);
+                return;
+            }
             seen.shown = true;
             seen.caption = login->windowTitle();
             const Ui::LoginWindow& ui = login->ui();
@@ -97,7 +105,8 @@ public:
             ui.txtId->setText(password);
             if (beforeOk) beforeOk(login);
             QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
-        });
+        };
+        auto watch = test::watchModal(atLogin);
         startup_ = std::make_unique<Startup>();
         startup_->start();
         waitFor({State::Working, State::Ended});
@@ -187,6 +196,30 @@ TEST(Startup, TheCaptionComesFromTheTitleSetting)
     run.start(QStringLiteral("管理员"), QStringLiteral("888"));
     ASSERT_EQ(run.startup().state(), State::Working);
     EXPECT_EQ(run.startup().mainWindow()->windowTitle(), QStringLiteral("某区就业服务中心"));
+    run.dialogs().answer(Dialogs::Answer::Yes);
+    run.startup().mainWindow()->close();
+}
+
+TEST(Startup, EveryWindowShowsTheProgramsPicture)
+{
+    test::TempDataFile file;
+    ProgramRuns run;
+    setting::setDataPath(run.session().settings(), file.path());
+    run.start(QStringLiteral("管理员"), QStringLiteral("888"));
+    ASSERT_EQ(run.startup().state(), State::Working);
+    const QImage program = programIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(program.isNull());
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        ++windows;
+        EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), program) << qPrintable(w->objectName());
+    }
+    EXPECT_GT(windows, 0);
+    // The child windows in the workspace too, the archive window among them.
+    for (QMdiSubWindow* sub : run.startup().mainWindow()->findChildren<QMdiSubWindow*>())
+        EXPECT_EQ(sub->windowIcon().pixmap(32, 32).toImage(), program)
+            << qPrintable(sub->widget() ? sub->widget()->objectName() : QString());
     run.dialogs().answer(Dialogs::Answer::Yes);
     run.startup().mainWindow()->close();
 }

@@ -1,6 +1,7 @@
 #include "ArchiveWindowFixture.h"
 
 #include "archive/ArchiveWindow.h"
+#include "storage/Recordset.h"
 #include "storage/Schema.h"
 
 #include <QApplication>
@@ -84,9 +85,15 @@ void ArchiveWindowTest::setFlags(const QStringList& shown)
 void ArchiveWindowTest::addRow(qint64 number, const QString& name, const QString& sex,
                                const QVariant& birth)
 {
-    db().execute(
-        QStringLiteral("INSERT INTO dangan (编号, 姓名, 性别, 出生年月) VALUES (?, ?, ?, ?)"),
-        {number, name, sex.isEmpty() ? QVariant() : QVariant(sex), birth});
+    // Through a record set, as the program saves a row, so the search index
+    // knows it.
+    auto rows = Recordset::open(db(), QStringLiteral("dangan"));
+    rows->addNew();
+    rows->setValue(QStringLiteral("编号"), number);
+    rows->setValue(QStringLiteral("姓名"), name);
+    if (!sex.isEmpty()) rows->setValue(QStringLiteral("性别"), sex);
+    if (birth.isValid()) rows->setValue(QStringLiteral("出生年月"), birth);
+    rows->update();
 }
 
 }  // namespace tolvane::test

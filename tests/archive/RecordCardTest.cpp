@@ -1,4 +1,6 @@
 #include "ArchiveWindowFixture.h"
+#include "FakeMainFrame.h"
+#include "PdfText.h"
 #include "RecordingPaintDevice.h"
 #include "archive/EditorAccess.h"
 #include "archive/RecordCard.h"
@@ -101,7 +103,7 @@ bool inkAt(const QImage& image, int x, int y)
 
 QImage renderCard(const RecordCard& card, bool valuesOnly)
 {
-    QImage image(700, 300, QImage::Format_RGB32);
+    QImage image(700, 400, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     drawRecordCard(painter, image.rect(), card, valuesOnly);
@@ -142,7 +144,7 @@ TEST(RecordCard, ValuesOnlyDrawsTheValuesAtTheSamePlacesAndNothingElse)
     EXPECT_TRUE(device.lines().isEmpty());
 }
 
-TEST(RecordCard, EmptyRemarkLeavesTheLastRowEmptyAndALongOneRunsPastTheTable)
+TEST(RecordCard, EmptyRemarkLeavesTheLastRowEmpty)
 {
     RecordCard card = sampleCard();
     card.remarks.clear();
@@ -153,20 +155,95 @@ TEST(RecordCard, EmptyRemarkLeavesTheLastRowEmptyAndALongOneRunsPastTheTable)
     }
     EXPECT_FALSE(device.textStrings().contains(QString()));
     EXPECT_EQ(device.textStrings().constLast(), QStringLiteral("2025/3/1"));
+}
 
-    card.remarks = QStringLiteral("该同志于一九九八年企业改制时下岗，档案由街道劳动保障所代管至今");
-    const QImage ruled = renderCard(card, false);
-    const QImage bare = renderCard(card, true);
-    for (const QImage& image : {ruled, bare}) {
+// A remark too long for its line is wrapped inside its cell, smaller, and
+// the last row grows when it must: every character on the card, none past
+// its right edge, dates and identity numbers never cut in two.
+TEST(RecordCard, ALongRemarkIsWrappedInsideTheCardAndNothingIsLost)
+{
+    const QString id = QStringLiteral("110101196001010011");
+    const QString date = QStringLiteral("2008-03-15");
+    struct Case {
+        const char* what;
+        QString remark;
+        bool grows;  // the last row deeper than designed
+    };
+    const Case cases[] = {
+        {"two lines", QStringLiteral("该同志于一九九八年企业改制时下岗，档案由街道劳动保障所代管至今"),
+         false},
+        {"two hundred characters", QStringLiteral("档案由街道劳动保障所代管至今。").repeated(14),
+         true},
+        {"numbers inside",
+         (QStringLiteral("身份证号") + id + QStringLiteral("，调档") + date +
+          QStringLiteral("，原单位 Shanghai No.3 Textile Mill。"))
+             .repeated(4),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordCard card = sampleCard();
+        card.remarks = c.remark;
+        QList<RecordingPaintDevice::Text> drawn[2];
+        for (bool valuesOnly : {false, true}) {
+            RecordingPaintDevice device;
+            {
+                QPainter painter(&device);
+                drawRecordCard(painter, QRect(0, 0, 700, 400), card, valuesOnly);
+            }
+            // The remark's lines come last, after the other values (and the captions).
+            const qsizetype before = values().size() - 1 + (valuesOnly ? 0 : captions().size());
+            const QList<RecordingPaintDevice::Text> lines = device.texts().mid(before);
+            drawn[valuesOnly] = lines;
+        }
+        QList<RecordingPaintDevice::Text>& lines = drawn[0];
+        QString joined;
+        for (const auto& t : lines) joined += t.text;
+        EXPECT_EQ(joined, c.remark);
+        ASSERT_EQ(drawn[1].size(), lines.size());  // the same lines at the same places
+        RecordingPaintDevice device;
+        qreal lowest = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const auto& t = lines[i];
+            const QFontMetricsF m(t.font, &device);
+            EXPECT_GE(t.baseline.x(), 125);
+            EXPECT_LE(t.baseline.x() + m.horizontalAdvance(t.text.trimmed()), 425) << i;
+            EXPECT_GE(t.font.pointSizeF(), 5);
+            EXPECT_EQ(drawn[1][i].text, t.text);
+            EXPECT_EQ(drawn[1][i].baseline, t.baseline);
+            lowest = std::max(lowest, t.top + m.height());
+        }
+        if (c.what == std::string("numbers inside")) {
+            bool idWhole = false;
+            bool dateWhole = false;
+            for (const auto& t : lines) {
+                idWhole = idWhole || t.text.contains(id);
+                dateWhole = dateWhole || t.text.contains(date);
+                EXPECT_FALSE(t.text.endsWith(id.left(5)) || t.text.endsWith(QStringLiteral("2008-")))
+                    << t.text.toStdString();
+            }
+            EXPECT_TRUE(idWhole);
+            EXPECT_TRUE(dateWhole);
+        }
+
+        // The frame holds every line: its bottom rule is below the last one.
+        RecordingPaintDevice ruled;
+        {
+            QPainter painter(&ruled);
+            drawRecordCard(painter, QRect(0, 0, 700, 400), card, false);
+        }
+        qreal bottom = 0;
+        for (const auto& l : ruled.lines())
+            if (l.line.y1() == l.line.y2() && l.line.x1() == 25) bottom = std::max(bottom, l.line.y1());
+        EXPECT_EQ(bottom > 245, c.grows);
+        EXPECT_LE(lowest, bottom + 1);
+
+        // On paper nothing is right of the frame.
+        const QImage image = renderCard(card, false);
         bool beyond = false;
-        for (int x = 440; x < 700 && !beyond; ++x)
-            for (int y = 225; y < 245 && !beyond; ++y) beyond = inkAt(image, x, y);
-        EXPECT_TRUE(beyond);
-    }
-    // Rules are on the ruled card only: the frame, a middle rule, a column rule.
-    for (QPoint p : {QPoint(300, 90), QPoint(300, 185), QPoint(225, 100), QPoint(425, 240)}) {
-        EXPECT_TRUE(inkAt(ruled, p.x(), p.y())) << p.x() << "," << p.y();
-        EXPECT_FALSE(inkAt(bare, p.x(), p.y())) << p.x() << "," << p.y();
+        for (int x = 428; x < 700 && !beyond; ++x)
+            for (int y = 0; y < 400 && !beyond; ++y) beyond = inkAt(image, x, y);
+        EXPECT_FALSE(beyond);
     }
 }
 
@@ -237,6 +314,7 @@ TEST_F(CardWindow, ShowsTheArchiveWindowsValuesAndRedrawsWithoutRulesWhenTicked)
 
 TEST_F(CardWindow, PrintsOnThePrinterAndStaysOpen)
 {
+    test::FakeMainFrame frame;
     RecordCardWindow& w = openCard();
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -251,6 +329,19 @@ TEST_F(CardWindow, PrintsOnThePrinterAndStaysOpen)
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
     EXPECT_EQ(printer.resolution(), QPrinter().resolution());
+    // Where it went shows in the status strip.
+    EXPECT_EQ(frame.statusText(1), QStringLiteral("card.pdf：已发送"));
+
+    // The PDF's text layer holds the characters printed, never the radicals
+    // some fonts draw them with.
+    file.close();
+    const std::optional<QString> text = test::pdfText(pdf);
+    if (!text) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    EXPECT_FALSE(test::holdsRadicals(*text)) << qPrintable(*text);
+    for (const char* shown : {"失 业 人 员 档 案", "张三", "女", "出生年月", "原纺织厂职工"})
+        EXPECT_TRUE(text->contains(QString::fromUtf8(shown))) << shown << "\n" << qPrintable(*text);
 }
 
 TEST_F(CardWindow, SaysSoWhenThereIsNoPrinterOrThePrintFails)

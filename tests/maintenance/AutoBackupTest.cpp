@@ -93,29 +93,31 @@ TEST(AutoBackup, AnEarlierBackupIsReplacedWithoutAskingAndAStoppedCopyIsInvalid)
 TEST(AutoBackup, FailuresAreReportedAndEndTheBackup)
 {
     AtExit m;
-    m.setting("AutoBackUp", QStringLiteral("yes"));
-    runAutoBackup(nullptr);
-    EXPECT_EQ(m.d().texts(),
-              QStringList{QStringLiteral("类型不匹配。如有问题，请与程序开发商联系!")});
-
     // The data file gone: the copy fails.
-    m.d().clear();
     m.setting("AutoBackUp", QStringLiteral("1"));
     m.setting("BackUpPath", m.backups.path());
     m.s().dataPath = m.program.filePath(QStringLiteral("gone.dat"));
     m.d().answer(Dialogs::Answer::Yes);
     runAutoBackup(nullptr);
     EXPECT_EQ(m.d().texts(),
-              QStringList({kAsk, QStringLiteral("取消备份操作到") + m.backupFile()}));
+              QStringList({kAsk, QStringLiteral("取消备份操作到") + m.backupFile() +
+                                     QStringLiteral("\n原因：数据文件“%1”不存在或不能读取。")
+                                         .arg(m.s().dataPath)}));
     EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
 
-    // A backup folder that is not there: the compaction fails.
+    // A backup folder that is not there: the compaction fails, and the
+    // message says why.
     m.d().clear();
     m.s().dataPath = m.t.file().path();
-    m.setting("BackUpPath", m.backups.filePath(QStringLiteral("missing")));
+    const QString missing = m.backups.filePath(QStringLiteral("missing"));
+    m.setting("BackUpPath", missing);
     m.d().answer(Dialogs::Answer::Yes);
     runAutoBackup(nullptr);
     ASSERT_EQ(m.d().texts().size(), 2);
-    EXPECT_TRUE(m.d().texts()[1].endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
+    EXPECT_EQ(m.d().texts()[1],
+              QStringLiteral("取消备份操作到") + missing +
+                  QStringLiteral("/danganbackup.dat\n原因：文件夹“%1”不存在或不能写入"
+                                 "（可能被写保护，或者没有写入的权限）。")
+                      .arg(missing));
     EXPECT_FALSE(QFile::exists(m.backups.filePath(QStringLiteral("missing/danganbackup.dat"))));
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 using namespace tolvane;
 using Kind = test::ScriptedDialogs::Kind;
@@ -90,7 +92,8 @@ TEST(BackupWindow, BackupThenRestoreBringsBackEveryRowUnderTheSameKey)
     // The dated temporary copy stays in the program folder.
     EXPECT_EQ(archiveRows(m.temporaryCopy()), 25);
     // The session's own connection was never disturbed.
-    EXPECT_EQ(m.s().database->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(), 25);
+    EXPECT_EQ(m.s().database->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(),
+              25);
 
     m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 5"));
     m.s().closeDatabase();  // as the login window does before a restore
@@ -179,17 +182,84 @@ TEST(BackupWindow, RefusesTheDataFileItselfAndReportsAStoppedCopy)
         EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("备份数据：") + m.t.file().folder() +
                                              QStringLiteral("/danganbackup.dat成功!")});
     }
-    m.d().clear();
-    m.progress.stopAt = 1;
-    {
+}
+
+TEST(BackupWindow, ABackupNotMadeSaysWhy)
+{
+    test::Maintenance m(3000);  // a compaction long enough to be stopped
+    const QString stopped = QStringLiteral("备份已被停止，没有生成新的备份数据。");
+    // A folder under a file: no one, not even the superuser, writes there.
+    test::writeBytes(m.backups.filePath(QStringLiteral("file")), "x");
+    const QString unwritable = m.backups.filePath(QStringLiteral("file/sub"));
+    struct Case {
+        const char* what;
+        QString folder;
+        int stopAt;    // the progress call that stops
+        int stopCopy;  // or the copy that stops: 2 is the compaction
+        QString reason;
+        bool temporaryLeft;
+    };
+    const Case cases[] = {
+        {"stopped while copying", m.backups.path(), 1, 0, stopped, false},
+        {"stopped while compacting", m.backups.path(), 0, 2, stopped, true},
+        {"a folder that cannot be written", unwritable, 0, 0,
+         QStringLiteral("文件夹“%1”不存在或不能写入（可能被写保护，或者没有写入的权限）。")
+             .arg(unwritable),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.d().clear();
+        QFile::remove(m.temporaryCopy());
+        m.progress.advances = m.progress.copies = 0;
+        m.progress.stopAt = c.stopAt;
+        m.progress.stopCopy = c.stopCopy;
         Window backup(true);
-        backup.w.chooseFolder(m.backups.path());
+        backup.w.chooseFolder(c.folder);
         backup.confirm();
-        EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("取消备份操作到：") + m.backupFile()});
+        const QString target = withSeparator(c.folder) + QStringLiteral("danganbackup.dat");
+        EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("取消备份操作到：") + target +
+                                             QStringLiteral("\n原因：") + c.reason});
         EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(QFile::exists(m.temporaryCopy()), c.temporaryLeft);
     }
-    EXPECT_FALSE(QFile::exists(m.backupFile()));
-    EXPECT_FALSE(QFile::exists(m.temporaryCopy()));
+}
+
+TEST(BackupWindow, TheDatedCopyGoesWhereItCanBeWritten)
+{
+    test::Maintenance m;
+    const QDate day(2009, 1, 5);
+    const QString data = m.t.file().path();
+    const QString dataFolder = QFileInfo(data).absolutePath();
+    const QString missing = m.program.filePath(QStringLiteral("gone"));
+    struct Case {
+        const char* what;
+        QString programFolder;
+        QString dataPath;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"the program's folder", m.program.path(), data, m.program.path()},
+        {"beside the data file", missing, data, dataFolder},
+        {"the system's temporary folder", missing, missing + QStringLiteral("/dangan.dat"),
+         QDir::tempPath()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setProgramFolder(c.programFolder);
+        EXPECT_EQ(temporaryCopyPath(day, c.dataPath), withSeparator(c.folder) + "090105.dat");
+    }
+
+    // A backup with the program's folder out of reach is made all the same.
+    setProgramFolder(missing);
+    Window backup(true);
+    backup.w.chooseFolder(m.backups.path());
+    backup.confirm();
+    EXPECT_EQ(m.d().texts(),
+              QStringList{QStringLiteral("备份数据：") + m.backupFile() + QStringLiteral("成功!")});
+    EXPECT_TRUE(QFile::exists(dataFolder + QStringLiteral("/250312.dat")));
+    QFile::remove(dataFolder + QStringLiteral("/250312.dat"));
 }
 
 TEST(RestoreWindow, AFolderWithoutBackupOffersNothing)
@@ -264,7 +334,7 @@ TEST(RestoreWindow, RefusedOrCancelledRestoresLeaveTheDataFileUntouched)
     EXPECT_EQ(m.d().texts(), QStringList{kSameFolder});
 }
 
-TEST(BackupWindow, AFolderThatCannotBeWrittenIsReportedAsWriteProtected)
+TEST(BackupWindow, AFolderWithoutWritePermissionIsNamedBeforeAnythingIsCopied)
 {
     if (geteuid() == 0) GTEST_SKIP() << "the superuser writes everywhere";
     test::Maintenance m;
@@ -274,9 +344,11 @@ TEST(BackupWindow, AFolderThatCannotBeWrittenIsReportedAsWriteProtected)
     backup.confirm();
     QFile::setPermissions(m.backups.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(m.d().texts(),
-              QStringList{QStringLiteral("数据已被写保护!确认没有其它用户打开原有数据!"
-                                         "如有问题，请与程序开发商联系!")});
-    EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Critical);
+              QStringList{QStringLiteral("取消备份操作到：") + m.backupFile() +
+                          QStringLiteral("\n原因：文件夹“%1”不存在或不能写入（可能被写保护，"
+                                         "或者没有写入的权限）。")
+                              .arg(m.backups.path())});
+    EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
     EXPECT_NE(backup.w.result(), QDialog::Accepted);
 }
 
@@ -285,8 +357,8 @@ TEST(MaintenancePaths, SeparatorsAndTheDatedCopyName)
     EXPECT_EQ(withSeparator(QStringLiteral("/")), QStringLiteral("/"));
     EXPECT_EQ(withSeparator(QStringLiteral("/media/usb")), QStringLiteral("/media/usb/"));
     EXPECT_EQ(withSeparator(QStringLiteral("/media/usb/")), QStringLiteral("/media/usb/"));
-    setProgramFolder(QStringLiteral("/opt/tolvane"));
-    EXPECT_EQ(temporaryCopyPath(QDate(2009, 1, 5)), QStringLiteral("/opt/tolvane/090105.dat"));
+    setProgramFolder(QDir::tempPath());
+    EXPECT_EQ(temporaryCopyPath(QDate(2009, 1, 5)), withSeparator(QDir::tempPath()) + "090105.dat");
     setProgramFolder({});
 }
 
@@ -343,4 +415,41 @@ TEST(RestoreWindow, ADataFileThatNoLongerOpensIsReplacedWhole)
     EXPECT_EQ(m.d().texts()[1], QStringLiteral("从:") + m.backupFile() +
                                     QStringLiteral("恢复数据成功!请重新启动系统！"));
     EXPECT_EQ(bytesOf(m.t.file().path()), bytesOf(m.backupFile()));
+}
+
+TEST(BackupWindow, TheFolderTreeOpensOutToTheCurrentFolder)
+{
+    test::Maintenance m;
+    // The current folder among many: its place in the tree is known only
+    // once the folder that holds it has been read.
+    QTemporaryDir parent;
+    for (int i = 0; i < 300; ++i)
+        QDir(parent.path()).mkdir(QStringLiteral("f%1").arg(i, 3, 10, QChar(u'0')));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(parent.filePath(QStringLiteral("f250")));
+    Window backup(true);
+    backup.w.show();
+    QTreeView* tree = backup.find<QTreeView>("Dir1");
+    auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(folders, nullptr);
+    // The tree fills as the folders are read; once the 300 are in, every
+    // folder above the current one is open and the current one is in sight.
+    const QModelIndex holder = folders->index(parent.path());
+    ASSERT_TRUE(holder.isValid());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return folders->rowCount(holder) == 300 &&
+                   folders->index(QDir::currentPath()).row() == 250;  // read and sorted
+        },
+        10000));
+    auto shown = [&] {
+        const QModelIndex current = folders->index(QDir::currentPath());
+        if (!current.isValid() || tree->currentIndex() != current) return false;
+        for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
+            if (!tree->isExpanded(p)) return false;
+        const QRect r = tree->visualRect(current);
+        return r.isValid() && tree->viewport()->rect().contains(r.center());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(shown, 5000));
+    QDir::setCurrent(before);
 }

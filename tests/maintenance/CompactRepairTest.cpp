@@ -358,6 +358,8 @@ struct Check {
 TEST(StructureCheck, WalksEveryTableOfASoundFileAndReportsItRepaired)
 {
     test::Maintenance m(5);
+    // A name written past the program, which the search index does not know.
+    m.t.file().open()->execute("UPDATE dangan SET 姓名 = '修复后' WHERE rowid = 2");
     Check check;
     check.run();
     EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("数据 '") + m.t.file().path() +
@@ -372,22 +374,42 @@ TEST(StructureCheck, WalksEveryTableOfASoundFileAndReportsItRepaired)
     // are not in the data's schema.
     EXPECT_EQ(check.shown.contains(QStringLiteral("sql")), !test::onServer());
     EXPECT_EQ(archiveRows(m.t.file().path()), 5);
+    // The repair made the search index anew from the rows.
+    const auto found = m.t.file().open()->findKeys(
+        {QStringLiteral("dangan"), Criteria::like(QStringLiteral("姓名"), QStringLiteral("*修复后*")),
+         {}, {}, QStringLiteral("编号")});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->keys.size(), 1u);
 }
 
-TEST(StructureCheck, ADamagedFileEndsWithTheSameMessageAndNothingElse)
+TEST(StructureCheck, DamageTheRepairLeavesIsReportedWithTheAdviceToRestore)
 {
     TOLVANE_SKIP_ON_SERVER("pages of a data file");
     test::Maintenance m(200);
     m.s().closeDatabase();
     QByteArray bytes = bytesOf(m.t.file().path());
     ASSERT_GT(bytes.size(), 20 * 1024);
+    const QString head =
+        QStringLiteral("数据 '") + m.t.file().path() + QStringLiteral(" '修复后仍有损坏:\n");
+    const QString advice = QStringLiteral(
+        "\n\n建议用最近的备份恢复数据：重新启动程序，在登录窗口"
+        "选择“从备份数据中恢复数据。”。");
+    auto expectDamageReported = [&] {
+        ASSERT_EQ(m.d().texts().size(), 1);
+        const QString text = m.d().last().text;
+        EXPECT_TRUE(text.startsWith(head)) << qPrintable(text);
+        EXPECT_GT(text.size(), head.size() + advice.size());  // what is damaged
+        EXPECT_TRUE(text.endsWith(advice)) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("已修复完毕")));
+        EXPECT_EQ(m.d().last().icon, Dialogs::Icon::Warning);
+    };
+
     // Pages in the middle of the file turned to noise.
     for (qsizetype i = 8 * 1024; i < 16 * 1024; ++i) bytes[i] = static_cast<char>(i * 7);
     test::writeBytes(m.t.file().path(), bytes);
     Check check;
     check.run();
-    EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("数据 '") + m.t.file().path() +
-                                         QStringLiteral(" '已修复完毕!")});
+    expectDamageReported();
 
     // A file whose first page is noise cannot even be opened.
     m.d().clear();
@@ -395,8 +417,7 @@ TEST(StructureCheck, ADamagedFileEndsWithTheSameMessageAndNothingElse)
     test::writeBytes(m.t.file().path(), bytes);
     Check unreadable;
     unreadable.run();
-    EXPECT_EQ(m.d().texts(), QStringList{QStringLiteral("数据 '") + m.t.file().path() +
-                                         QStringLiteral(" '已修复完毕!")});
+    expectDamageReported();
     EXPECT_TRUE(unreadable.shown.isEmpty());
 }
 

@@ -10,17 +10,21 @@
 
 namespace tolvane::test {
 
-// The progress of every copy, counted; stops the copy at the given call
-// when told to.
+// The progress of every copy, counted; stops the copy at the given call,
+// or the given copy (a backup's second is its compaction) at its first
+// call, when told to.
 struct ScriptedProgress {
     int advances = 0;
     int stopAt = 0;  // 0: never
+    int copies = 0;
+    int stopCopy = 0;  // 0: never
     ScriptedProgress()
     {
         setCopyProgressFactory([this](QWidget*) {
-            return std::make_unique<ModalProgress>([this](qint64, qint64) {
+            const int copy = ++copies;
+            return std::make_unique<ModalProgress>([this, copy](qint64, qint64) {
                 ++advances;
-                return stopAt == 0 || advances < stopAt;
+                return (stopAt == 0 || advances < stopAt) && copy != stopCopy;
             });
         });
     }

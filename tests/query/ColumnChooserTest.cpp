@@ -7,9 +7,9 @@
 #include "query/ListFill.h"
 #include "session/PrintOut.h"
 #include "ui/ListPreview.h"
-#include "ui_ListPreview.h"
 #include "ui/ListPrintEngine.h"
 #include "ui_ColumnChooser.h"
+#include "ui_ListPreview.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -151,7 +151,7 @@ TEST(ColumnChooser, OutputAppliesTheTicksAndSelectAllRestoresEveryColumn)
     c->ui().CmdList->click();
     EXPECT_EQ(f.w->ui().Lvw->columnNames(), QStringList({"姓名", "备注"}));
     EXPECT_EQ(f.w->ui().Lvw->row(1)->text(0), QStringLiteral("李四"));
-    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>({true, false, true, false, false}));
+    EXPECT_EQ(f.t.session().hiddenColumns, QSet<QString>({"编号", "性别"}));
 
     // Enter is "输出 &T" and keeps the chooser open; "确定 &O" applies and closes.
     Chooser::tick(c, 2, true);
@@ -177,7 +177,7 @@ TEST(ColumnChooser, CloseAndEscapeApplyNothing)
     QCoreApplication::processEvents();
     EXPECT_EQ(ColumnChooser::openInstance(), nullptr);
     EXPECT_EQ(f.w->ui().Lvw->columnCount(), 4);
-    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(5, false));
+    EXPECT_TRUE(f.t.session().hiddenColumns.isEmpty());
 
     c = f.open();
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, true, true}));
@@ -186,7 +186,7 @@ TEST(ColumnChooser, CloseAndEscapeApplyNothing)
     QCoreApplication::processEvents();
     EXPECT_EQ(ColumnChooser::openInstance(), nullptr);
     EXPECT_EQ(f.w->ui().Lvw->columnCount(), 4);
-    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(5, false));
+    EXPECT_TRUE(f.t.session().hiddenColumns.isEmpty());
 }
 
 TEST(ColumnChooser, ANewFillShowsEveryFieldAgain)
@@ -213,43 +213,48 @@ TEST(ColumnChooser, ANewFillShowsEveryFieldAgain)
     EXPECT_TRUE(f.t.dialogs().shown().isEmpty());
 }
 
-TEST(ColumnChooser, ItsFlagsAlsoHideTheSamePositionsOfTheNextResultListUntilReset)
+TEST(ColumnChooser, ItHidesTheSameFieldsOfTheNextResultListWhereverTheyStandUntilReset)
 {
     Chooser f;
     ColumnChooser* c = f.open();
-    Chooser::tick(c, 1, false);
-    Chooser::tick(c, 2, false);
+    Chooser::tick(c, 1, false);  // 姓名
+    Chooser::tick(c, 2, false);  // 性别
     c->ui().CmdOk->click();
 
-    f.db().execute(QStringLiteral("CREATE TABLE result (甲, 乙, 丙, 丁)"));
-    f.db().execute(QStringLiteral("INSERT INTO result VALUES (1, 2, 3, 4)"));
+    // A result list with other fields where those two stood in the list
+    // window: they stay, and 姓名 and 性别 go wherever they stand.
+    f.db().execute(
+        QStringLiteral("CREATE TABLE result (编号, 出生年月, 工作时间, 性别, 姓名, 备注)"));
+    f.db().execute(QStringLiteral("INSERT INTO result VALUES (1, 2, 3, 4, 5, 6)"));
     ListView list;
     auto rs = Recordset::open(f.db(), QStringLiteral("result"), Recordset::Type::Snapshot);
     fillListView(*rs, list);
-    EXPECT_EQ(list.columnNames(), QStringList({"甲", "丁"}));
+    EXPECT_EQ(list.columnNames(), QStringList({"编号", "出生年月", "工作时间", "备注"}));
 
     // A new fill of the list window resets them.
     f.w->fill(true, f.fourFields());
     auto again = Recordset::open(f.db(), QStringLiteral("result"), Recordset::Type::Snapshot);
     fillListView(*again, list);
-    EXPECT_EQ(list.columnNames(), QStringList({"甲", "乙", "丙", "丁"}));
+    EXPECT_EQ(list.columnNames(),
+              QStringList({"编号", "出生年月", "工作时间", "性别", "姓名", "备注"}));
 }
 
-TEST(ColumnChooser, ShortFlagsAreEnlargedAndAFailureShowsItsDescription)
+TEST(ColumnChooser, TicksFollowTheHiddenNamesAndAFailureShowsItsDescription)
 {
     Chooser f;
-    // Flags left by a list of fewer fields: the rest are shown.
-    f.t.session().columnHidden = {false, true};
+    // Fields of another list hidden: this one's are all ticked.
+    f.t.session().setColumnHidden(QStringLiteral("出生年月"), true);
     ColumnChooser* c = f.open();
-    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(5, false));
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, true, true}));
 
-    // Longer flags are kept as they are.
+    // One of its own hidden: only that one is unticked, and applying keeps
+    // the other list's choice.
     c->close();
-    f.t.session().columnHidden = {false, false, true, false, false, true, true};
+    f.t.session().setColumnHidden(QStringLiteral("性别"), true);
     c = f.open();
     EXPECT_EQ(Chooser::ticks(c), QList<bool>({true, true, false, true}));
-    EXPECT_EQ(f.t.session().columnHidden.size(), 7u);
+    c->ui().CmdList->click();
+    EXPECT_EQ(f.t.session().hiddenColumns, QSet<QString>({"出生年月", "性别"}));
 
     c->ui().Lst->clear();
     c->readFields(nullptr);

@@ -123,6 +123,8 @@ TEST(FindStatement, EveryCriterionInItsOrderWithItsMatching)
     const SelectStatement exact = exactFindStatement(c, {});
     EXPECT_EQ(
         conditions(exact),
+        // Texts without Latin letters compare as stored, so the columns'
+        // indexes serve them; see the case test below for the others.
         QStringList({"编号 = ?", "姓名 = ?", "性别 = ?", "学历 = ?", "原单位 = ?", "失业原因 = ?",
                      "调档原因 = ?", "接档人 = ?", "联系电话 = ?", "家庭住址 LIKE ?", "备注 LIKE ?",
                      "退休日期 BETWEEN ?", "工作时间 BETWEEN ?", "出生年月 BETWEEN ?"}));

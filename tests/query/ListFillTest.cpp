@@ -40,22 +40,30 @@ struct ListFill : ::testing::Test {
 
 }  // namespace
 
-TEST(ColumnFlags, ResetShowsEveryPositionAndBeyondTheEndCountsAsShown)
+TEST(ColumnFlags, HideFieldsByNameWithoutCaseUntilEveryColumnShowsAgain)
 {
     test::TestSession t;
     Session& s = t.session();
-    EXPECT_TRUE(s.columnHidden.empty());
-    EXPECT_TRUE(s.isColumnShown(0));  // never made: everything shows
+    EXPECT_TRUE(s.isColumnShown(QStringLiteral("姓名")));  // nothing hidden yet
 
-    s.resetColumnFlags(6);
-    EXPECT_EQ(s.columnHidden, std::vector<bool>(7, false));
-    s.columnHidden[2] = true;
-    EXPECT_FALSE(s.isColumnShown(2));
-    EXPECT_TRUE(s.isColumnShown(3));
-    EXPECT_TRUE(s.isColumnShown(40));
+    s.setColumnHidden(QStringLiteral("身份证号"), true);
+    s.setColumnHidden(QStringLiteral("Item1"), true);
+    struct Case {
+        const char* field;
+        bool shown;
+    };
+    const Case cases[] = {{"身份证号", false},
+                          {"item1", false},
+                          {"ITEM1", false},
+                          {"出生年月", true},
+                          {"Item2", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(s.isColumnShown(QString::fromUtf8(c.field)), c.shown) << c.field;
 
-    s.resetColumnFlags(3);
-    EXPECT_EQ(s.columnHidden, std::vector<bool>(4, false));
+    s.setColumnHidden(QStringLiteral("ITEM1"), false);
+    EXPECT_TRUE(s.isColumnShown(QStringLiteral("Item1")));
+    s.showEveryColumn();
+    EXPECT_TRUE(s.isColumnShown(QStringLiteral("身份证号")));
 }
 
 TEST_F(ListFill, AnEmptyRecordSetLeavesNoColumnsAndNoRows)
@@ -72,8 +80,7 @@ TEST_F(ListFill, FieldZeroShowsEvenWhenItsFlagHidesIt)
 {
     db().execute(QStringLiteral("CREATE TABLE one (编号 INTEGER)"));
     db().execute(QStringLiteral("INSERT INTO one VALUES (7), (8)"));
-    t.session().resetColumnFlags(1);
-    t.session().columnHidden[0] = true;
+    t.session().setColumnHidden(QStringLiteral("编号"), true);
     auto rs = open(QStringLiteral("one"));
     fillListView(*rs, list);
     EXPECT_EQ(list.columnNames(), QStringList{QStringLiteral("编号")});
@@ -82,14 +89,13 @@ TEST_F(ListFill, FieldZeroShowsEvenWhenItsFlagHidesIt)
     EXPECT_TRUE(rs->eof());
 }
 
-TEST_F(ListFill, HiddenPositionsDropTheirColumnsAndCellsFollowTheShownFields)
+TEST_F(ListFill, HiddenFieldsDropTheirColumnsAndCellsFollowTheShownFields)
 {
     db().execute(QStringLiteral("CREATE TABLE six (f0, f1, f2, f3, f4, f5)"));
     db().execute(QStringLiteral("INSERT INTO six VALUES ('a0','a1','a2','a3','a4','a5')"));
     db().execute(QStringLiteral("INSERT INTO six VALUES ('b0','b1','b2','b3','b4','b5')"));
-    t.session().resetColumnFlags(6);
-    t.session().columnHidden[2] = true;
-    t.session().columnHidden[4] = true;
+    t.session().setColumnHidden(QStringLiteral("f2"), true);
+    t.session().setColumnHidden(QStringLiteral("f4"), true);
     auto rs = open(QStringLiteral("six"));
     fillListView(*rs, list);
     EXPECT_EQ(list.columnNames(), QStringList({"f0", "f1", "f3", "f5"}));
@@ -97,13 +103,14 @@ TEST_F(ListFill, HiddenPositionsDropTheirColumnsAndCellsFollowTheShownFields)
     EXPECT_EQ(row(0), QStringList({"a0", "a1", "a3", "a5"}));
     EXPECT_EQ(row(1), QStringList({"b0", "b1", "b3", "b5"}));
 
-    // The same flags hide the same positions of the next record set, whatever
-    // its fields are called, until a list resets them.
-    db().execute(QStringLiteral("CREATE TABLE other (g0, g1, g2, g3, g4, g5)"));
+    // The next record set loses the same fields wherever they stand, and
+    // only those: never the fields that sit where they sat.
+    db().execute(QStringLiteral("CREATE TABLE other (g0, f4, g2, g3, f2, g5)"));
     db().execute(QStringLiteral("INSERT INTO other VALUES (0, 1, 2, 3, 4, 5)"));
     auto next = open(QStringLiteral("other"));
     fillListView(*next, list);
-    EXPECT_EQ(list.columnNames(), QStringList({"g0", "g1", "g3", "g5"}));
+    EXPECT_EQ(list.columnNames(), QStringList({"g0", "g2", "g3", "g5"}));
+    EXPECT_EQ(row(0), QStringList({"0", "2", "3", "5"}));
 }
 
 TEST_F(ListFill, CellsShowValuesInTheirGeneralFormWithYesNoInWords)
@@ -138,12 +145,23 @@ TEST_F(ListFill, ProgressShowsWhileRowsAreAddedThenPanelOneReadsReady)
     EXPECT_EQ(frame.statusText(1), QStringLiteral("就绪"));
 }
 
-TEST(CellText, PageCellsWriteDatesAsIsoDaysAndYesNoAsTrueFalse)
+TEST(CellText, PageCellsWriteDatesAsIsoDaysWithTheirTimeAndYesNoInWords)
 {
-    const QDateTime noon(QDate(2023, 12, 31), QTime(12, 0));
-    EXPECT_EQ(pageCellText(noon, FieldKind::Date), QStringLiteral("2023-12-31"));
-    EXPECT_EQ(pageCellText(true, FieldKind::YesNo), QStringLiteral("True"));
-    EXPECT_EQ(pageCellText(false, FieldKind::YesNo), QStringLiteral("False"));
+    struct Case {
+        QVariant value;
+        FieldKind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2023, 12, 31), QTime(0, 0)), FieldKind::Date, "2023-12-31"},
+        {QDateTime(QDate(2023, 12, 31), QTime(12, 0)), FieldKind::Date, "2023-12-31 12:00:00"},
+        {QDateTime(QDate(2024, 1, 2), QTime(10, 11, 12)), FieldKind::Date, "2024-01-02 10:11:12"},
+        {QDate(2024, 1, 2), FieldKind::Date, "2024-01-02"},
+        {true, FieldKind::YesNo, "是"},
+        {false, FieldKind::YesNo, "否"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pageCellText(c.value, c.kind), QString::fromUtf8(c.text)) << c.text;
     EXPECT_EQ(pageCellText(QVariant(), FieldKind::Date), QString());
     EXPECT_EQ(pageCellText(qlonglong(1234567890123), FieldKind::Number),
               QStringLiteral("1234567890123"));

@@ -1,8 +1,11 @@
 // Paging through a record set a page at a time, "全部 &A" and "行数 &R".
 #include "ListWindowFixture.h"
+#include "query/ListFill.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace tolvane;
@@ -172,4 +175,38 @@ TEST(ListWindowPaging, RowsPerPageAsksAndRefusesWhatItCannotShow)
     QTest::mouseClick(w->ui().cmdListCount, Qt::LeftButton);
     EXPECT_EQ(f.t.dialogs().last().initial, QStringLiteral("12"));
     EXPECT_EQ(w->ui().Lvw->rowCount(), 30);
+}
+
+TEST(ListWindowPaging, EveryNewListAndPageStartsAtItsFirstRow)
+{
+    test::ListWindowFixture f;
+    ListWindow* w = f.fill(250);
+    ListView* list = w->ui().Lvw;
+    w->subWindow()->resize(600, 300);  // room for a few rows: the list scrolls
+    QCoreApplication::processEvents();
+
+    // Scrolled to the bottom with a row chosen, then a new page, a new fill
+    // and a new result list: each shows its first row at the top, current.
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"next page", [&] { w->ui().cmdNext->click(); }},
+        {"new fill", [&] { w = f.fill(120); }},
+        {"new result list",
+         [&] {
+             auto rs = f.numbered(QStringLiteral("n120"));
+             fillListView(*rs, *list);
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        list->setCurrentItem(list->row(list->rowCount() - 1));
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+        ASSERT_GT(list->verticalScrollBar()->value(), 0);
+        step();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+        ASSERT_GT(list->rowCount(), 0);
+        EXPECT_EQ(list->currentItem(), list->row(0));
+        EXPECT_TRUE(list->selectedItems().isEmpty());  // chosen by the operator only
+    }
 }

@@ -1,6 +1,7 @@
 // The list window: its controls, one instance, empty fills, sorting, record
 // details, the current list of the pop-up menu and showRecordList.
 #include "ListWindowFixture.h"
+#include "Modal.h"
 #include "TabChain.h"
 #include "query/ListFill.h"
 #include "session/OperationLog.h"
@@ -8,11 +9,17 @@
 #include "ui/Twips.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace tolvane;
 
@@ -144,18 +151,18 @@ TEST(ListWindow, EachFillShowsEveryFieldAgainAndRowsFollowTheFlags)
 {
     test::ListWindowFixture f;
     ListWindow* w = f.fill(3);
-    f.t.session().columnHidden[0] = true;
+    f.t.session().setColumnHidden(QStringLiteral("号"), true);
     w->fillList();
     EXPECT_EQ(w->ui().Lvw->columnNames(), QStringList{"名"});
     EXPECT_EQ(column(w->ui().Lvw, 0), QStringList({"第1行", "第2行", "第3行"}));
-    f.t.session().columnHidden[1] = true;
+    f.t.session().setColumnHidden(QStringLiteral("名"), true);
     w->fillList();
     EXPECT_EQ(w->ui().Lvw->columnCount(), 0);
     EXPECT_EQ(w->ui().Lvw->rowCount(), 0);
 
     w = f.fill(3);
     EXPECT_EQ(w->ui().Lvw->columnNames(), QStringList({"号", "名"}));
-    EXPECT_EQ(f.t.session().columnHidden, std::vector<bool>(3, false));
+    EXPECT_TRUE(f.t.session().hiddenColumns.isEmpty());
 }
 
 TEST(ListWindow, HeaderClicksSwitchTheOrderWhicheverColumnIsClicked)
@@ -201,7 +208,7 @@ TEST(ListWindow, DoubleClickShowsTheRowsFieldsUnderItsText)
     QTest::mouseClick(w->ui().Lvw->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(w->ui().Lvw->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(f.t.dialogs().last().text,
-              QStringLiteral("\r操作 :  交接班\r是否完成 :  True\r时间 :  2024-05-06"));
+              QStringLiteral("\r操作 :  交接班\r是否完成 :  是\r时间 :  2024-05-06 08:30:00"));
     EXPECT_EQ(f.t.dialogs().last().title, QStringLiteral("管理员"));
     EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Information);
 }
@@ -261,8 +268,7 @@ TEST(showRecordList, ShowsTheLogUnderItsTitleWithEveryColumn)
     f.t.session().setClock([] { return QDateTime(QDate(2024, 1, 2), QTime(10, 11, 12)); });
     writeLog(QStringLiteral("交接班"), true);
     writeLog(QStringLiteral("备份"), false);
-    f.t.session().resetColumnFlags(4);
-    f.t.session().columnHidden[1] = true;
+    f.t.session().setColumnHidden(QStringLiteral("操作"), true);
 
     showRecordList(QStringLiteral("上机日志"), QStringLiteral("上机日志"));
     ListWindow* w = ListWindow::openInstance();
@@ -274,8 +280,10 @@ TEST(showRecordList, ShowsTheLogUnderItsTitleWithEveryColumn)
     EXPECT_EQ(w->ui().lblNUM0->text(), QStringLiteral("上机日志  总数: 2"));
     EXPECT_EQ(w->ui().Lvw->columnNames(), QStringList({"操作员", "操作", "是否完成", "时间"}));
     EXPECT_EQ(column(w->ui().Lvw, 1), QStringList({"交接班", "备份"}));
-    EXPECT_EQ(column(w->ui().Lvw, 2), QStringList({"True", "False"}));
-    EXPECT_EQ(column(w->ui().Lvw, 3), QStringList({"2024-01-02", "2024-01-02"}));
+    // The log shows when each operation happened, to the second, and
+    // whether it completed in words.
+    EXPECT_EQ(column(w->ui().Lvw, 2), QStringList({"是", "否"}));
+    EXPECT_EQ(column(w->ui().Lvw, 3), QStringList({"2024-01-02 10:11:12", "2024-01-02 10:11:12"}));
     EXPECT_TRUE(w->cursor().shape() != Qt::WaitCursor);
 
     showRecordList(QStringLiteral("上机日志"), QStringLiteral("上机日志"));
@@ -299,4 +307,85 @@ TEST(showRecordList, FailuresGoToTheErrorReporter)
     ASSERT_NE(ListWindow::openInstance(), nullptr);
     EXPECT_FALSE(ListWindow::openInstance()->isVisible());
     EXPECT_EQ(ListWindow::openInstance()->ui().lblNUM0->text(), QStringLiteral("空  总数: 0 "));
+}
+
+TEST(ListWindow, ExportWritesTheWholeListItShowsAndLeavesThePageAsItWas)
+{
+    test::ListWindowFixture f;
+    ListWindow* w = f.fill(250);
+    w->nextPage();  // the second page is shown
+    ASSERT_EQ(test::ListWindowFixture::firstText(w), QStringLiteral("101"));
+    // The list keeps each column's kind for a workbook.
+    EXPECT_EQ(tableFromView(w->ui().Lvw).kinds,
+              QList<CellKind>({CellKind::Number, CellKind::Text}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("名单.csv"));
+    f.t.dialogs().answerText(path);
+    w->ui().CmdToOut->click();
+    EXPECT_EQ(f.t.dialogs().last().text, QStringLiteral("导出到文件（全部 250 行）"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 251);
+    EXPECT_EQ(lines[0], QStringLiteral("号,名"));
+    for (int r = 1; r <= 250; ++r) EXPECT_EQ(lines[r], QStringLiteral("%1,第%1行").arg(r));
+
+    // The page and its cursor are as they were: paging goes on from there.
+    EXPECT_EQ(test::ListWindowFixture::firstText(w), QStringLiteral("101"));
+    w->nextPage();
+    EXPECT_EQ(test::ListWindowFixture::firstText(w), QStringLiteral("201"));
+    w->previousPage();
+    EXPECT_EQ(test::ListWindowFixture::firstText(w), QStringLiteral("101"));
+}
+
+TEST(ListWindow, ALongExportShowsItsProgressAndItsStopWritesNothing)
+{
+    test::ListWindowFixture f;
+    ListWindow* w = f.fill(2500);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("名单.csv"));
+    f.t.dialogs().answerText(path);
+    QString shown;
+    auto stop = test::watchModal([&](QWidget* modal) {
+        auto* progress = qobject_cast<QProgressDialog*>(modal);
+        if (!progress) return;
+        shown = progress->labelText();
+        progress->cancel();
+    });
+    w->ui().CmdToOut->click();
+    EXPECT_EQ(shown, QStringLiteral("正在导出，共 2500 行…"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(f.t.dialogs().shown().size(), 1);  // the file dialog, no message
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(ListWindow, TitleAndCountLinesStandOutFromTheirBackground)
+{
+    test::ListWindowFixture f;
+    ListWindow* w = f.fill(3, QStringLiteral("档案列表"));
+    // Contrast as screen readers reckon it: at least 4.5 : 1 for text.
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const QLabel* back = w->ui().LblBackColor;
+    ASSERT_TRUE(back->autoFillBackground());
+    // The panel as it is painted, right of the lines along the top.
+    const QImage panel = w->grab(QRect(w->width() - 12, 4, 2, 2)).toImage();
+    const QColor ground = panel.pixelColor(0, 0);
+    for (const QLabel* line : {w->ui().LblTitle0, w->ui().lblNUM0}) {
+        SCOPED_TRACE(qPrintable(line->objectName()));
+        const QColor text = line->palette().color(QPalette::WindowText);
+        EXPECT_GE(contrast(text, ground), 4.5)
+            << qPrintable(text.name()) << " on " << qPrintable(ground.name());
+    }
 }

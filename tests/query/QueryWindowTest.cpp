@@ -51,16 +51,14 @@ struct QueryWindowSetUp {
     // One person; more maps further columns to their values.
     void addPerson(qint64 number, const QString& name, const QVariantMap& more = {})
     {
-        QStringList columns{QStringLiteral("编号"), QStringLiteral("姓名")};
-        QVariantList values{number, name};
-        for (auto it = more.begin(); it != more.end(); ++it) {
-            columns << it.key();
-            values << it.value();
-        }
-        db().execute(QStringLiteral("INSERT INTO dangan (%1) VALUES (%2)")
-                         .arg(columns.join(u','),
-                              QStringList(columns.size(), QStringLiteral("?")).join(u',')),
-                     values);
+        // Through a record set, as the program saves a row, so the search
+        // index knows it.
+        auto rows = Recordset::open(db(), QStringLiteral("dangan"));
+        rows->addNew();
+        rows->setValue(QStringLiteral("编号"), number);
+        rows->setValue(QStringLiteral("姓名"), name);
+        for (auto it = more.begin(); it != more.end(); ++it) rows->setValue(it.key(), it.value());
+        rows->update();
     }
 
     // The first column of the result list.
@@ -225,6 +223,10 @@ TEST(QueryWindow, BothSearchesFindWhatTheirCriteriaMean)
         {"number 12ab", [&] { u.txtBanHao->setText("12ab"); }, true, {"12"}},
         {"number 12, fuzzy", [&] { u.txtBanHao->setText("12"); }, false, {"12", "120", "1203"}},
         {"a name with an apostrophe", [&] { u.txtName->setText("O'Brien"); }, true, {"12"}},
+        {"Latin letters in either case, exact",
+         [&] { u.txtName->setText("o'BRIEN"); },
+         true,
+         {"12"}},
         {"an apostrophe in a fuzzy name", [&] { u.txtName->setText("'B"); }, false, {"12"}},
         {"name 张, exact", [&] { u.txtName->setText("张"); }, true, {}},
         {"name 张, fuzzy", [&] { u.txtName->setText("张"); }, false, {"3", "120"}},
@@ -361,6 +363,7 @@ TEST(QueryWindow, AThousandHitsAreListedHereAndMoreGoToTheListWindow)
     // 1000 hits: every row in the window's own list.
     q.db().execute(QStringLiteral("UPDATE dangan SET 性别 = '男' WHERE 编号 <= 1000"));
     q.db().execute(QStringLiteral("UPDATE dangan SET 性别 = '女' WHERE 编号 = 1001"));
+    q.db().rebuildSearchIndex({});  // rows written past the record sets
     u.txtBanHao->clear();
     u.cboSex->setCurrentIndex(0);
     u.cmdFind->click();
@@ -414,6 +417,40 @@ TEST(QueryWindow, EnterInTheNumberOrNameBoxEmptiesTheOtherAndFindsExactly)
     QTest::keyClick(u.txtDanWei, Qt::Key_Return);
     EXPECT_EQ(q.hits(), QStringList({"3", "12"}));
     EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
+}
+
+TEST(QueryWindow, MonthsAreTypedIntoThePickersWholeAndABadOneStopsTheSearch)
+{
+    QueryWindowSetUp q;
+    addPeople(q);
+    const Ui::QueryWindow& u = q.w->ui();
+    q.frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&q.frame));
+    u.cekGongZuo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(u.cekGongZuo, Qt::Key_Space);
+    ASSERT_TRUE(u.dtpGZ1->isEnabled());
+    // Clicked into, or with its text selected, a picker takes the month typed.
+    QTest::mouseClick(u.dtpGZ1, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::keyClicks(u.dtpGZ1, "2008.12");
+    QTest::keyClick(u.dtpGZ1, Qt::Key_Tab);
+    ASSERT_TRUE(u.dtpGZ2->hasFocus());
+    QTest::keyClick(u.dtpGZ2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(u.dtpGZ2, "200812");
+    QTest::keyClick(u.dtpGZ2, Qt::Key_Return);
+    EXPECT_EQ(u.dtpGZ1->date(), QDate(2008, 12, 1));
+    EXPECT_EQ(u.dtpGZ2->date(), QDate(2008, 12, 1));
+    EXPECT_EQ(q.hits(), QStringList{"1203"});
+    EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
+
+    QTest::keyClick(u.dtpGZ2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(u.dtpGZ2, "200813");
+    QTest::keyClick(u.dtpGZ2, Qt::Key_Return);
+    ASSERT_EQ(q.t.dialogs().texts().size(), 1);
+    EXPECT_TRUE(q.t.dialogs().texts().front().startsWith(
+        QStringLiteral("“工作时间（止）”中的“200813”不是有效的年月。")));
+    EXPECT_TRUE(u.dtpGZ2->hasFocus());
+    EXPECT_EQ(u.dtpGZ2->date(), QDate(2008, 12, 1));
+    EXPECT_EQ(q.hits(), QStringList{"1203"});
 }
 
 TEST(QueryWindow, ClearEmptiesTheCriteriaButKeepsTheIdentityNumberAndThePickers)
@@ -473,7 +510,8 @@ TEST(QueryWindow, ViewShowsTheCurrentResultInTheListWindowWithEveryColumn)
     u.cmdBeginFind->click();
     ASSERT_EQ(q.hits(), QStringList({"3", "120"}));
     EXPECT_TRUE(u.cmdView->isEnabled());
-    q.t.session().columnHidden = {false, true, true};
+    q.t.session().setColumnHidden(QStringLiteral("姓名"), true);
+    q.t.session().setColumnHidden(QStringLiteral("性别"), true);
     // A later failing search leaves the current result as it was.
     u.txtBanHao->setText("x");
     q.db().execute(QStringLiteral("ALTER TABLE dangan RENAME TO d2"));
@@ -493,8 +531,7 @@ TEST(QueryWindow, ViewShowsTheCurrentResultInTheListWindowWithEveryColumn)
     EXPECT_EQ(list->ui().Lvw->columnNames().mid(0, 4),
               QStringList({"编号", "姓名", "性别", "身份证号"}));
     EXPECT_EQ(list->ui().Lvw->rowCount(), 2);
-    EXPECT_EQ(q.t.session().columnHidden,
-              std::vector<bool>(list->records()->fieldCount() + 1, false));
+    EXPECT_TRUE(q.t.session().hiddenColumns.isEmpty());
     EXPECT_TRUE(q.t.dialogs().shown().isEmpty());
 }
 

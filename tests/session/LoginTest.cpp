@@ -260,6 +260,32 @@ TEST(DataFileOpening, UpgradesAnOldFileOnceAndOpensItSilentlyAfterwards)
     EXPECT_TRUE(t.dialogs().shown().isEmpty());
 }
 
+TEST(DataFileOpening, AFileWithoutTheSearchIndexGainsItWhenItOpens)
+{
+    // An older file, and a 2.3 file written before the index existed.
+    for (const bool beforeUpgrade : {true, false}) {
+        test::TestSession t;
+        test::TempDataFile old(300, beforeUpgrade);
+        if (!beforeUpgrade)
+            for (const char* table : {"dangan_fts", "dangan_fts_old"})
+                old.open()->execute(QStringLiteral("DROP TABLE %1").arg(QString::fromUtf8(table)));
+        ASSERT_TRUE(old.open()->searchIndexMissing()) << beforeUpgrade;
+        t.session().dataPath = old.path();
+        ASSERT_TRUE(openSessionFile()) << beforeUpgrade;
+        // No question and no message beyond the version upgrade's.
+        EXPECT_EQ(t.dialogs().texts().size(), beforeUpgrade ? 2 : 0);
+        Database& db = *t.session().database;
+        EXPECT_FALSE(db.searchIndexMissing()) << beforeUpgrade;
+        const KeyRequest search{QStringLiteral("dangan"),
+                                Criteria::like(QStringLiteral("姓名"), QStringLiteral("*李*")),
+                                {}, {}, QStringLiteral("编号")};
+        const auto found = db.findKeys(search);
+        ASSERT_TRUE(found) << beforeUpgrade;
+        EXPECT_EQ(static_cast<qint64>(found->keys.size()),
+                  db.scalar("SELECT count(*) FROM dangan WHERE 姓名 LIKE '%李%'").toLongLong());
+    }
+}
+
 TEST(DataFileOpening, AFailedUpgradeLeavesTheFileOldSoTheNextOpeningUpgradesItWhole)
 {
     test::TestSession t;

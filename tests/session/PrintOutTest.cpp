@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
+#include "ui/PageView.h"
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>

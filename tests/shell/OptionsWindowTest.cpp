@@ -5,8 +5,9 @@
 #include "OtherWorkstation.h"
 #include "TestData.h"
 #include "Typing.h"
-#include "archive/ItemColumns.h"
 #include "archive/ArchiveWindow.h"
+#include "archive/ItemColumns.h"
+#include "maintenance/AutoBackup.h"
 #include "shell/MainWindow.h"
 #include "shell/OptionsWindow.h"
 #include "storage/EngineError.h"
@@ -241,8 +242,8 @@ TEST(OptionsWindow, LeavingTheRenameBoxStoresTheNameAtOnce)
     EXPECT_EQ(o.rename()->text(), QStringLiteral("自定义项目四"));
 
     // The list statement sees the name at once, whatever it holds.
-    EXPECT_TRUE(test::columnTexts(buildItemColumns())
-                    .contains(QStringLiteral("Item5 AS O'Neil \"甲\"")));
+    EXPECT_TRUE(
+        test::columnTexts(buildItemColumns()).contains(QStringLiteral("Item5 AS O'Neil \"甲\"")));
 
     // Cancel keeps a stored rename.
     o.click("cmdCancel");
@@ -342,16 +343,16 @@ TEST(OptionsWindow, ANameRenamedElsewhereIsShownWhenChosenAndNeverOverwrittenUns
         test::OtherWorkstation other(o.t.file().path(), how);
         o.open();
         ASSERT_TRUE(o.w->selectPage(1));
-        other.store(QStringLiteral("Item"), QStringLiteral("Item=Item2"), QStringLiteral("项目名称"),
-                    QStringLiteral("丙名"));
+        other.store(QStringLiteral("Item"), QStringLiteral("Item=Item2"),
+                    QStringLiteral("项目名称"), QStringLiteral("丙名"));
         o.clickEntry(1);
         EXPECT_EQ(o.rename()->text(), QStringLiteral("丙名")) << describe(how);
         EXPECT_EQ(o.list()->item(1)->text(), QStringLiteral("丙名"));
         EXPECT_EQ(o.flagBox(12)->text(), QStringLiteral("丙名"));
 
         o.clickEntry(0);
-        other.store(QStringLiteral("Item"), QStringLiteral("Item=Item1"), QStringLiteral("项目名称"),
-                    QStringLiteral("乙名"));
+        other.store(QStringLiteral("Item"), QStringLiteral("Item=Item1"),
+                    QStringLiteral("项目名称"), QStringLiteral("乙名"));
         o.typeName(QStringLiteral("甲名"));
         o.clickEntry(1);  // leaves the box
         EXPECT_EQ(o.t.dialogs().texts(), QStringList{changedElsewhere().description()})
@@ -423,8 +424,10 @@ TEST(OptionsWindow, EveryBoxIsBoundToItsOwnColumn)
         "Item5=0"));
     o.open();
     o.w->selectPage(2);
-    for (int i = 0; i < OptionsWindow::kFlagCount; ++i) EXPECT_FALSE(o.flagBox(i)->isChecked()) << i;
-    for (int i = 0; i < OptionsWindow::kFlagCount; ++i) QTest::keyClick(o.flagBox(i), Qt::Key_Space);
+    for (int i = 0; i < OptionsWindow::kFlagCount; ++i)
+        EXPECT_FALSE(o.flagBox(i)->isChecked()) << i;
+    for (int i = 0; i < OptionsWindow::kFlagCount; ++i)
+        QTest::keyClick(o.flagBox(i), Qt::Key_Space);
     o.click("cmdCancel");
     const QStringList columns{
         "学历",     "工作时间", "失业原因", "原单位", "退休日期", "调档原因", "调档时间", "接档人",
@@ -476,4 +479,29 @@ TEST(OptionsWindow, MainWindowCommandAppliesTheTitleAndShowsTheArchiveWindow)
               QStringList({"对不起，您无'系统设置'权限!请通过管理员为您设置该权限!"}));
     t.dialogs().answer(Dialogs::Answer::Yes);
     w.close();
+}
+
+TEST(OptionsWindow, TheAutomaticBackupBoxShowsWhatTheShutdownWillDo)
+{
+    // Whatever is stored, the box is ticked exactly when leaving the program
+    // asks "备份数据吗？".
+    struct Case {
+        const char* stored;  // nullptr: not stored
+        bool on;
+    };
+    const Case cases[] = {{nullptr, false}, {"0", false}, {"1", true},    {" 1 ", true},
+                          {"2", true},      {"-1", true}, {"yes", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        OptionsWindowSetUp o;
+        if (c.stored) o.writeSetting("AutoBackUp", QString::fromUtf8(c.stored));
+        o.open();
+        EXPECT_EQ(o.find<QCheckBox>(QStringLiteral("cekAutoBackUp"))->isChecked(), c.on);
+        o.w.reset();
+
+        o.t.dialogs().answer(Dialogs::Answer::No);
+        runAutoBackup(nullptr);
+        const bool asked = o.t.dialogs().texts() == QStringList{QStringLiteral("备份数据吗？")};
+        EXPECT_EQ(asked, c.on) << qPrintable(o.t.dialogs().texts().join(u'|'));
+    }
 }

@@ -1,5 +1,6 @@
 #include "ArchiveGenerator.h"
 #include "TestData.h"
+#include "Workstation.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 
@@ -18,30 +19,47 @@ qint64 rows(Database& db)
 
 }  // namespace
 
-TEST(DataFileCopy, FinishesWhileAnotherWorkstationCommitsBetweenEverySteps)
+TEST(DataFileCopy, ACopyBesideAWorkstationSavingRowsIsOneCommittedStateAndLosesNoSave)
 {
     TOLVANE_SKIP_ON_SERVER("page copies of a data file");
     test::TempDataFile file(3000);
     QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("copy.dat"));
-    auto other = file.open();
-    int commits = 0;
-    const bool done = copyDataFile(file.path(), target, test::kTestKey, [&](qint64, qint64) {
-        other->execute(
-            QStringLiteral("DELETE FROM dangan WHERE rowid = (SELECT min(rowid) FROM "
-                           "dangan)"));
-        ++commits;
-        return true;
-    });
-    ASSERT_TRUE(done);
-    EXPECT_GT(commits, 2);
-    // It does not start afresh after every commit for ever.
-    EXPECT_LE(commits, 10);
-    auto copy = openDataFile(target, test::kTestKey);
-    EXPECT_TRUE(copy->integrityProblems().isEmpty());
-    // One committed state: somewhere between the first and the last delete.
-    EXPECT_LE(rows(*copy), 3000);
-    EXPECT_GE(rows(*copy), 3000 - commits);
+    test::Workstation writer(file.path(), {QStringLiteral("write"), QStringLiteral("--first"),
+                                           QStringLiteral("100000")});
+    ASSERT_TRUE(writer.waitForLine(QStringLiteral("ready")));
+    qint64 before = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString target = dir.filePath(QStringLiteral("copy%1.dat").arg(i));
+        ASSERT_TRUE(copyDataFile(file.path(), target, test::kTestKey));
+        auto copy = openDataFile(target, test::kTestKey);
+        EXPECT_TRUE(copy->integrityProblems().isEmpty()) << i;
+        // The rows and the search index of one moment: every row the index
+        // holds is there, and only those.
+        const qint64 copied = rows(*copy);
+        EXPECT_GE(copied, before) << i;
+        before = copied;
+        const auto named = copy->findKeys(
+            {QStringLiteral("dangan"),
+             Criteria::like(QStringLiteral("姓名"), QStringLiteral("*工作站*")), {}, {},
+             QStringLiteral("编号")});
+        ASSERT_TRUE(named) << i;
+        EXPECT_EQ(static_cast<qint64>(named->keys.size()),
+                  copy->scalar(QStringLiteral("SELECT count(*) FROM dangan WHERE 姓名 LIKE "
+                                              "'%工作站%'"))
+                      .toLongLong())
+            << i;
+    }
+    writer.tell();
+    ASSERT_TRUE(writer.finish()) << writer.output().toStdString();
+    // Saves waited for the copies and were stored.
+    EXPECT_EQ(writer.number(QStringLiteral("failed")), 0) << writer.output().toStdString();
+    EXPECT_GT(writer.number(QStringLiteral("committed")), 0);
+    EXPECT_GT(rows(*file.open()), 3000);
+
+    // A key that is not the file's: the copy is made page by page with it.
+    const QString rekeyed = dir.filePath(QStringLiteral("rekeyed.dat"));
+    ASSERT_TRUE(file.open()->copyTo(rekeyed, QStringLiteral("另一个密钥"), {}));
+    EXPECT_GT(rows(*openDataFile(rekeyed, QStringLiteral("另一个密钥"))), 3000);
 }
 
 TEST(DataFileCopy, CompactedCopyReplacesTheTargetWholeOrLeavesItAlone)
@@ -70,6 +88,20 @@ TEST(DataFileCopy, CompactedCopyReplacesTheTargetWholeOrLeavesItAlone)
     compactDataFile(file.path(), target, test::kTestKey);
     auto copy = openDataFile(target, test::kTestKey);
     EXPECT_EQ(rows(*copy), 50);
-    EXPECT_EQ(copy->tableNames(), file.open()->tableNames());
+    QStringList copied = copy->tableNames();
+    QStringList original = file.open()->tableNames();
+    copied.sort();
+    original.sort();
+    EXPECT_EQ(copied, original);
+    // The search index came along and still finds what the rows hold.
+    const KeyRequest search{QStringLiteral("dangan"),
+                            Criteria::like(QStringLiteral("姓名"), QStringLiteral("*王*")),
+                            {}, {}, QStringLiteral("编号")};
+    const auto found = copy->findKeys(search);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->keys, file.open()->findKeys(search)->keys);
+    EXPECT_EQ(static_cast<qint64>(found->keys.size()),
+              copy->scalar(QStringLiteral("SELECT count(*) FROM dangan WHERE 姓名 LIKE '%王%'"))
+                  .toLongLong());
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".compacting")));
 }

@@ -72,8 +72,12 @@ TEST(Schema, HoldsEveryTableWithItsFixedRows)
 {
     TempDataFile file;
     auto db = file.open();
-    EXPECT_EQ(db->tableNames(), (QStringList{"dangan", "SysUser", "上机日志", "Item", "dangansetup",
-                                             "PrintSetup", "System", "工程申请"}));
+    // The program's tables, then the search index's.
+    EXPECT_EQ(db->tableNames(),
+              (QStringList{"dangan", "SysUser", "上机日志", "Item", "dangansetup", "PrintSetup",
+                           "System", "工程申请", "dangan_fts_old", "dangan_fts",
+                           "dangan_fts_segments", "dangan_fts_segdir", "dangan_fts_stat"}));
+    EXPECT_FALSE(db->searchIndexMissing());
     QStringList archive;
     for (const ColumnInfo& c : db->columns(QStringLiteral("dangan"))) archive << c.name;
     EXPECT_EQ(

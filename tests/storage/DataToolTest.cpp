@@ -21,6 +21,7 @@ const QString kOfficeKey = QStringLiteral("office-key-2026");
 struct ToolRun {
     int exitCode = -1;
     QString errors;
+    QString out;
 };
 
 // tolvane-data with settings of its own (config/tolvane.ini, no system-wide
@@ -36,7 +37,8 @@ ToolRun runTool(const QStringList& args, const QByteArray& input, const QString&
     p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(60000)) return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError()),
+            QString::fromUtf8(p.readAllStandardOutput())};
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
@@ -164,5 +166,34 @@ TEST(DataTool, ResetPasswordNeedsTheDataKeyAndTheSamePasswordTwice)
                                             "AND 操作 = '重设密码'"))
                       .toInt(),
                   reset ? 1 : 0);
+    }
+}
+
+TEST(DataTool, SeedMakesAMissingFileFirstAndAddsToAnExistingOne)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString file = dir.filePath(QStringLiteral("dangan.dat"));
+    struct Step {
+        const char* what;
+        int count;
+        bool made;
+        qint64 rows;
+    };
+    const Step steps[] = {{"missing file", 12, true, 12}, {"existing file", 5, false, 17}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const ToolRun run = runTool(
+            {QStringLiteral("seed"), file, QStringLiteral("--count"), QString::number(s.count)},
+            {}, config);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+        EXPECT_EQ(run.out.contains(QStringLiteral("已建立数据文件 ") + file), s.made)
+            << qPrintable(run.out);
+        EXPECT_TRUE(run.out.contains(QStringLiteral("已添加 %1 条档案").arg(s.count)))
+            << qPrintable(run.out);
+        const ToolRun check = runTool({QStringLiteral("check"), file}, {}, config);
+        EXPECT_EQ(check.exitCode, 0) << qPrintable(check.errors);
+        EXPECT_TRUE(check.out.contains(QStringLiteral("共 %1 条档案").arg(s.rows)))
+            << qPrintable(check.out);
     }
 }

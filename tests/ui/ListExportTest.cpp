@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -78,7 +79,7 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Shared strings of a workbook, in their order.
+// The texts of a workbook's part, in their order.
 QStringList sharedStrings(const QByteArray& xml)
 {
     QStringList out;
@@ -125,8 +126,9 @@ TEST(ListExport, XlsxHoldsOneSheetNamedAfterTheTitleWithEveryTextAsText)
     ASSERT_TRUE(entries.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
     EXPECT_FALSE(entries.contains(QStringLiteral("xl/worksheets/sheet2.xml")));
     EXPECT_TRUE(entries.value(QStringLiteral("xl/workbook.xml")).contains("name=\"档案列表\""));
+    // Strings are kept in the sheet itself, row after row.
     const QStringList strings =
-        sharedStrings(entries.value(QStringLiteral("xl/sharedStrings.xml")));
+        sharedStrings(entries.value(QStringLiteral("xl/worksheets/sheet1.xml")));
     for (const QString& h : table.headers) EXPECT_TRUE(strings.contains(h)) << h.toStdString();
     // A line break in a cell is stored as a line feed alone.
     for (const QStringList& row : table.rows) {
@@ -205,4 +207,62 @@ TEST(ListExport, AFileThatCannotBeWrittenIsReportedAndKeepsWhatWasThere)
             << dialogs.last().text.toStdString();
     }
     EXPECT_TRUE(QFileInfo(aFolder).isDir());
+}
+
+TEST(ListExport, XlsxKeepsNumbersAsNumbersAndDatesAsDates)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("档案列表.xlsx"));
+    ListTable table;
+    table.headers = {"编号", "身份证号", "出生年月", "时间", "备注"};
+    table.kinds = {CellKind::Number, CellKind::Text, CellKind::Date, CellKind::Date,
+                   CellKind::Text};
+    table.rows = {
+        {"1024", "11010119800101123X", "1980-01-01", "2024-01-02 10:11:12", "12"},
+        {"7", "010101198001010012", QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat), "",
+         "=1+1"},
+        {"不是数字", "", "不是日期", "", ""},
+    };
+    ASSERT_EQ(writeListFile(path, ExportFormat::Xlsx, table, QStringLiteral("档案列表")),
+              QString());
+    const auto entries = test::zipEntries(readAll(path));
+    const QString sheet =
+        QString::fromUtf8(entries.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+
+    // Each cell as the sheet keeps it: a number is a plain value, a text an
+    // inline string, a date a day count with a date format.
+    auto cell = [&](const char* ref) {
+        const QString open = QStringLiteral("<c r=\"%1\"").arg(QString::fromUtf8(ref));
+        const qsizetype at = sheet.indexOf(open);
+        if (at < 0) return QString();
+        return sheet.mid(at, sheet.indexOf(QStringLiteral("</c>"), at) - at);
+    };
+    struct Case {
+        const char* ref;
+        const char* holds;
+        bool text;
+    };
+    const Case cases[] = {
+        {"A2", "<v>1024</v>", false},
+        {"B2", "<t>11010119800101123X</t>", true},  // all 18 digits kept
+        {"C2", "<v>29221</v>", false},              // 1980-01-01
+        {"D2", "<v>45293.42", false},               // 2024-01-02 10:11:12
+        {"E2", "<t>12</t>", true},                  // a text column stays text
+        {"A3", "<v>7</v>", false},
+        {"C3", "<v>45356</v>", false},  // 2024-03-05 in the system's short form
+        {"E3", "<t>=1+1</t>", true},    // never a formula
+        {"A4", "<t>不是数字</t>", true},
+        {"C4", "<t>不是日期</t>", true},
+    };
+    for (const Case& c : cases) {
+        const QString found = cell(c.ref);
+        EXPECT_TRUE(found.contains(QString::fromUtf8(c.holds)))
+            << c.ref << ": " << qPrintable(found);
+        EXPECT_EQ(found.contains(QStringLiteral("t=\"inlineStr\"")), c.text) << c.ref;
+    }
+    // The dates carry a date format, the one with a time its time too.
+    const QString styles = QString::fromUtf8(entries.value(QStringLiteral("xl/styles.xml")));
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"yyyy-mm-dd\""))) << qPrintable(styles);
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"yyyy-mm-dd hh:mm:ss\"")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("<f>")));
 }

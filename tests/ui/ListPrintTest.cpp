@@ -1,4 +1,5 @@
 #include "Modal.h"
+#include "PdfText.h"
 #include "RecordingPaintDevice.h"
 #include "TestData.h"
 #include "storage/EngineError.h"
@@ -6,17 +7,21 @@
 #include "ui/ListPreview.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ListTable.h"
+#include "ui/MessageBoxDialogs.h"
 #include "ui/PageSetup.h"
 #include "ui_ListPreview.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QDialogButtonBox>
 #include <QPainter>
-#include <QPrintPreviewWidget>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
@@ -29,6 +34,28 @@ using namespace tolvane;
 using test::RecordingPaintDevice;
 
 namespace {
+
+// Calls act for every widget as it is shown, while it lives.
+class OnShow : public QObject {
+public:
+    explicit OnShow(std::function<void(QWidget*)> act) : act_(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~OnShow() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            act_(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> act_;
+};
+
 
 // A report list as the list window fills it: row text, then cells.
 std::unique_ptr<QTreeWidget> makeTree(int rows, int columns = 3)
@@ -73,6 +100,31 @@ QStringList textsOfPage(const ListLayout& layout, int page)
     painter.end();
     return device.textStrings();
 }
+
+// Every text painted on every page, page after page; a text that would
+// stand outside the page's printable area counts as cut off and is left
+// out.
+QList<QStringList> textsOfEveryPage(const ListLayout& layout, const QRectF& page = kPrintable)
+{
+    QList<QStringList> pages;
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        RecordingPaintDevice device(QSize(kA4Width, kA4Height), 96);
+        QPainter painter(&device);
+        layout.paintPage(painter, p);
+        painter.end();
+        QStringList texts;
+        for (const RecordingPaintDevice::Text& t : device.texts()) {
+            if (t.top >= 0 && t.baseline.y() <= page.height()) texts << t.text;
+        }
+        pages << texts;
+    }
+    return pages;
+}
+
+// A remark of some 200 characters, none of them a digit, which wraps over
+// many lines in a narrow column.
+const QString kLongRemark =
+    QStringLiteral("档案材料缺少招工表和转正定级表，已通知本人于下月补交；").repeated(8);
 
 int pdfPageCount(const QString& path)
 {
@@ -250,6 +302,35 @@ TEST(ListLayout, WideTablesTurnThePageAndShrinkToItsWidth)
     EXPECT_GT(byText.columnWidths()[1], 1.5 * byText.columnWidths()[0]);
 }
 
+TEST(ListLayout, AWideArchiveListKeepsShortTextsReadableBesideItsWholeValues)
+{
+    // The archive list's columns on a landscape page: the identity numbers,
+    // dates and telephone numbers keep their width, and the short texts
+    // beside them still get a few characters a line, not one.
+    ListDocument doc = documentOf(0);
+    doc.table.headers = QStringList{"编号", "姓名", "性别", "身份证号", "出生年月", "存档时间",
+                                    "学历", "工作时间", "失业原因", "原单位", "退休日期",
+                                    "调档原因", "调档时间", "接档人", "家庭住址", "联系电话",
+                                    "照片", "自定义项目一", "自定义项目二", "自定义项目三",
+                                    "自定义项目四", "自定义项目五", "备注"};
+    for (int r = 0; r < 40; ++r) {
+        doc.table.rows << QStringList{QString::number(r + 1), "田海波", "男",
+                                      "11680119631001639X", "1963-10-01", "1998-11-20", "本科",
+                                      "1982-10-01", "企业破产", "光明印刷厂", "2023-10-01", "",
+                                      "", "", "南湖区胜利街68号", "13990302567", "", "", "", "",
+                                      "", "", "工龄待核实"};
+    }
+    const QRectF landscape(0, 0, kPrintable.height(), kPrintable.width());
+    const ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Height, kA4Width), 96), landscape);
+    ASSERT_TRUE(layout.complete());
+    for (int r = 0; r < 40; ++r) EXPECT_LE(layout.lineCount(r), 3) << "row " << r;
+    EXPECT_LE(layout.pageCount(), 5);
+    // Nothing is lost on the way.
+    QString all;
+    for (const QStringList& page : textsOfEveryPage(layout, landscape)) all += page.join(QString());
+    EXPECT_EQ(all.count(QStringLiteral("11680119631001639X")), 40);
+}
+
 TEST(ListLayout, LongCellTextWrapsIntoATallerRow)
 {
     ListDocument doc = documentOf(2);
@@ -388,4 +469,241 @@ TEST(ListPrintEngine, PreviewShowsThePagesWithChineseControls)
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_EQ(engine.document().title, QStringLiteral("选中的档案"));
     EXPECT_EQ(engine.document().pageHead, QStringList({"", "2026-03-01", ""}));
+}
+
+TEST(ListLayout, TallRowsWrapOrContinueOnTheNextPageAndNothingIsCutOff)
+{
+    struct Case {
+        const char* name;
+        QRectF page;
+        QList<qreal> listWidthsPt;  // empty: texts without a list (选打)
+        bool continues;             // the remark's row goes on over a page break
+    };
+    const Case cases[] = {
+        {"wraps within a row that fits the page", kPrintable, {40, 120}, false},
+        {"taller than a page: continues on the next", QRectF(0, 0, 260, 300), {40, 60}, true},
+        {"selected rows on a small page", QRectF(0, 0, 260, 300), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListDocument doc;
+        doc.title = QStringLiteral("档案列表");
+        doc.table.headers = {QStringLiteral("编号"), QStringLiteral("备注")};
+        for (int r = 0; r < 12; ++r)
+            doc.table.rows << QStringList{QString::number(1001 + r),
+                                          r == 3 ? kLongRemark : QStringLiteral("齐")};
+        doc.table.columnWidths = c.listWidthsPt;
+        const ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96), c.page);
+
+        // Every character of the remark is on paper, in order, and every
+        // number once.
+        QString remark;
+        QStringList numbers;
+        int pagesWithTheRemark = 0, remarkLines = 0;
+        for (const QStringList& texts : textsOfEveryPage(layout, c.page)) {
+            bool remarkHere = false;
+            for (const QString& t : texts) {
+                if (kLongRemark.contains(t)) {
+                    remark += t;
+                    remarkHere = true;
+                    ++remarkLines;
+                }
+                bool isNumber = false;
+                t.toInt(&isNumber);
+                if (isNumber) numbers << t;
+            }
+            if (remarkHere) ++pagesWithTheRemark;
+        }
+        EXPECT_EQ(remark, kLongRemark);
+        QStringList expected;
+        for (int r = 0; r < 12; ++r) expected << QString::number(1001 + r);
+        EXPECT_EQ(numbers, expected);
+        EXPECT_EQ(pagesWithTheRemark > 1, c.continues);
+        EXPECT_GT(remarkLines, 3);
+    }
+}
+
+TEST(ListLayout, DatesAndIdentityNumbersAreNeverBrokenWhereLongTextsWrap)
+{
+    const QStringList headers = {"编号", "姓名", "身份证号", "出生年月", "存档时间",
+                                 "联系电话", "原单位", "家庭住址", "备注"};
+    const QStringList whole = {"1024",       "11010119800101123X", "1980-01-01",
+                               "2003-07-15 08:30:00", "010-68001234"};
+    ListDocument doc;
+    doc.title = QStringLiteral("档案列表");
+    doc.table.headers = headers;
+    for (int r = 0; r < 5; ++r)
+        doc.table.rows << QStringList{whole[0],    QStringLiteral("张三"),
+                                      whole[1],    whole[2],
+                                      whole[3],    whole[4],
+                                      QStringLiteral("市第一纺织厂第三车间"),
+                                      QStringLiteral("城关区解放路十二号院三号楼二单元"),
+                                      kLongRemark};
+    struct Case {
+        const char* name;
+        qreal pageWidth;
+    };
+    const Case cases[] = {{"upright A4", kPrintable.width()}, {"a narrow page", 560}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF page(0, 0, c.pageWidth, kPrintable.height());
+        const ListLayout layout(doc, RecordingPaintDevice(QSize(kA4Width, kA4Height), 96), page);
+        int remarkLines = 0;
+        for (const QStringList& texts : textsOfEveryPage(layout, page)) {
+            for (const QString& t : texts) {
+                const bool value = t.contains(QRegularExpression(QStringLiteral("\\d"))) &&
+                                   !t.startsWith(QStringLiteral("第 "));
+                if (value) {
+                    EXPECT_TRUE(whole.contains(t)) << qPrintable(t);
+                }
+                if (kLongRemark.contains(t)) ++remarkLines;
+            }
+        }
+        // The long texts wrapped instead.
+        EXPECT_GT(remarkLines, 5 * 2);
+    }
+}
+
+TEST(ListPrintEngine, PdfOfSelectedRowsHoldsEveryCharacterAsPrinted)
+{
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
+    ListPrintEngine engine;
+    engine.setPrinter(&printer);
+    engine.setPreview(false);
+    engine.setPageTexts({QVariant(), QDate(2026, 3, 1), QString()}, {QVariant()});
+    QPageSize small(QSizeF(100, 120), QPageSize::Millimeter);
+    printer.setPageSize(small);
+    ASSERT_TRUE(engine.prepareFromTexts({QStringLiteral("备注")},
+                                        {QStringLiteral("女"), kLongRemark,
+                                         QStringLiteral("出生年月")}));
+    engine.show(false, nullptr, QStringLiteral("女职工档案"));
+    ASSERT_TRUE(engine.print(1));
+
+    const std::optional<QString> text = test::pdfText(printer.outputFileName());
+    if (!text) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    EXPECT_FALSE(test::holdsRadicals(*text)) << qPrintable(*text);
+    // What is left without the page furniture is the table's text, whole.
+    QString body;
+    for (const QString& line : text->split(u'\n')) {
+        const QString t = line.simplified();
+        if (t == QStringLiteral("女职工档案") || t == QStringLiteral("2026-03-01") ||
+            t == QStringLiteral("备注") || t.startsWith(QStringLiteral("第 ")))
+            continue;
+        body += t;
+    }
+    body.remove(u' ');
+    EXPECT_EQ(body, QStringLiteral("女") + kLongRemark + QStringLiteral("出生年月"));
+}
+
+TEST(ListPrintEngine, PrintingSaysWhereItWentAndALongListCanBeStopped)
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
+    QWidget owner;
+    owner.show();
+    ListPrintEngine engine;
+    engine.setOwner(&owner);
+    engine.setPrinter(&printer);
+    QStringList reports;
+    engine.setPrintReport([&](const QString& text) { reports << text; });
+
+    ASSERT_TRUE(engine.prepareFromTexts({"编号", "姓名"}, {"1", "张三"}));
+    engine.show(false, nullptr, QStringLiteral("档案列表"));
+    EXPECT_TRUE(engine.print(1));
+    EXPECT_EQ(reports, QStringList({"list.pdf：已发送"}));
+
+    // A long list shows its progress under the wait pointer; its stop
+    // button abandons the print.
+    QStringList cells;
+    for (int r = 0; r < 3000; ++r) cells << QString::number(r) << QStringLiteral("张三");
+    ASSERT_TRUE(engine.prepareFromTexts({"编号", "姓名"}, cells));
+    bool waitPointer = false;
+    QString progressText;
+    auto stop = test::watchModal([&](QWidget* w) {
+        auto* progress = qobject_cast<QProgressDialog*>(w);
+        if (!progress || progress->objectName() != QStringLiteral("ListProgress")) return;
+        progressText = progress->labelText();
+        const QCursor* cursor = QApplication::overrideCursor();
+        waitPointer = cursor && cursor->shape() == Qt::WaitCursor;
+        progress->cancel();
+    });
+    EXPECT_FALSE(engine.print(1));
+    EXPECT_EQ(progressText, QStringLiteral("正在打印，共 3000 行…"));
+    EXPECT_TRUE(waitPointer);
+    EXPECT_EQ(reports.last(), QStringLiteral("打印已停止，没有发送到打印机"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST(ListPreview, ALongListIsLaidOutUnderAProgressWindowThatCanStopIt)
+{
+    ListPrintEngine engine;
+    QWidget owner;
+    owner.show();
+    engine.setOwner(&owner);
+    engine.setPreview(true);
+    QStringList cells;
+    for (int r = 0; r < 5000; ++r) cells << QString::number(r) << QStringLiteral("张三");
+    ASSERT_TRUE(engine.prepareFromTexts({"编号", "姓名"}, cells));
+
+    struct Seen {
+        bool progress = false;
+        bool waitPointer = false;
+        int previewPages = -1;
+        QString pageShown;
+    };
+    auto previewWith = [&](bool stop) {
+        Seen seen;
+        // The progress window is met as it shows, however quick the layout.
+        OnShow progressShown([&](QWidget* w) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (!progress) return;
+            seen.progress = progress->objectName() == QStringLiteral("ListProgress");
+            const QCursor* cursor = QApplication::overrideCursor();
+            seen.waitPointer = cursor && cursor->shape() == Qt::WaitCursor;
+            if (stop) progress->cancel();
+        });
+        std::function<void(QWidget*)> onPreview = [&](QWidget* w) {
+            auto* preview = qobject_cast<ListPreview*>(w);
+            if (!preview) {
+                test::whenModal(onPreview);
+                return;
+            }
+            seen.previewPages = preview->pageCount();
+            seen.pageShown = preview->ui().lblPage->text();
+            preview->ui().cmdClose->click();
+        };
+        auto watch = test::watchModal(onPreview);
+        engine.show(false, nullptr, QStringLiteral("档案列表"));
+        return seen;
+    };
+    const Seen shown = previewWith(false);
+    EXPECT_TRUE(shown.progress);
+    EXPECT_TRUE(shown.waitPointer);
+    EXPECT_GT(shown.previewPages, 50);
+    // It opens on its first page.
+    EXPECT_EQ(shown.pageShown, QStringLiteral("第 1 页 共 %1 页").arg(shown.previewPages));
+    const Seen stopped = previewWith(true);
+    EXPECT_TRUE(stopped.progress);
+    EXPECT_EQ(stopped.previewPages, -1);  // nothing to preview after a stop
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(PrinterSetup, ItsButtonReadsOkForItPrintsNothing)
+{
+    QPrinter printer;
+    const std::unique_ptr<QPrintDialog> dialog = printerSetupDialog(printer, nullptr);
+    dialog->open();
+    QStringList buttons;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("确定"))) << qPrintable(buttons.join(u','));
+    EXPECT_FALSE(buttons.contains(QStringLiteral("打印"))) << qPrintable(buttons.join(u','));
+    dialog->reject();
 }
