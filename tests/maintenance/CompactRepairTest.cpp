@@ -374,6 +374,7 @@ TEST(StructureCheck, WalksEveryTableOfASoundFileAndReportsItRepaired)
     // are not in the data's schema.
     EXPECT_EQ(check.shown.contains(QStringLiteral("sql")), !test::onServer());
     EXPECT_EQ(archiveRows(m.t.file().path()), 5);
+    if (test::onServer()) return;  // a server keeps no search index
     // The repair made the search index anew from the rows.
     const auto found = m.t.file().open()->findKeys(
         {QStringLiteral("dangan"), Criteria::like(QStringLiteral("姓名"), QStringLiteral("*修复后*")),

@@ -72,11 +72,14 @@ TEST(Schema, HoldsEveryTableWithItsFixedRows)
 {
     TempDataFile file;
     auto db = file.open();
-    // The program's tables, then the search index's.
-    EXPECT_EQ(db->tableNames(),
-              (QStringList{"dangan", "SysUser", "上机日志", "Item", "dangansetup", "PrintSetup",
-                           "System", "工程申请", "dangan_fts_old", "dangan_fts",
-                           "dangan_fts_segments", "dangan_fts_segdir", "dangan_fts_stat"}));
+    // The program's tables, then, in a data file, the search index's (a
+    // server searches its rows and keeps no index).
+    QStringList tables{"dangan", "SysUser", "上机日志", "Item", "dangansetup", "PrintSetup",
+                       "System", "工程申请"};
+    if (!test::onServer())
+        tables << QStringList{"dangan_fts_old", "dangan_fts", "dangan_fts_segments",
+                              "dangan_fts_segdir", "dangan_fts_stat"};
+    EXPECT_EQ(db->tableNames(), tables);
     EXPECT_FALSE(db->searchIndexMissing());
     QStringList archive;
     for (const ColumnInfo& c : db->columns(QStringLiteral("dangan"))) archive << c.name;
