@@ -231,7 +231,9 @@ TEST(BackupWindow, TheDatedCopyGoesWhereItCanBeWritten)
     test::Maintenance m;
     const QDate day(2009, 1, 5);
     const QString data = m.t.file().path();
-    const QString dataFolder = QFileInfo(data).absolutePath();
+    // A server address names no folder: the copy goes to the temporary one.
+    const QString dataFolder =
+        test::onServer() ? QDir::tempPath() : QFileInfo(data).absolutePath();
     const QString missing = m.program.filePath(QStringLiteral("gone"));
     struct Case {
         const char* what;
