@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev
-    libsqlcipher-dev sqlcipher libsodium-dev libxlsxwriter-dev zlib1g-dev mdbtools-dev
+    libsqlcipher-dev sqlcipher libsodium-dev libpq-dev postgresql libxlsxwriter-dev zlib1g-dev mdbtools-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-noto-cjk poppler-utils
     dpkg-dev file desktop-file-utils appstream

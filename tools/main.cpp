@@ -5,6 +5,8 @@
 #include "StatsCommand.h"
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
+#include "storage/PostgresDatabase.h"
+#include "storage/Schema.h"
 #include "storage/SchemaCheck.h"
 #include "storage/SettingsStore.h"
 
@@ -31,12 +33,15 @@ int usage()
                                  "  tolvane-data stats FILE [--from YYYY-MM --to YYYY-MM] [--csv] [--top N] [--months N]\n"
                                  "  tolvane-data copy FILE TARGET\n"
                                  "  tolvane-data compact FILE TARGET\n"
+                                 "  tolvane-data migrate SOURCE TARGET [--replace]\n"
                                  "  tolvane-data reindex FILE\n"
                                  "  tolvane-data rekey FILE [--old-key-file F] [--new-key-file F]\n"
                                  "  tolvane-data reset-password FILE NAME\n"
                                  "  tolvane-data import-jet OLD.mdb NEW.dat [--password-file F] [--dry-run]\n"
                                  "  tolvane-data --version\n"
-                                 "数据文件的密钥取自设置 Tolvane/App/DataKey。"));
+                                 "FILE、SOURCE、TARGET 可以是数据文件，也可以是服务器地址 "
+                                 "postgresql://主机[:端口]/数据库。\n"
+                                 "数据文件的密钥取自设置 Tolvane/App/DataKey；服务器的密码取自 ~/.pgpass。"));
     return 2;
 }
 
@@ -55,16 +60,44 @@ bool takeFlag(QStringList& args, const QString& flag)
     return args.removeAll(flag) > 0;
 }
 
+bool serverHasTables(const QString& address)
+{
+    return PostgresDatabase::openEmpty(address)->hasTable(QString::fromUtf8(schema::kArchiveTable));
+}
+
 int create(QStringList args, const SettingsStore& settings)
 {
     const bool ifMissing = takeFlag(args, QStringLiteral("--if-missing"));
     const bool beforeUpgrade = takeFlag(args, QStringLiteral("--before-upgrade"));
     if (args.size() != 1) return usage();
     const QString file = args[0];
-    if (ifMissing && QFileInfo::exists(file)) return 0;
+    if (ifMissing && (isServerAddress(file) ? serverHasTables(file) : QFileInfo::exists(file)))
+        return 0;
     createDataFile(file, setting::dataKey(settings), setting::initialPassword(settings),
                    beforeUpgrade);
-    print(stdout, QStringLiteral("已建立数据文件 %1").arg(file));
+    if (isServerAddress(file))
+        print(stdout, QStringLiteral("已在服务器上建立数据 %1").arg(PostgresDatabase::shownAddress(file)));
+    else
+        print(stdout, QStringLiteral("已建立数据文件 %1").arg(file));
+    return 0;
+}
+
+// Every table and row from SOURCE into TARGET (file to server or back), with
+// a progress line and a count per table at the end.
+int migrate(QStringList args, const SettingsStore& settings)
+{
+    const bool replace = takeFlag(args, QStringLiteral("--replace"));
+    if (args.size() != 2) return usage();
+    const QList<TableCount> counts =
+        moveData(args[0], args[1], setting::dataKey(settings), replace,
+                 [&](const QString& table, qint64 done, qint64 total) {
+                     const QString line = QStringLiteral("\r%1：%2 / %3").arg(table).arg(done).arg(total);
+                     std::fputs(line.toLocal8Bit().constData(), stderr);
+                 });
+    std::fputc('\n', stderr);
+    for (const TableCount& c : counts)
+        print(stdout, QStringLiteral("%1\t%2 行").arg(c.table).arg(c.rows));
+    print(stdout, QStringLiteral("已复制到 %1").arg(isServerAddress(args[1]) ? PostgresDatabase::shownAddress(args[1]) : args[1]));
     return 0;
 }
 
@@ -182,6 +215,7 @@ int main(int argc, char** argv)
         if (command == u"stats") return statsCommand(args, settings);
         if (command == u"copy") return copy(args, settings, false);
         if (command == u"compact") return copy(args, settings, true);
+        if (command == u"migrate") return migrate(args, settings);
         if (command == u"reindex") return reindex(args, settings);
         if (command == u"rekey") return rekeyCommand(args);
         if (command == u"reset-password") return resetPasswordCommand(args, settings);

@@ -1,6 +1,7 @@
 // Tolvane: the archive records desk of an office that keeps the files of
 // unemployed persons.
 #include "LockWaitCursor.h"
+#include "ServerPassword.h"
 #include "Startup.h"
 #include "archive/PictureLimits.h"
 #include "session/Session.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
 
     // A save waiting for another workstation shows the wait pointer.
     tolvane::showWaitCursorWhileLocked();
+    tolvane::askForServerPasswords();
 
     tolvane::Session session;
     tolvane::Session::install(&session);

@@ -1,5 +1,7 @@
 #include "ArchiveWindow.h"
 
+#include "storage/DataFile.h"
+
 #include "ArchiveFields.h"
 #include "DatePicker.h"
 #include "EditorAccess.h"
@@ -13,6 +15,7 @@
 #include "session/OperationLog.h"
 #include "session/Rights.h"
 #include "session/Session.h"
+#include "storage/DataFile.h"
 #include "storage/Silently.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
@@ -192,7 +195,8 @@ bool ArchiveWindow::load()
         nextNumber_ = leadingNumber(setting::nextArchiveNumber(s.settings(), executableName()));
         if (!s.database) throw objectInvalid();
         // The data file itself must still be there, not only our connection to it.
-        if (!s.dataPath.isEmpty() && !QFileInfo::exists(s.dataPath)) throw fileNotFound(s.dataPath);
+        if (!s.dataPath.isEmpty() && !isServerAddress(s.dataPath) && !QFileInfo::exists(s.dataPath))
+            throw fileNotFound(s.dataPath);
         records_ = Recordset::open(*s.database, QStringLiteral("dangan"));
         u.dta->setRecordset(records_.get());
         if (!records_->isEmpty()) records_->moveLast();

@@ -1,6 +1,7 @@
 #include "BackupReasons.h"
 
 #include "MaintenancePaths.h"
+#include "storage/DataFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +37,9 @@ QString writeProblem(const QString& folder, qint64 needed)
 QString backupFailureReason(const QString& dataPath, const QString& temporary,
                             const QString& target, const QString& detail)
 {
-    if (!fileExists(dataPath))
+    // Data on a server has no file to look at: the engine's own words say
+    // what went wrong.
+    if (!isServerAddress(dataPath) && !fileExists(dataPath))
         return QStringLiteral("数据文件“%1”不存在或不能读取。")
             .arg(QDir::toNativeSeparators(dataPath));
     const qint64 needed = QFileInfo(dataPath).size();

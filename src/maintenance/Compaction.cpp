@@ -14,6 +14,9 @@ namespace tolvane {
 
 namespace {
 
+const QString kCompactedOnServer =
+    QStringLiteral("服务器已整理数据（VACUUM），回收了删除和修改留下的空间，数据压缩完毕!");
+
 // The session's data file, opened again when a maintenance step left it
 // closed.
 Database& sessionDatabase()
@@ -64,6 +67,24 @@ bool compactInto(const QString& target, QWidget* owner)
     return false;
 }
 
+// The file the operator names for the compacted copy, ".dat" added; empty
+// when the dialog was cancelled. The data on a server is compacted where it
+// is, so there is no file to name.
+QString compactionTarget(QWidget* owner)
+{
+    const QString& dataPath = session().dataPath;
+    if (isServerAddress(dataPath)) return dataPath;
+    Dialogs::FileRequest request;
+    request.caption = QStringLiteral("另存为");
+    request.filters = {QStringLiteral("Tolvane数据文件 (dangan.dat)")};
+    request.acceptTypedNames = true;
+    const auto chosen = dialogs().saveFile(request, owner);
+    if (!chosen || chosen->isEmpty()) return {};
+    QString target = *chosen;
+    if (!target.endsWith(QStringLiteral(".dat"))) target += QStringLiteral(".dat");
+    return target;
+}
+
 }  // namespace
 
 void runCompaction(QWidget* owner)
@@ -81,14 +102,8 @@ void runCompaction(QWidget* owner)
                               owner);
             return;
         }
-        Dialogs::FileRequest request;
-        request.caption = QStringLiteral("另存为");
-        request.filters = {QStringLiteral("Tolvane数据文件 (dangan.dat)")};
-        request.acceptTypedNames = true;
-        const auto chosen = dialogs().saveFile(request, owner);
-        if (!chosen || chosen->isEmpty()) return;
-        target = *chosen;
-        if (!target.endsWith(QStringLiteral(".dat"))) target += QStringLiteral(".dat");
+        target = compactionTarget(owner);
+        if (target.isEmpty()) return;
     } catch (...) {
         return;
     }
@@ -96,8 +111,9 @@ void runCompaction(QWidget* owner)
     if (target == s.dataPath || isSameFile(target, s.dataPath)) {
         try {
             if (compactOpenDataFile(owner))
-                dialogs().message(QStringLiteral("数据压缩完毕!"), Dialogs::Icon::Information, {},
-                                  owner);
+                dialogs().message(isServerAddress(target) ? kCompactedOnServer
+                                                          : QStringLiteral("数据压缩完毕!"),
+                                  Dialogs::Icon::Information, {}, owner);
         } catch (...) {
             reportError();
         }

@@ -21,13 +21,17 @@ CopyProgressFactory& factory()
     return f;
 }
 
-// The question every copy asks before it replaces an existing file.
+// The question every copy asks before it replaces an existing file. The
+// data on a server is always there.
 bool mayReplace(const QString& target, QWidget* owner)
 {
-    if (!QFileInfo::exists(target)) return true;
-    return dialogs().question(QStringLiteral("文件“%1”已存在。要替换它吗?").arg(target),
-                              Dialogs::Icon::Warning, Dialogs::Buttons::YesNo, Dialogs::Answer::No,
-                              {}, owner) == Dialogs::Answer::Yes;
+    QString question = QStringLiteral("文件“%1”已存在。要替换它吗?").arg(target);
+    if (isServerAddress(target))
+        question = QStringLiteral("服务器上的数据“%1”已存在。要替换它吗?").arg(shownDataPath(target));
+    else if (!QFileInfo::exists(target))
+        return true;
+    return dialogs().question(question, Dialogs::Icon::Warning, Dialogs::Buttons::YesNo,
+                              Dialogs::Answer::No, {}, owner) == Dialogs::Answer::Yes;
 }
 
 // Bytes through a temporary beside target that takes its place when
@@ -102,8 +106,11 @@ CopyResult restoreDataFileShown(const QString& source, const QString& target, co
 {
     if (!mayReplace(target, owner)) return CopyResult::Aborted;
     auto progress = makeCopyProgress(owner);
-    const bool targetOpens = silently("a target that does not open is replaced as a file, whole",
-                                      [&] { openDataFile(target, key)->close(); });
+    // Data on a server is only ever replaced through the server.
+    const bool targetOpens =
+        isServerAddress(target) ||
+        silently("a target that does not open is replaced as a file, whole",
+                 [&] { openDataFile(target, key)->close(); });
     if (!targetOpens) return copyBytes(source, target, *progress);
     try {
         const bool done = restoreDataFile(source, target, key, [&](qint64 done, qint64 total) {

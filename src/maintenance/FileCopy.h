@@ -36,7 +36,8 @@ CopyResult copyDataFileShown(const QString& source, const QString& target, const
 // file at target. While target opens as a data file its content is replaced
 // through the engine in one write transaction, so other workstations that
 // have it open go on with the new content; a target that no longer opens
-// (the usual reason for a restore) is replaced as a file, whole.
+// (the usual reason for a restore) is replaced as a file, whole. Data on a
+// server is always replaced through the server.
 CopyResult restoreDataFileShown(const QString& source, const QString& target, const QString& key,
                                 QWidget* owner);
 

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "FilePlacement.h"
+#include "PostgresDatabase.h"
 #include "Schema.h"
 #include "SchemaCheck.h"
 #include "SqlCipherDatabase.h"
@@ -9,6 +10,17 @@
 #include <QFileInfo>
 
 namespace tolvane {
+
+bool isServerAddress(const QString& path)
+{
+    return path.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
+           path.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+}
+
+QString shownDataPath(const QString& path)
+{
+    return isServerAddress(path) ? PostgresDatabase::shownAddress(path) : path;
+}
 
 namespace {
 
@@ -48,19 +60,36 @@ void buildDataFile(const QString& path, const QString& key, const QString& initi
 
 std::unique_ptr<Database> openDataFile(const QString& path, const QString& key)
 {
-    auto db = SqlCipherDatabase::open(path, key);
+    auto db = openDataFileAsIs(path, key);
     schema::requireOwnStructure(*db);
     return db;
 }
 
 std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& key)
 {
+    if (isServerAddress(path)) return PostgresDatabase::open(path);
     return SqlCipherDatabase::open(path, key);
 }
+
+namespace {
+
+void createOnServer(const QString& address, const QString& initialPassword, bool beforeUpgrade)
+{
+    auto db = PostgresDatabase::openEmpty(address);
+    for (const schema::TableSchema& table : schema::tables())
+        if (db->hasTable(table.name))
+            throw EngineError(engine_error::kFileInUse,
+                              QStringLiteral("服务器“%1”上已经有本程序的表“%2”。")
+                                  .arg(PostgresDatabase::shownAddress(address), table.name));
+    schema::createTables(*db, initialPassword, beforeUpgrade);
+}
+
+}  // namespace
 
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade)
 {
+    if (isServerAddress(path)) return createOnServer(path, initialPassword, beforeUpgrade);
     buildDataFile(path, key, initialPassword, beforeUpgrade, {});
 }
 
@@ -73,16 +102,16 @@ void createFilledDataFile(const QString& path, const QString& key, const QString
 bool copyDataFile(const QString& source, const QString& target, const QString& key,
                   const EngineProgress& progress)
 {
-    auto db = SqlCipherDatabase::open(source, key);
+    auto db = openDataFileAsIs(source, key);
     return db->copyTo(target, key, progress);
 }
 
 bool restoreDataFile(const QString& source, const QString& target, const QString& key,
                      const EngineProgress& progress)
 {
-    auto from = SqlCipherDatabase::open(source, key);
+    auto from = openDataFileAsIs(source, key);
     schema::requireOwnStructure(*from);
-    auto into = SqlCipherDatabase::open(target, key);
+    auto into = openDataFileAsIs(target, key);
     return into->copyFrom(*from, progress);
 }
 
@@ -118,6 +147,30 @@ void compactDataFile(const QString& source, const QString& target, const QString
         removeWithJournal(temporary);
         throw;
     }
+}
+
+QList<TableCount> moveData(const QString& source, const QString& target, const QString& key,
+                           bool replace, const MoveProgress& progress)
+{
+    auto from = openDataFile(source, key);
+    bool made = false;
+    if (isServerAddress(target)) {
+        auto probe = PostgresDatabase::openEmpty(target);
+        if (!probe->hasTable(QString::fromUtf8(schema::kArchiveTable))) {
+            probe->close();
+            createDataFile(target, key, QString());
+            made = true;
+        }
+    } else if (!QFileInfo::exists(target)) {
+        createDataFile(target, key, QString());
+        made = true;
+    }
+    auto to = openDataFile(target, key);
+    if (!made && !replace && holdsData(*to))
+        throw EngineError(engine_error::kFileInUse,
+                          QStringLiteral("“%1”中已经有数据，没有复制任何内容。要替换其中的数据，请加 --replace。")
+                              .arg(shownDataPath(target)));
+    return copyAllRows(*from, *to, progress);
 }
 
 }  // namespace tolvane

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "DataMove.h"
 #include "Database.h"
 
 #include <functional>
 #include <memory>
 
 namespace tolvane {
+
+// True when path names a database server (postgresql://… or postgres://…)
+// rather than a data file.
+bool isServerAddress(const QString& path);
+// path as messages show it: a server address without any password in it.
+QString shownDataPath(const QString& path);
 
 // Opens an existing data file (shared, writable). Fails with 3024 for a
 // missing file, 3031 for a wrong key, 3343 for a file that is not a data file,
@@ -22,7 +29,9 @@ std::unique_ptr<Database> openDataFileAsIs(const QString& path, const QString& k
 
 // Writes a new data file with every table and its fixed rows. The file is
 // built under a temporary name and renamed into place when complete; after a
-// failure there is no file under path and no temporary file.
+// failure there is no file under path and no temporary file. At a server
+// address the tables are laid out in one transaction in the database's
+// schema, which must hold none of the program's tables yet.
 void createDataFile(const QString& path, const QString& key, const QString& initialPassword,
                     bool beforeUpgrade = false);
 // The same, with fill run on the new file before it is put in place; when
@@ -51,5 +60,13 @@ bool restoreDataFile(const QString& source, const QString& target, const QString
 // replaced whole or not at all.
 void compactDataFile(const QString& source, const QString& target, const QString& key,
                      const EngineProgress& progress = {});
+
+// Copies every table, row and photo of the data at source (a data file or a
+// server address) into target, in one transaction on target, reading source
+// as at one moment and never changing it. A missing target is made first (a
+// new data file, or the tables in a server schema that has none of them); a
+// target that holds data (holdsData) is refused with 3051 unless replace.
+QList<TableCount> moveData(const QString& source, const QString& target, const QString& key,
+                           bool replace, const MoveProgress& progress = {});
 
 }  // namespace tolvane

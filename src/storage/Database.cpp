@@ -28,6 +28,16 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
     return v;
 }
 
+void Database::beginSnapshot()
+{
+    execute(QStringLiteral("BEGIN"));
+}
+
+void Database::endSnapshot()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+
 namespace {
 EngineError notSupported()
 {
@@ -58,6 +68,16 @@ QStringList Database::repair()
 StructureDefinition Database::structure()
 {
     throw notSupported();
+}
+
+QList<FieldProperty> fieldProperties()
+{
+    // Kinds numbered as field types are: yes/no 1, whole number 3, text 10.
+    return {{QStringLiteral("Name"), 10, false},
+            {QStringLiteral("Type"), 3, false},
+            {QStringLiteral("OrdinalPosition"), 3, false},
+            {QStringLiteral("Required"), 1, false},
+            {QStringLiteral("DefaultValue"), 10, false}};
 }
 
 QList<SchemaObject> Database::schemaObjects()

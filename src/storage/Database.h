@@ -52,6 +52,8 @@ struct StructureDefinition {
     QStringList relations;
     QStringList queries;
 };
+// The properties the structure check shows for every field, on either engine.
+QList<FieldProperty> fieldProperties();
 
 // One object of a data file as the schema check compares it with the
 // program's own.
@@ -128,6 +130,10 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Every read from here until endSnapshot() sees the data as at one
+    // moment, whatever other connections write meanwhile; no write between.
+    virtual void beginSnapshot();
+    virtual void endSnapshot();
 
     // The hidden key every table row carries (rowid here).
     virtual QString keyColumn() const = 0;

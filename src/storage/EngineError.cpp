@@ -114,6 +114,13 @@ EngineError lockedByOtherWorkstation(bool reading)
             QStringLiteral("另一个工作站正在写入数据，本次没有保存任何内容，请稍后再试。")};
 }
 
+EngineError serverUnreachable(const QString& address, const QString& detail)
+{
+    QString text = QStringLiteral("无法连接到数据库服务器“%1”，请检查网络和服务器是否正在运行。").arg(address);
+    if (!detail.trimmed().isEmpty()) text += QStringLiteral("（%1）").arg(detail.trimmed());
+    return {kServerUnreachable, text};
+}
+
 EngineError invalidPassword()
 {
     return {kInvalidPassword, QStringLiteral("不是有效的密码。")};

@@ -34,6 +34,8 @@ inline constexpr int kUpdateWithoutEdit = 3020;
 inline constexpr int kNoCurrentRecord = 3021;
 inline constexpr int kDuplicateKey = 3022;
 inline constexpr int kFileNotFound = 3024;
+// The database server refused the role what it asked for.
+inline constexpr int kNoPermission = 3033;
 inline constexpr int kReadOnly = 3027;
 inline constexpr int kInvalidPassword = 3031;
 inline constexpr int kDiskOrNetwork = 3043;
@@ -45,6 +47,11 @@ inline constexpr int kSyntax = 3075;
 inline constexpr int kRecordDeleted = 3167;
 // A read waited for another workstation's write for the whole lock timeout.
 inline constexpr int kReadLocked = 3187;
+// The database server cannot be reached (not running, no network, the
+// connection broke).
+inline constexpr int kServerUnreachable = 3151;
+// A value longer than the server's column holds.
+inline constexpr int kFieldTooSmall = 3163;
 // An update found the row changed by another workstation since edit() read it.
 inline constexpr int kChangedElsewhere = 3197;
 // A write waited for another workstation's write for the whole lock timeout;
@@ -87,5 +94,8 @@ EngineError changedElsewhere();
 // Another workstation held the data file for the whole lock timeout: reading
 // tells whether the statement only read (nothing was to be stored) or wrote.
 EngineError lockedByOtherWorkstation(bool reading);
+// The server at address cannot be reached; detail is what the connection
+// reported.
+EngineError serverUnreachable(const QString& address, const QString& detail);
 
 }  // namespace tolvane

@@ -495,7 +495,11 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
             .arg(keyColumn_, selectList_, quoteIdentifier(table_), condition);
     };
     if (range) {
-        if (!rangeStatement_) rangeStatement_ = db_->prepare(sql(QStringLiteral("BETWEEN ? AND ?")));
+        // In the set's key order (the row key, or a key the search index
+        // gave): a server returns rows in whatever order its pages hold them.
+        if (!rangeStatement_)
+            rangeStatement_ =
+                db_->prepare(sql(QStringLiteral("BETWEEN ? AND ? ORDER BY %1").arg(keyColumn_)));
         st = rangeStatement_.get();
         st->bind(1, keys.front());
         st->bind(2, keys.back());

@@ -4,6 +4,7 @@
 #include "DiskCondition.h"
 #include "EngineError.h"
 #include "IntegrityFindings.h"
+#include "StoredDate.h"
 #include "ValueMemo.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -90,25 +91,6 @@ Head readHead(const QString& path)
     std::bitset<256> seen;
     for (char c : head) seen.set(static_cast<unsigned char>(c));
     return seen.count() >= 160 ? Head::Noise : Head::Other;
-}
-
-// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD" as the number YYYYMMDDHHMMSS; -1 for
-// any other shape.
-qint64 isoStamp(const char* p, int n)
-{
-    if (n != 19 && n != 10) return -1;
-    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
-    qint64 stamp = 0;
-    for (int i = 0; i < 19; ++i) {
-        if (kShape[i] != 'd') {
-            if (i < n && p[i] != kShape[i]) return -1;
-            continue;
-        }
-        const int digit = i < n ? p[i] - '0' : 0;
-        if (digit < 0 || digit > 9) return -1;
-        stamp = stamp * 10 + digit;
-    }
-    return stamp;
 }
 
 bool isLockCode(int rc)
@@ -239,12 +221,9 @@ private:
     // load.
     int bindDate(int index, const QDate& date, const QTime& time)
     {
-        if (!date.isValid() || date.year() < 0 || date.year() > 9999)
-            return bindText(index, QDateTime(date, time).toString(kDateFormat));
         char text[32];
-        const int n =
-            std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
-                          date.month(), date.day(), time.hour(), time.minute(), time.second());
+        const int n = formatStoredDate(date, time, text);
+        if (n < 0) return bindText(index, QDateTime(date, time).toString(kDateFormat));
         return sqlite3_bind_text(st_, index, text, n, SQLITE_TRANSIENT);
     }
     int bindText(int index, const QString& text)
@@ -260,29 +239,10 @@ private:
         if (texts_.empty()) texts_.resize(kinds_.size());
         return texts_[static_cast<size_t>(i)].text(p, n);
     }
-    // Dates are read by the million when a list is walked. Parsing the stored
-    // text by hand and remembering the local times already made keeps that
-    // cheap: QDateTime::fromString and each local-time conversion (the C
-    // library looks at the zone file on every call) cost microseconds each.
     QVariant dateAt(int i) const
     {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        const int n = sqlite3_column_bytes(st_, i);
-        if (const qint64 stamp = isoStamp(p, n); stamp >= 0) {
-            if (const QDateTime* known = dates_.find(stamp)) return *known;
-            const QDateTime dt(QDate(static_cast<int>(stamp / 10000000000LL),
-                                     stamp / 100000000 % 100, stamp / 1000000 % 100),
-                               QTime(stamp / 10000 % 100, stamp / 100 % 100, stamp % 100));
-            if (dt.isValid()) {
-                dates_.keep(stamp, dt);
-                return dt;
-            }
-        }
-        const QString text = QString::fromUtf8(p, n);
-        QDateTime dt = QDateTime::fromString(text, kDateFormat);
-        if (!dt.isValid()) dt = QDateTime::fromString(text, Qt::ISODate);
-        if (!dt.isValid()) dt = QDate::fromString(text, Qt::ISODate).startOfDay();
-        return dt.isValid() ? QVariant(dt) : QVariant(text);
+        return dates_.read(reinterpret_cast<const char*>(sqlite3_column_text(st_, i)),
+                           sqlite3_column_bytes(st_, i));
     }
     QByteArray blobAt(int i) const
     {
@@ -294,7 +254,7 @@ private:
     sqlite3_stmt* st_;
     std::shared_ptr<SqlCipherDatabase::ConnectionState> connection_;
     std::vector<FieldKind> kinds_;
-    mutable DateMemo dates_;
+    mutable StoredDateReader dates_;
     mutable std::vector<TextMemo> texts_;  // by column
 };
 

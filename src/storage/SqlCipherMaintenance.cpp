@@ -29,11 +29,6 @@ constexpr int kRestartsBeforeOneStep = 2;
 constexpr int kBusyRetryMs = 50;
 constexpr int kProgressEveryOps = 20000;
 
-// Field types and property kinds as the structure check numbers them.
-constexpr int kTypeBoolean = 1;
-constexpr int kTypeInteger = 3;
-constexpr int kTypeText = 10;
-
 // The file a failed page copy step was about: a page copy reads only the
 // source and writes only the destination.
 QString fileOfPageCopy(int code, const QString& source, const QString& destination)
@@ -389,11 +384,7 @@ StructureDefinition SqlCipherDatabase::structure()
             while (st->step()) {
                 FieldDefinition field;
                 field.name = st->value(1).toString();
-                field.properties = {{QStringLiteral("Name"), kTypeText, false},
-                                    {QStringLiteral("Type"), kTypeInteger, false},
-                                    {QStringLiteral("OrdinalPosition"), kTypeInteger, false},
-                                    {QStringLiteral("Required"), kTypeBoolean, false},
-                                    {QStringLiteral("DefaultValue"), kTypeText, false}};
+                field.properties = fieldProperties();
                 table.fields << field;
             }
             st->reset();

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
@@ -135,15 +136,41 @@ std::optional<QString> MessageBoxDialogs::inputText(const QString& prompt, const
     return d.textValue();
 }
 
+namespace {
+
+// Where typed names are accepted, a typed address (scheme://…, a database
+// server) is given back as typed instead of being read as a path.
+class AddressFileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QString typedAddress;
+
+    void accept() override
+    {
+        const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = name ? name->text().trimmed() : QString();
+        if (fileMode() == QFileDialog::AnyFile && typed.contains(QStringLiteral("://"))) {
+            typedAddress = typed;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+}  // namespace
+
 std::optional<QString> MessageBoxDialogs::openFile(const FileRequest& r, QWidget* parent)
 {
-    QFileDialog d(ownerOr(parent), r.caption, r.fileName);
+    AddressFileDialog d(ownerOr(parent), r.caption, r.fileName);
     d.setOptions(fileOptions(r));
     d.setFileMode(r.acceptTypedNames ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setNameFilters(r.filters);
     if (!r.fileName.isEmpty()) d.selectFile(r.fileName);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    if (!d.typedAddress.isEmpty()) return d.typedAddress;
+    if (d.selectedFiles().isEmpty()) return std::nullopt;
     return d.selectedFiles().constFirst();
 }
 

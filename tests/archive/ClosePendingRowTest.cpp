@@ -17,7 +17,7 @@ protected:
     QStringList names()
     {
         return db().scalar("SELECT group_concat(姓名, '|') FROM (SELECT 姓名 FROM dangan "
-                           "ORDER BY rowid)")
+                           "ORDER BY rowid) AS rows_in_order")
             .toString()
             .split(u'|');
     }

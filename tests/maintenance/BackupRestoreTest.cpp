@@ -20,6 +20,13 @@ namespace {
 
 const QString kSameFolder = QStringLiteral("当前账套数据与备份数据存放目录相同!");
 
+// What a restore asks before it replaces the data.
+QString replaceQuestion(const QString& data)
+{
+    return test::onServer() ? QStringLiteral("服务器上的数据“%1”已存在。要替换它吗?").arg(data)
+                            : QStringLiteral("文件“%1”已存在。要替换它吗?").arg(data);
+}
+
 QWidget* inMode(bool backupMode)
 {
     session().backupMode = backupMode;
@@ -99,6 +106,7 @@ TEST(BackupWindow, BackupThenRestoreBringsBackEveryRowUnderTheSameKey)
         EXPECT_EQ(restore.label("LblPath"), m.backupFile());
         restore.confirm();
         ASSERT_EQ(m.d().texts().size(), 2);
+        EXPECT_EQ(m.d().texts()[0], replaceQuestion(m.t.file().path()));
         EXPECT_EQ(m.d().texts()[1], QStringLiteral("从:") + m.backupFile() +
                                         QStringLiteral("恢复数据成功!请重新启动系统！"));
     }
@@ -127,7 +135,7 @@ TEST(BackupWindow, CopiesOneCommittedStateWhileAnotherWorkstationWrites)
 TEST(BackupWindow, AnExistingBackupIsReplacedOnlyWhenTheUserAgrees)
 {
     test::Maintenance m(8);
-    ASSERT_TRUE(QFile::copy(m.t.file().path(), m.backupFile()));
+    test::writeBackup(m.t.file().path(), m.backupFile());
     m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid > 3"));
     const QString question = QStringLiteral("当前目录 ' ") + m.backups.path() +
                              QStringLiteral(" ' 已有目标数据!覆盖吗?");
@@ -151,7 +159,7 @@ TEST(BackupWindow, AnExistingBackupIsReplacedOnlyWhenTheUserAgrees)
 TEST(BackupWindow, RefusesTheDataFileItselfAndReportsAStoppedCopy)
 {
     test::Maintenance m;
-    {
+    if (!test::onServer()) {
         // A data file that is itself named danganbackup.dat.
         const QString renamed = m.t.file().folder() + QStringLiteral("/danganbackup.dat");
         ASSERT_TRUE(QFile::copy(m.t.file().path(), renamed));
@@ -223,7 +231,9 @@ TEST(BackupWindow, TheDatedCopyGoesWhereItCanBeWritten)
     test::Maintenance m;
     const QDate day(2009, 1, 5);
     const QString data = m.t.file().path();
-    const QString dataFolder = QFileInfo(data).absolutePath();
+    // A server address names no folder: the copy goes to the temporary one.
+    const QString dataFolder =
+        test::onServer() ? QDir::tempPath() : QFileInfo(data).absolutePath();
     const QString missing = m.program.filePath(QStringLiteral("gone"));
     struct Case {
         const char* what;
@@ -269,8 +279,10 @@ TEST(RestoreWindow, RefusedOrCancelledRestoresLeaveTheDataFileUntouched)
     test::Maintenance m(3000);  // more pages than one copy step
     m.s().closeDatabase();
     const QString live = m.t.file().path();
+    test::writeBackup(live, m.backupFile());
+    // The data now differs from the backup: fewer rows.
+    m.t.file().open()->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 > 1000"));
     const QByteArray before = bytesOf(live);
-    ASSERT_TRUE(QFile::copy(live, m.backupFile()));
     const QString cancelled = QStringLiteral("取消恢复数据操作到：") + live;
 
     struct Case {
@@ -282,14 +294,14 @@ TEST(RestoreWindow, RefusedOrCancelledRestoresLeaveTheDataFileUntouched)
     const Case cases[] = {
         {"replace declined",
          [&] { m.d().answer(Dialogs::Answer::No); },
-         {QStringLiteral("文件“%1”已存在。要替换它吗?").arg(live), cancelled},
+         {replaceQuestion(live), cancelled},
          true},
         {"copy stopped",
          [&] {
              m.d().answer(Dialogs::Answer::Yes);
              m.progress.stopAt = 1;
          },
-         {QStringLiteral("文件“%1”已存在。要替换它吗?").arg(live), cancelled},
+         {replaceQuestion(live), cancelled},
          true},
         {"not a data file",
          [&] { test::writeBytes(m.backupFile(), QByteArray(4096, 'x')); },
@@ -308,6 +320,8 @@ TEST(RestoreWindow, RefusedOrCancelledRestoresLeaveTheDataFileUntouched)
         restore.confirm();
         EXPECT_EQ(m.d().texts(), c.texts) << c.what;
         EXPECT_EQ(m.s().unloading, c.ends) << c.what;
+        EXPECT_EQ(archiveRows(live), 1000) << c.what;
+        if (test::onServer()) continue;
         EXPECT_EQ(bytesOf(live), before) << c.what;
         EXPECT_EQ(QDir(m.t.file().folder()).entryList(QDir::Files), QStringList{"dangan.dat"})
             << c.what;
@@ -373,7 +387,7 @@ TEST(BackupWindow, ADriveThatCannotBeReadOffersRetryAndCancelKeepsTheFolder)
 TEST(RestoreWindow, AnotherWorkstationWithTheFileOpenGoesOnWithTheRestoredData)
 {
     test::Maintenance m(12);
-    ASSERT_TRUE(QFile::copy(m.t.file().path(), m.backupFile()));
+    test::writeBackup(m.t.file().path(), m.backupFile());
     auto other = m.t.file().open();
     other->execute(QStringLiteral("DELETE FROM dangan"));
     m.s().closeDatabase();
@@ -383,13 +397,14 @@ TEST(RestoreWindow, AnotherWorkstationWithTheFileOpenGoesOnWithTheRestoredData)
     restore.confirm();
     ASSERT_EQ(m.d().texts().size(), 2);
     EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong(), 12);
-    other->execute(QStringLiteral("DELETE FROM dangan WHERE rowid = 1"));
+    other->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 = (SELECT min(编号) FROM dangan)"));
     other.reset();
     EXPECT_EQ(archiveRows(m.t.file().path()), 11);
 }
 
 TEST(RestoreWindow, ADataFileThatNoLongerOpensIsReplacedWhole)
 {
+    TOLVANE_SKIP_ON_SERVER("data on a server is only ever replaced through the server");
     test::Maintenance m(12);
     ASSERT_TRUE(QFile::copy(m.t.file().path(), m.backupFile()));
     m.s().closeDatabase();

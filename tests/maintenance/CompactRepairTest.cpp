@@ -2,14 +2,17 @@
 #include "Workstation.h"
 #include "maintenance/Compaction.h"
 #include "maintenance/RepairWindow.h"
+#include "storage/PostgresDatabase.h"
 #include "storage/Recordset.h"
 #include "ui_RepairWindow.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -53,6 +56,7 @@ struct Compaction : test::Maintenance {
 
 TEST(Compaction, DeclinedCancelledOrRefusedChangesNothing)
 {
+    TOLVANE_SKIP_ON_SERVER("a server's data is compacted without a file to name");
     Compaction m;
     const QByteArray before = bytesOf(m.t.file().path());
     struct Case {
@@ -89,6 +93,7 @@ TEST(Compaction, DeclinedCancelledOrRefusedChangesNothing)
 
 TEST(Compaction, KeepingTheDataFileLeavesTheCompactedCopyBesideItAndLogs)
 {
+    TOLVANE_SKIP_ON_SERVER("a server's data is compacted without a file to name");
     Compaction m;
     m.s().closeDatabase();
     const QByteArray before = bytesOf(m.t.file().path());
@@ -147,6 +152,7 @@ const QString kCompactedInPlace = QStringLiteral("数据压缩完毕!");
 // goes on saving into the compacted file.
 TEST(Compaction, TheDataFileIsCompactedInPlaceKeepingAnotherWorkstationsRows)
 {
+    TOLVANE_SKIP_ON_SERVER("the size of a data file");
     const struct {
         const char* what;
         bool namedTheDataFile;
@@ -203,6 +209,7 @@ TEST(Compaction, TheDataFileIsCompactedInPlaceKeepingAnotherWorkstationsRows)
 // file was named or the copy was to replace it.
 TEST(Compaction, AWorkstationWritingLongerThanTheWaitLeavesTheDataFileUncompacted)
 {
+    TOLVANE_SKIP_ON_SERVER("the server's vacuum does not wait for writers");
     const QString refused =
         QStringLiteral("另一个工作站正在使用数据文件，数据没有压缩，请稍后再试。");
     for (const bool namedTheDataFile : {true, false}) {
@@ -237,6 +244,7 @@ TEST(Compaction, AWorkstationWritingLongerThanTheWaitLeavesTheDataFileUncompacte
 
 TEST(Compaction, StoppingTheCompactionInPlaceLeavesTheDataFileAsItWas)
 {
+    TOLVANE_SKIP_ON_SERVER("the size of a data file");
     // Enough rows for the engine to report progress before it is done.
     Compaction m(5000);
     m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid % 2 = 0"));
@@ -257,6 +265,7 @@ TEST(Compaction, StoppingTheCompactionInPlaceLeavesTheDataFileAsItWas)
 
 TEST(Compaction, AFailedCompactionIsReportedAndTheDataFileOpensAgainUnchanged)
 {
+    TOLVANE_SKIP_ON_SERVER("a server's data is compacted without a file to name");
     Compaction m;
     // A folder that is not there cannot take the copy.
     m.d().answer(Dialogs::Answer::Yes).answerText(m.named("missing/dangan.dat"));
@@ -286,6 +295,7 @@ qint64 rowsFrom(Database& db, qint64 firstNumber)
 // saving into the compacted file without a failure.
 TEST(Compaction, ReplacingWhileAnotherWorkstationSavesLosesNoCommittedRow)
 {
+    TOLVANE_SKIP_ON_SERVER("a server's data is compacted without a file to name");
     constexpr qint64 kFirst = 100000;
     Compaction m(3000);
     m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE rowid % 2 = 0"));
@@ -358,9 +368,13 @@ TEST(StructureCheck, WalksEveryTableOfASoundFileAndReportsItRepaired)
     EXPECT_EQ(check.progress, 100);
     // The engine's own table, fields of the tables, their properties and the
     // fields of the number index.
-    for (const char* name : {"sql", "编号", "姓名", "PWD", "Required", "10", "False"})
+    for (const char* name : {"编号", "姓名", "PWD", "Required", "10", "False"})
         EXPECT_TRUE(check.shown.contains(QString::fromUtf8(name))) << name;
+    // The file engine's own table is a table of the file; a server's catalogs
+    // are not in the data's schema.
+    EXPECT_EQ(check.shown.contains(QStringLiteral("sql")), !test::onServer());
     EXPECT_EQ(archiveRows(m.t.file().path()), 5);
+    if (test::onServer()) return;  // a server keeps no search index
     // The repair made the search index anew from the rows.
     const auto found = m.t.file().open()->findKeys(
         {QStringLiteral("dangan"), Criteria::like(QStringLiteral("姓名"), QStringLiteral("*修复后*")),
@@ -371,6 +385,7 @@ TEST(StructureCheck, WalksEveryTableOfASoundFileAndReportsItRepaired)
 
 TEST(StructureCheck, DamageTheRepairLeavesIsReportedWithTheAdviceToRestore)
 {
+    TOLVANE_SKIP_ON_SERVER("pages of a data file");
     test::Maintenance m(200);
     m.s().closeDatabase();
     QByteArray bytes = bytesOf(m.t.file().path());
@@ -405,4 +420,101 @@ TEST(StructureCheck, DamageTheRepairLeavesIsReportedWithTheAdviceToRestore)
     unreadable.run();
     expectDamageReported();
     EXPECT_TRUE(unreadable.shown.isEmpty());
+}
+
+namespace {
+
+const QString kCompactedOnServer =
+    QStringLiteral("服务器已整理数据（VACUUM），回收了删除和修改留下的空间，数据压缩完毕!");
+
+// A role of the program's own on the test server, as the office's
+// administrator makes it: it reads and writes the rows of the data's tables
+// and owns nothing.
+struct DeskRole {
+    std::unique_ptr<PostgresDatabase> owner;
+    QString name = QStringLiteral("desk_%1").arg(QCoreApplication::applicationPid());
+    explicit DeskRole(const QString& address) : owner(PostgresDatabase::open(address))
+    {
+        const QString schema = owner->scalar(QStringLiteral("SELECT current_schema()")).toString();
+        owner->run(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; "
+                                  "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %2 TO %1")
+                       .arg(name, schema));
+    }
+    ~DeskRole()
+    {
+        silently("the test server is thrown away at the end anyway", [&] {
+            owner->run(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(name));
+        });
+    }
+    // address with this role as its user.
+    QString address(const QString& address) const
+    {
+        const QString user = QUrl(address).userName();
+        return QString(address).replace(QStringLiteral("//") + user + u'@', QStringLiteral("//") + name + u'@');
+    }
+};
+
+}  // namespace
+
+// On a server there is no file to name: the server's vacuum runs on the data
+// where it is, and the message says so. Declining and open windows change
+// nothing; a stopped run and a finished one write the log row.
+TEST(Compaction, OnAServerTheServersVacuumRunsWhereTheDataIs)
+{
+    if (!test::onServer()) GTEST_SKIP() << "the compaction of a server's data";
+    Compaction m;
+    m.s().database->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 > 10"));
+    const QString path = m.t.file().path();
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QStringList texts;
+        qint64 logged;
+    };
+    const Case cases[] = {
+        {"declined", [&] { m.d().answer(Dialogs::Answer::No); }, {kGoOn}, 0},
+        {"windows open",
+         [&] { m.s().openWindowCount = 1; },
+         {kGoOn, QStringLiteral("必须关闭所有窗口")},
+         0},
+        {"stopped", [&] { m.progress.stopAt = 1; }, {kGoOn, QStringLiteral("操作无效")}, 1},
+        {"run", [] {}, {kGoOn, kCompactedOnServer}, 2},
+    };
+    for (const Case& c : cases) {
+        m.d().clear();
+        m.progress.stopAt = 0;
+        m.progress.advances = 0;
+        c.arrange();
+        runCompaction(nullptr);
+        m.s().openWindowCount = 0;
+        EXPECT_EQ(m.d().texts(), c.texts) << c.what;
+        ASSERT_TRUE(m.s().database) << c.what;
+        EXPECT_EQ(compactionRows(path), c.logged) << c.what;
+        EXPECT_EQ(archiveRows(path), 10) << c.what;
+    }
+    EXPECT_GT(m.progress.advances, 1);
+    EXPECT_TRUE(m.s().database->scalar(QStringLiteral(
+        "SELECT last_vacuum IS NOT NULL FROM pg_stat_user_tables "
+        "WHERE schemaname = current_schema() AND relname = 'dangan'")).toBool());
+}
+
+// The program's own role reads and writes rows only. The server would skip
+// every table it does not own with a warning and report success; the
+// compaction says instead that the owner has to run it.
+TEST(Compaction, OnAServerTheProgramsOwnRoleIsToldThatTheOwnerMustRunIt)
+{
+    if (!test::onServer()) GTEST_SKIP() << "roles of a server";
+    Compaction m;
+    DeskRole desk(m.t.file().path());
+    m.s().closeDatabase();
+    m.s().dataPath = desk.address(m.t.file().path());
+    m.s().database = openDataFile(m.s().dataPath, test::kTestKey);
+    m.d().answer(Dialogs::Answer::Yes);
+    runCompaction(nullptr);
+    ASSERT_EQ(m.d().texts().size(), 2);
+    EXPECT_TRUE(m.d().texts()[1].startsWith(QStringLiteral("压缩数据需要数据所有者的权限")))
+        << m.d().texts()[1].toStdString();
+    ASSERT_TRUE(m.s().database);
+    m.s().closeDatabase();
+    EXPECT_EQ(compactionRows(m.t.file().path()), 1);
 }

@@ -89,6 +89,7 @@ struct Offer : test::Maintenance {
 
 TEST(ConversionOffer, ConvertsAnEarlierFileBesideItAndShowsTheReport)
 {
+    TOLVANE_SKIP_ON_SERVER("an earlier file is converted into a data file beside it");
     Offer o;
     const QString target = o.folder.filePath(QStringLiteral("dangan.dat"));
     const QByteArray before = test::fileBytes(o.old);
@@ -116,6 +117,7 @@ TEST(ConversionOffer, ConvertsAnEarlierFileBesideItAndShowsTheReport)
 
 TEST(ConversionOffer, NeverWritesOverAnExistingFile)
 {
+    TOLVANE_SKIP_ON_SERVER("an earlier file is converted into a data file beside it");
     Offer o;
     const QString taken = o.folder.filePath(QStringLiteral("dangan.dat"));
     test::saveBytes(taken, "keep me");
@@ -134,6 +136,7 @@ TEST(ConversionOffer, NeverWritesOverAnExistingFile)
 
 TEST(ConversionOffer, LeavesOtherFilesAndDeclinedOffersAlone)
 {
+    TOLVANE_SKIP_ON_SERVER("an earlier file is converted into a data file beside it");
     REQUIRE_JET_FIXTURES();
     Offer o;
     setEarlierFileOpener({});  // the Access reader itself
@@ -176,6 +179,7 @@ TEST(ConversionOffer, LeavesOtherFilesAndDeclinedOffersAlone)
 
 TEST(ConversionOffer, AsksForThePasswordAndRefusesAWrongOne)
 {
+    TOLVANE_SKIP_ON_SERVER("an earlier file is converted into a data file beside it");
     REQUIRE_JET_FIXTURES();
     Offer o;
     setEarlierFileOpener({});
@@ -203,6 +207,7 @@ TEST(ConversionOffer, AsksForThePasswordAndRefusesAWrongOne)
 
 TEST(ConversionOffer, TheLoginOpensTheConvertedFileAndKeepsItsPath)
 {
+    TOLVANE_SKIP_ON_SERVER("an earlier file is converted into a data file beside it");
     Offer o;
     setting::setDataPath(o.s().settings(), o.old);
     o.s().closeDatabase();

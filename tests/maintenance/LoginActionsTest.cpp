@@ -81,11 +81,12 @@ TEST(LoginActions, RepairChecksTheFileReopensItAndTheOperatorCanThenEnter)
 TEST(LoginActions, CompactionFromTheLoginKeepsTheWindowOpen)
 {
     Login l;
+    // A server's data is compacted where it is, without a file to name.
     l.d().answer(Dialogs::Answer::Yes).answerText(l.backups.filePath(QStringLiteral("dangan")));
     l.d().answer(Dialogs::Answer::No);
     l.start(LoginWindow::Compact);
     ASSERT_EQ(l.d().texts().size(), 2);
-    EXPECT_TRUE(QFile::exists(l.backups.filePath(QStringLiteral("dangan.dat"))));
+    EXPECT_EQ(QFile::exists(l.backups.filePath(QStringLiteral("dangan.dat"))), !test::onServer());
     EXPECT_TRUE(l.stillOpenWithTheOperatorChosen());
 }
 
@@ -93,7 +94,7 @@ TEST(LoginActions, ACancelledRestoreReopensTheFileAndACompletedOneEndsTheProgram
 {
     Login l;
     l.d().answer(Dialogs::Answer::Yes);  // replace the data file
-    ASSERT_TRUE(QFile::copy(l.t.file().path(), l.backupFile()));
+    test::writeBackup(l.t.file().path(), l.backupFile());
     l.s().database->execute(QStringLiteral("DELETE FROM dangan"));
 
     bool restoreMode = false;

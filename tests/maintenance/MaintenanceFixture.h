@@ -58,6 +58,13 @@ inline qint64 archiveRows(const QString& path)
     return db->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toLongLong();
 }
 
+// A backup of the data at path (a data file or a server's) written at
+// target, as the backup window leaves one.
+inline void writeBackup(const QString& path, const QString& target)
+{
+    copyDataFile(path, target, kTestKey);
+}
+
 inline QByteArray bytesOf(const QString& path)
 {
     QFile f(path);

@@ -262,6 +262,7 @@ TEST(DataFileOpening, UpgradesAnOldFileOnceAndOpensItSilentlyAfterwards)
 
 TEST(DataFileOpening, AFileWithoutTheSearchIndexGainsItWhenItOpens)
 {
+    TOLVANE_SKIP_ON_SERVER("the data file's own search index");
     // An older file, and a 2.3 file written before the index existed.
     for (const bool beforeUpgrade : {true, false}) {
         test::TestSession t;

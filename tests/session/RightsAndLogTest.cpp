@@ -98,9 +98,16 @@ TEST(OperationLog, AFailedWriteIsStoredOnceByTheNextCall)
     // A trigger stands in for a failing disk: the first write fails.
     db.execute("CREATE TABLE fail_once (n INTEGER)");
     db.execute("INSERT INTO fail_once VALUES (1)");
-    db.execute(
-        "CREATE TRIGGER refuse BEFORE INSERT ON 上机日志 WHEN (SELECT n FROM fail_once) = 1 "
-        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    if (test::onServer()) {
+        db.execute("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                   "IF (SELECT n FROM fail_once) = 1 THEN RAISE EXCEPTION 'disk full'; END IF; "
+                   "RETURN NEW; END$$");
+        db.execute("CREATE TRIGGER refuse BEFORE INSERT ON 上机日志 FOR EACH ROW EXECUTE FUNCTION refuse()");
+    } else {
+        db.execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON 上机日志 WHEN (SELECT n FROM fail_once) = 1 "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
     EXPECT_FALSE(writeLog(QStringLiteral("交接班"), true));
     EXPECT_EQ(t.dialogs().texts().constLast(), QStringLiteral("不能更新日志文件!"));
     db.execute("UPDATE fail_once SET n = 0");

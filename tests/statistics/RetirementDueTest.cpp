@@ -28,10 +28,12 @@ TEST(RetirementDue, TheWindowStartsWithTodaysMonthAndListsByDate)
 {
     test::TempDataFile file;
     auto db = file.open();
+    // A file may hold a date as an empty text; a server holds none.
+    const QVariant noDate = test::onServer() ? null : d("");
     test::insertRows(*db, {
         ArchiveRow{1, d("男"), null, null, null, null, null, null, d("2027-02-01 00:00:00")},
         ArchiveRow{2, d("女"), null, null, null, null, null, null, d("2027-01-31 00:00:00")},
-        ArchiveRow{3, d("男"), null, null, null, null, null, d(""), d("2027-01-01 00:00:00")},
+        ArchiveRow{3, d("男"), null, null, null, null, null, noDate, d("2027-01-01 00:00:00")},
         ArchiveRow{4, d("女"), null, null, null, null, null, null, d("2026-12-31 00:00:00")},
         ArchiveRow{5, d("男"), null, null, null, null, null, d("2026-07-01 00:00:00"),
                    d("2026-06-01 00:00:00")},

@@ -21,6 +21,7 @@ qint64 rows(Database& db)
 
 TEST(DataFileCopy, ACopyBesideAWorkstationSavingRowsIsOneCommittedStateAndLosesNoSave)
 {
+    TOLVANE_SKIP_ON_SERVER("page copies of a data file");
     test::TempDataFile file(3000);
     QTemporaryDir dir;
     test::Workstation writer(file.path(), {QStringLiteral("write"), QStringLiteral("--first"),
@@ -63,6 +64,7 @@ TEST(DataFileCopy, ACopyBesideAWorkstationSavingRowsIsOneCommittedStateAndLosesN
 
 TEST(DataFileCopy, CompactedCopyReplacesTheTargetWholeOrLeavesItAlone)
 {
+    TOLVANE_SKIP_ON_SERVER("page copies of a data file");
     test::TempDataFile file(50);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("compact.dat"));

@@ -30,6 +30,7 @@ int openErrorNumber(const QString& path, const QString& key)
 
 TEST(DataFile, RefusesMissingGarbageAndWrongKeyEachWithItsOwnError)
 {
+    TOLVANE_SKIP_ON_SERVER("a file on disk: missing, garbage, wrong key");
     TempDataFile file;
     const QString text = file.folder() + QStringLiteral("/说明.txt");
     QFile f(text);
@@ -51,6 +52,7 @@ TEST(DataFile, RefusesMissingGarbageAndWrongKeyEachWithItsOwnError)
 
 TEST(DataFile, OpensInTheStandardShellWithOnlyTheKey)
 {
+    TOLVANE_SKIP_ON_SERVER("the encrypted file format");
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
     if (shell.isEmpty()) GTEST_SKIP() << "sqlcipher shell not installed";
     TempDataFile file(3);
@@ -70,11 +72,14 @@ TEST(Schema, HoldsEveryTableWithItsFixedRows)
 {
     TempDataFile file;
     auto db = file.open();
-    // The program's tables, then the search index's.
-    EXPECT_EQ(db->tableNames(),
-              (QStringList{"dangan", "SysUser", "上机日志", "Item", "dangansetup", "PrintSetup",
-                           "System", "工程申请", "dangan_fts_old", "dangan_fts",
-                           "dangan_fts_segments", "dangan_fts_segdir", "dangan_fts_stat"}));
+    // The program's tables, then, in a data file, the search index's (a
+    // server searches its rows and keeps no index).
+    QStringList tables{"dangan", "SysUser", "上机日志", "Item", "dangansetup", "PrintSetup",
+                       "System", "工程申请"};
+    if (!test::onServer())
+        tables << QStringList{"dangan_fts_old", "dangan_fts", "dangan_fts_segments",
+                              "dangan_fts_segdir", "dangan_fts_stat"};
+    EXPECT_EQ(db->tableNames(), tables);
     EXPECT_FALSE(db->searchIndexMissing());
     QStringList archive;
     for (const ColumnInfo& c : db->columns(QStringLiteral("dangan"))) archive << c.name;

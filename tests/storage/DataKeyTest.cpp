@@ -49,6 +49,7 @@ QByteArray contentOf(const QString& path)
 
 TEST(DataKey, ARekeyedFileOpensWithTheNewKeyOnlyAndAWrongOldKeyChangesNothing)
 {
+    TOLVANE_SKIP_ON_SERVER("the data file key");
     test::TempDataFile file(kRows);
     const QByteArray before = contentOf(file.path());
     EXPECT_EQ(test::errorOf([&] { rekeyDataFile(file.path(), kOfficeKey, QStringLiteral("x")); }),
@@ -68,6 +69,7 @@ TEST(DataKey, ARekeyedFileOpensWithTheNewKeyOnlyAndAWrongOldKeyChangesNothing)
 // file whole.
 TEST(DataKey, ARekeyStoppedAtAnyStepLeavesTheFileOpeningWithTheOldKey)
 {
+    TOLVANE_SKIP_ON_SERVER("the data file key");
     test::TempDataFile fixture(kRows);
     QTemporaryDir dir;
     const QString whole = dir.filePath(QStringLiteral("whole.dat"));

@@ -81,6 +81,7 @@ bool passwordIs(const QString& path, const QString& name, const QString& passwor
 
 TEST(DataTool, RekeyTakesTheKeysFromTheTerminalOrFilesOnlyAndRefusesWeakOnes)
 {
+    TOLVANE_SKIP_ON_SERVER("the data file key");
     QTemporaryDir dir;
     const QString oldFile = writeFile(dir, "old.key", test::kTestKey.toUtf8() + "\n");
     const QString newFile = writeFile(dir, "new.key", kOfficeKey.toUtf8() + "\r\n");
@@ -121,6 +122,7 @@ TEST(DataTool, RekeyTakesTheKeysFromTheTerminalOrFilesOnlyAndRefusesWeakOnes)
 
 TEST(DataTool, ResetPasswordNeedsTheDataKeyAndTheSamePasswordTwice)
 {
+    TOLVANE_SKIP_ON_SERVER("copies of a data file");
     QTemporaryDir config;
     struct Case {
         const char* what;

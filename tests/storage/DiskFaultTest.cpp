@@ -203,6 +203,7 @@ TEST(DiskFaults, CreateFailsWholeWhereverACallFailsAndLeavesNothingBehind)
 
 TEST(DiskFaults, SavesOnAFailingDiskStoreNothingAndKeepEveryCommittedRow)
 {
+    TOLVANE_SKIP_ON_SERVER("the disk under a data file");
     struct Case {
         const char* calls;
         const char* error;
@@ -268,6 +269,7 @@ TEST(DiskFaults, SavesOnAFailingDiskStoreNothingAndKeepEveryCommittedRow)
 
 TEST(DiskFaults, OpeningTellsAReadErrorOrAFullFileTableFromAWrongKey)
 {
+    TOLVANE_SKIP_ON_SERVER("the disk under a data file");
     struct Case {
         const char* what;
         Fault fault;
@@ -302,6 +304,7 @@ TEST(DiskFaults, OpeningTellsAReadErrorOrAFullFileTableFromAWrongKey)
 
 TEST(DiskFaults, CheckTellsAPageItCannotReadFromDamageAndDamageInChinese)
 {
+    TOLVANE_SKIP_ON_SERVER("the disk under a data file");
     test::TempDataFile file(30);
     const QStringList check{QStringLiteral("check"), file.path()};
     const int reads = callsMade(check, QStringLiteral("read"), file.path());
@@ -340,6 +343,7 @@ TEST(DiskFaults, CheckTellsAPageItCannotReadFromDamageAndDamageInChinese)
 
 TEST(DiskFaults, CopyAndCompactionFailWholeAndLeaveTheSourceAndAnEarlierBackupAlone)
 {
+    TOLVANE_SKIP_ON_SERVER("the disk under a data file");
     struct Case {
         const char* command;
         const char* calls;
@@ -404,6 +408,7 @@ TEST(DiskFaults, CopyAndCompactionFailWholeAndLeaveTheSourceAndAnEarlierBackupAl
 
 TEST(DiskFaults, SeedEndsItsProgressLineBeforeItsErrorAndKeepsTheRowsItCommitted)
 {
+    TOLVANE_SKIP_ON_SERVER("the disk under a data file");
     // Seeding commits 100,000 rows at a time; the journal of the second
     // batch cannot be made.
     test::TempDataFile file;

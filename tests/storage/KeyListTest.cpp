@@ -253,6 +253,7 @@ TEST(KeyList, RowsAddedAndRemovedThroughTheSetKeepTheCountWithoutReadingTheMiddl
 
 TEST(KeyList, ASetNarrowedBeyondItsOrderIsReadWholeInOneStatementInTheSetsOrder)
 {
+    TOLVANE_SKIP_ON_SERVER("reads the file engine's query plan");
     TempDataFile file(3000);
     auto db = file.open();
     // Numbers that run against the rows, as when they were typed by hand.

@@ -58,25 +58,37 @@ TEST(SchemaCheck, RefusesAFileWithObjectsNotItsOwnOrWithoutATableItNeeds)
         const char* what;
         QStringList planted;
         const char* named;  // how the description and check name the problem
+        // Planted there instead, when it is written otherwise; {QString()}
+        // when the server has no such object.
+        QStringList onServer = {};
     };
     const Case cases[] = {
         {"trigger",
          {"CREATE TRIGGER grant_all AFTER UPDATE ON dangan BEGIN UPDATE SysUser SET tag4 = 1; "
           "END"},
-         "触发器“grant_all”"},
+         "触发器“grant_all”",
+         {"CREATE FUNCTION grant_all() RETURNS trigger LANGUAGE plpgsql AS "
+          "$$BEGIN UPDATE \"SysUser\" SET tag4 = 1; RETURN NULL; END$$",
+          "CREATE TRIGGER grant_all AFTER UPDATE ON dangan EXECUTE FUNCTION grant_all()"}},
+        {"rule", {}, "触发器“grant_all”",
+         {"CREATE RULE grant_all AS ON UPDATE TO dangan DO ALSO UPDATE SysUser SET tag4 = 1"}},
         {"view", {"CREATE VIEW passwords AS SELECT Name, PWD FROM SysUser"}, "视图“passwords”"},
-        {"FTS table", {"CREATE VIRTUAL TABLE notes USING fts3(text)"}, "虚拟表“notes”"},
+        {"FTS table", {"CREATE VIRTUAL TABLE notes USING fts3(text)"}, "虚拟表“notes”",
+         {QString()}},
         {"the search index's name with another definition",
          {"DROP TABLE dangan_fts",
           "CREATE VIRTUAL TABLE dangan_fts USING fts4(content=\"dangan_fts_old\", t, "
           "tokenize=porter)"},
-         "虚拟表“dangan_fts”"},
+         "虚拟表“dangan_fts”",
+         {QString()}},
         {"an index on the search index's own table",
          {"CREATE UNIQUE INDEX one_text ON dangan_fts_old (t)"},
-         "索引“one_text”"},
+         "索引“one_text”",
+         {QString()}},
         {"an index on a table inside the search index",
          {"CREATE INDEX by_level ON dangan_fts_segdir (level) WHERE level > 0"},
-         "索引“by_level”"},
+         "索引“by_level”",
+         {QString()}},
         {"unique index on a right",
          {"CREATE UNIQUE INDEX one_admin ON SysUser (tag4)"},
          "索引“one_admin”"},
@@ -89,8 +101,10 @@ TEST(SchemaCheck, RefusesAFileWithObjectsNotItsOwnOrWithoutATableItNeeds)
          "字段“Item.项目名称”"},
     };
     for (const Case& c : cases) {
+        const QStringList planted = test::onServer() && !c.onServer.isEmpty() ? c.onServer : c.planted;
+        if (planted.isEmpty() || planted.first().isEmpty()) continue;
         TempDataFile file;
-        plant(file.path(), c.planted);
+        plant(file.path(), planted);
         const auto [number, description] = openingError(file.path());
         EXPECT_EQ(number, engine_error::kForeignStructure) << c.what;
         EXPECT_TRUE(description.contains(QString::fromUtf8(c.named)))
@@ -144,8 +158,12 @@ TEST(SchemaCheck, ARestoreFromABackupWithAPlantedTriggerWritesNothing)
 {
     TempDataFile data(2);
     TempDataFile backup(5);
-    plant(backup.path(), {"CREATE TRIGGER leak AFTER UPDATE ON SysUser BEGIN "
-                          "UPDATE 上机日志 SET 操作 = new.PWD; END"});
+    if (test::onServer())
+        plant(backup.path(), {"CREATE RULE leak AS ON UPDATE TO SysUser DO ALSO "
+                              "UPDATE 上机日志 SET 操作 = new.PWD"});
+    else
+        plant(backup.path(), {"CREATE TRIGGER leak AFTER UPDATE ON SysUser BEGIN "
+                              "UPDATE 上机日志 SET 操作 = new.PWD; END"});
     try {
         restoreDataFile(backup.path(), data.path(), kTestKey);
         ADD_FAILURE() << "restored";

@@ -129,10 +129,19 @@ Criteria born(QDate from, QDate to)
     return Criteria::between(QStringLiteral("出生年月"), from, to);
 }
 
+// The index is the data file's own; a server answers the same searches from
+// its rows (LIKE), and the dates and numbers of these rows are shapes only a
+// file can hold.
 class SearchIndex : public ::testing::Test {
 protected:
-    SearchIndex() : file(300), db(file.open()) { addPeople(*db); }
-    TempDataFile file;
+    void SetUp() override
+    {
+        TOLVANE_SKIP_ON_SERVER("the data file's own search index");
+        file = std::make_unique<TempDataFile>(300);
+        db = file->open();
+        addPeople(*db);
+    }
+    std::unique_ptr<TempDataFile> file;
     std::unique_ptr<Database> db;
 };
 
@@ -289,6 +298,7 @@ TEST(SearchIndexUpkeep, AnAddAnEditAndADeleteAreFoundOrNoLongerFoundAtOnce)
 
 TEST(SearchIndexUpkeep, AnOlderFileGainsTheIndexAndSearchesFindTheSameRowsBeforeAndAfter)
 {
+    TOLVANE_SKIP_ON_SERVER("the data file's own search index");
     TempDataFile file(200, true);
     auto db = file.open();
     const Criteria c = like("姓名", "*张*") && born({1950, 1, 1}, {1979, 12, 31});
@@ -316,6 +326,7 @@ TEST(SearchIndexUpkeep, AnOlderFileGainsTheIndexAndSearchesFindTheSameRowsBefore
 
 TEST(SearchIndexUpkeep, TheStockShellOpensTheFileWithTheKeyAloneAndReadsTheIndex)
 {
+    TOLVANE_SKIP_ON_SERVER("the encrypted file format");
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
     if (shell.isEmpty()) GTEST_SKIP() << "the sqlcipher shell is not installed";
     TempDataFile file(100);

@@ -153,19 +153,20 @@ TEST_F(TwoWorkstations, AWaitForTheOthersLockEndsInAnErrorThatSaysWhatWasNotDone
 {
     struct Case {
         const char* what;
-        const char* otherHolds;  // the other's lock: RESERVED (IMMEDIATE) or EXCLUSIVE
-        bool save;               // a new row saved, else the current row read
+        bool exclusive;  // the other's lock: a write begun, or the file being written
+        bool save;       // a new row saved, else the current row read
         int expected;
         const char* saying;
+        int expectedOnServer;  // where readers never wait for a writer
     };
     const Case cases[] = {
-        {"a read beside the other's open write", "BEGIN IMMEDIATE", false, 0, nullptr},
-        {"a read while the other writes the file", "BEGIN EXCLUSIVE", false,
-         engine_error::kReadLocked, "现在无法读取数据"},
-        {"a save while the other writes", "BEGIN IMMEDIATE", true, engine_error::kLocked,
-         "本次没有保存任何内容"},
-        {"a save that must read first", "BEGIN EXCLUSIVE", true, engine_error::kLocked,
-         "本次没有保存任何内容"},
+        {"a read beside the other's open write", false, false, 0, nullptr, 0},
+        {"a read while the other writes the file", true, false, engine_error::kReadLocked,
+         "现在无法读取数据", 0},
+        {"a save while the other writes", false, true, engine_error::kLocked,
+         "本次没有保存任何内容", engine_error::kLocked},
+        {"a save that must read first", true, true, engine_error::kLocked,
+         "本次没有保存任何内容", engine_error::kLocked},
     };
     // More rows than a set keys on opening, so a new row's save reads the
     // rest of the keys before it writes.
@@ -179,7 +180,11 @@ TEST_F(TwoWorkstations, AWaitForTheOthersLockEndsInAnErrorThatSaysWhatWasNotDone
     for (const Case& c : cases) {
         notices.clear();
         auto fresh = Recordset::open(*here, QStringLiteral("dangan"));  // keys not yet read
-        there->execute(c.otherHolds);
+        const int expected = test::onServer() ? c.expectedOnServer : c.expected;
+        if (c.exclusive && !test::onServer())
+            there->execute("BEGIN EXCLUSIVE");
+        else
+            there->beginWrite();
         EngineError failure(0, {});
         const int error = errorOf([&] {
             try {
@@ -195,13 +200,16 @@ TEST_F(TwoWorkstations, AWaitForTheOthersLockEndsInAnErrorThatSaysWhatWasNotDone
                 throw;
             }
         });
-        there->execute("ROLLBACK");
-        EXPECT_EQ(error, c.expected) << c.what;
-        if (c.saying) {
+        if (there->inTransaction())
+            there->rollback();
+        else
+            there->execute("ROLLBACK");
+        EXPECT_EQ(error, expected) << c.what;
+        if (expected) {
             EXPECT_TRUE(failure.description().contains(QString::fromUtf8(c.saying)))
                 << c.what << ": " << failure.description().toStdString();
         }
-        EXPECT_EQ(notices, (c.expected ? QList<bool>{true, false} : QList<bool>{})) << c.what;
+        EXPECT_EQ(notices, (expected ? QList<bool>{true, false} : QList<bool>{})) << c.what;
     }
     Database::setWaitObserver({});
     EXPECT_EQ(there->scalar("SELECT count(*) FROM dangan").toInt(), 303);
@@ -211,11 +219,11 @@ TEST_F(TwoWorkstations, AWriteThatWaitsGetsInOnceTheOtherHasWritten)
 {
     QList<bool> notices;
     Database::setWaitObserver([&](bool waiting) { notices << waiting; });
-    there->execute("BEGIN IMMEDIATE");
+    there->beginWrite();
     there->execute("UPDATE dangan SET 备注 = '他的' WHERE 编号 = 2");
     std::thread other([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(Database::kWaitNoticeMs * 3));
-        there->execute("COMMIT");
+        there->commit();
     });
     archive->edit();
     archive->setValue("备注", QStringLiteral("我的"));

@@ -3,19 +3,60 @@
 #include "ArchiveGenerator.h"
 #include "storage/DataFile.h"
 #include "storage/PasswordHash.h"
+#include "storage/PostgresDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 #include <stdexcept>
 
 namespace tolvane::test {
 
+namespace {
+
+QString serverAddress()
+{
+    static const QString address = [] {
+        const QByteArray file = qgetenv("TOLVANE_TEST_SERVER");
+        if (file.isEmpty()) return QString();
+        QFile f(QString::fromLocal8Bit(file));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the test server's address file cannot be read");
+        return QString::fromUtf8(f.readAll()).trimmed();
+    }();
+    return address;
+}
+
+}  // namespace
+
+bool onServer()
+{
+    return !serverAddress().isEmpty();
+}
+
 TempDataFile::TempDataFile(qint64 rows, bool beforeUpgrade)
     : path_(dir_.filePath(QStringLiteral("dangan.dat")))
 {
+    if (onServer()) {
+        static int made = 0;
+        schema_ = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        PostgresDatabase::openEmpty(serverAddress())->run(QStringLiteral("CREATE SCHEMA ") + schema_);
+        path_ = serverAddress() + QStringLiteral("&options=-csearch_path%3D") + schema_;
+    }
     createDataFile(path_, kTestKey, kTestAdminPassword, beforeUpgrade);
     if (rows > 0) {
         auto db = open();
         seedArchive(*db, {rows, 42});
     }
+}
+
+TempDataFile::~TempDataFile()
+{
+    if (schema_.isEmpty()) return;
+    silently("the test server is thrown away at the end anyway", [&] {
+        PostgresDatabase::openEmpty(serverAddress())
+            ->run(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema_));
+    });
 }
 
 std::unique_ptr<Database> TempDataFile::open() const
