@@ -35,7 +35,7 @@ struct OldColumn {
 // The rows of one table, read in the file's order. Values come as: yes/no as
 // bool; byte, integer and long integer as int; currency, single and double as
 // double; date/time as a QDateTime whose fields are the stored wall-clock
-// time (UTC spec, so no zone shifts it); text and memo as QString; binary and
+// time (kept as UTC, so no time zone shifts it); text and memo as QString; binary and
 // long binary as QByteArray; replication ids and decimals as exact text; null
 // as a null QVariant. A value that cannot be read throws EngineError (3049
 // for damage), and so does a table that ends before its stored row count.

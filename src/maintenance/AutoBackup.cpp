@@ -73,23 +73,7 @@ void runAutoBackup(QWidget* owner, BackupAtExit mode)
         case CopyResult::Done:
             break;
         }
-        bool stopped = false;
-        try {
-            // An earlier backup is replaced by the new one only when it is
-            // complete.
-            auto progress = makeCopyProgress(owner);
-            compactDataFile(temporary, target, key, [&](qint64 done, qint64 total) {
-                stopped = !progress->advance(done, total);
-                return !stopped;
-            });
-        } catch (const EngineError& e) {
-            const QString reason =
-                stopped ? backupStoppedReason()
-                        : backupFailureReason(s.dataPath, temporary, target, e.description());
-            dialogs().message(backupNotMade(cancelled, target, reason), Dialogs::Icon::Warning, {},
-                              owner);
-            return;
-        }
+        if (!compactIntoBackup(s.dataPath, temporary, target, key, cancelled, owner)) return;
         if (mode == BackupAtExit::Asking)
             dialogs().message(QStringLiteral("备份数据至：") + target +
                                   QStringLiteral("完成。按确定后您可以退出了。"),

@@ -1,7 +1,10 @@
 #include "BackupReasons.h"
 
+#include "FileCopy.h"
 #include "MaintenancePaths.h"
 #include "storage/DataFile.h"
+#include "storage/EngineError.h"
+#include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +51,28 @@ QString backupFailureReason(const QString& dataPath, const QString& temporary,
         if (!problem.isEmpty()) return problem;
     }
     return detail.isEmpty() ? QStringLiteral("复制数据文件时出错。") : detail;
+}
+
+bool compactIntoBackup(const QString& dataPath, const QString& temporary, const QString& target,
+                       const QString& key, const QString& prefix, QWidget* owner)
+{
+    bool stopped = false;
+    try {
+        auto progress = makeCopyProgress(owner);
+        compactDataFile(temporary, target, key, [&](qint64 done, qint64 total) {
+            stopped = !progress->advance(done, total);
+            return !stopped;
+        });
+        return true;
+    } catch (const EngineError& e) {
+        // The engine reports a stop as an interruption; the operator reads
+        // that the backup was stopped, any other failure why.
+        const QString reason =
+            stopped ? backupStoppedReason()
+                    : backupFailureReason(dataPath, temporary, target, e.description());
+        dialogs().message(backupNotMade(prefix, target, reason), Dialogs::Icon::Warning, {}, owner);
+        return false;
+    }
 }
 
 }  // namespace tolvane

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace tolvane {
 
 // Why a backup did not come about, in the operator's words. A failed copy
@@ -26,5 +28,12 @@ QString writeProblem(const QString& folder, qint64 needed);
 // text when there is none).
 QString backupFailureReason(const QString& dataPath, const QString& temporary,
                             const QString& target, const QString& detail = {});
+
+// The last step of a backup: compacts the temporary copy into target (an
+// earlier backup there is replaced only by a complete one) with the copy's
+// progress window. A stop or a failure is told to the operator as a backup
+// not made (prefix as for backupNotMade) and gives false.
+bool compactIntoBackup(const QString& dataPath, const QString& temporary, const QString& target,
+                       const QString& key, const QString& prefix, QWidget* owner);
 
 }  // namespace tolvane

@@ -284,23 +284,7 @@ void BackupWindow::backUp()
             Dialogs::Icon::Warning, {}, owner());
         break;
     case CopyResult::Done: {
-        bool stopped = false;
-        try {
-            auto progress = makeCopyProgress(owner());
-            compactDataFile(temporary, target, key, [&](qint64 done, qint64 total) {
-                stopped = !progress->advance(done, total);
-                return !stopped;
-            });
-        } catch (const EngineError& e) {
-            // The engine reports a stop as an interruption; the operator
-            // reads that the backup was stopped, any other failure why.
-            const QString reason =
-                stopped ? backupStoppedReason()
-                        : backupFailureReason(s.dataPath, temporary, target, e.description());
-            dialogs().message(backupNotMade(cancelled, target, reason), Dialogs::Icon::Warning, {},
-                              owner());
-            break;
-        }
+        if (!compactIntoBackup(s.dataPath, temporary, target, key, cancelled, owner())) break;
         dialogs().message(QStringLiteral("备份数据：") + target + QStringLiteral("成功!"),
                           Dialogs::Icon::Information, {}, owner());
         break;
