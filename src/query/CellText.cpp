@@ -35,6 +35,35 @@ QString plainText(const QVariant& value, FieldKind kind)
     }
 }
 
+// "yyyy-MM-dd", with " HH:mm:ss" after it unless the time is midnight;
+// written digit by digit, as a page shows many dates.
+QString isoText(QDate date, QTime time)
+{
+    if (date.year() < 0 || date.year() > 9999) {
+        QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+        if (time != QTime(0, 0)) text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+        return text;
+    }
+    char out[20];
+    auto put = [&out](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            out[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    out[4] = '-';
+    put(5, date.month(), 2);
+    out[7] = '-';
+    put(8, date.day(), 2);
+    if (time == QTime(0, 0)) return QString::fromLatin1(out, 10);
+    out[10] = ' ';
+    put(11, time.hour(), 2);
+    out[13] = ':';
+    put(14, time.minute(), 2);
+    out[16] = ':';
+    put(17, time.second(), 2);
+    return QString::fromLatin1(out, 19);
+}
+
 }  // namespace
 
 CellKind cellKindOf(FieldKind kind)
@@ -85,11 +114,10 @@ QString pageCellText(const QVariant& value, FieldKind kind)
 {
     if (!value.isValid() || value.isNull()) return {};
     if (kind == FieldKind::Date) {
+        if (value.typeId() == QMetaType::QDate) return isoText(value.toDate(), QTime(0, 0));
         const QDateTime dt = asDateTime(value);
         if (!dt.isValid()) return value.toString();
-        QString text = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-        if (dt.time() != QTime(0, 0)) text += u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
-        return text;
+        return isoText(dt.date(), dt.time());
     }
     return listCellText(value, kind);
 }

@@ -59,23 +59,27 @@ void fillListView(Recordset& rs, ListView& list)
     }
     list.setColumns(names, kinds);
 
-    list.setUpdatesEnabled(false);
+    QList<QStringList> rows;
     for (int row = 1; !rs.eof(); ++row) {
-        ListItem* item = nullptr;
+        QStringList texts;
+        texts.reserve(shown.size() + 1);
+        QString first;
         silently("a record whose first value cannot be read gets an empty row",
-                 [&] { item = list.addRow(generalText(rs.value(0), rs.fieldKind(0))); });
-        if (!item) item = list.addRow(QString());
+                 [&] { first = generalText(rs.value(0), rs.fieldKind(0)); });
+        texts << first;
         for (int cell = 1; cell <= shown.size(); ++cell) {
             const int field = shown[cell - 1];
-            silently("a value that cannot be read leaves its cell empty", [&] {
-                item->setText(cell, listCellText(rs.value(field), rs.fieldKind(field)));
-            });
+            QString text;
+            silently("a value that cannot be read leaves its cell empty",
+                     [&] { text = listCellText(rs.value(field), rs.fieldKind(field)); });
+            texts << text;
         }
+        rows << std::move(texts);
         if (bar) bar->setValue(static_cast<int>(progressStep * row));
         if (!silently("a set that cannot move on is listed up to there", [&] { rs.moveNext(); }))
             break;
     }
-    list.setUpdatesEnabled(true);
+    list.addRows(rows);
     list.showFromFirstRow();
 
     if (bar) bar->hide();

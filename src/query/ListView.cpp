@@ -66,6 +66,24 @@ ListItem* ListView::addRow(const QString& text)
     return item;
 }
 
+void ListView::addRows(const QList<QStringList>& rows)
+{
+    // Cells set before the rows join the list tell no one of each change.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const QStringList& texts : rows) {
+        auto* item = new ListItem;
+        for (int cell = 0; cell < texts.size(); ++cell) item->setText(cell, texts[cell]);
+        items << item;
+    }
+    addTopLevelItems(items);
+}
+
+void ListView::removeRows()
+{
+    if (const int rows = topLevelItemCount(); rows > 0) model()->removeRows(0, rows);
+}
+
 ListItem* ListView::row(int index) const
 {
     return static_cast<ListItem*>(topLevelItem(index));

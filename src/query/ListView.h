@@ -31,6 +31,13 @@ public:
     QStringList columnNames() const;
     // Appends a row whose first column holds text.
     ListItem* addRow(const QString& text);
+    // Appends rows, each given by the texts of its cells, in one step: the
+    // view takes them in once instead of once a row and once a cell.
+    void addRows(const QList<QStringList>& rows);
+    // Takes every row away and keeps the columns: unlike clear(), the
+    // headers are not set up again, so the next page costs no new layout of
+    // them.
+    void removeRows();
     int rowCount() const { return topLevelItemCount(); }
     ListItem* row(int index) const;
     // The whole list the rows shown are a page of, as the list window reads

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace tolvane {
@@ -297,7 +298,7 @@ void ListWindow::fillPage()
     pageRows_ = 0;
     setBusy(true);
     ListView* list = ui_->Lvw;
-    list->clear();
+    list->removeRows();
     if (!records_) {
         ui_->cmdNext->setEnabled(false);
         setBusy(false);
@@ -306,13 +307,16 @@ void ListWindow::fillPage()
     const QList<int> shown = shownFields();
 
     const int rows = wholeNumber(pageSize_);
-    list->setUpdatesEnabled(false);
+    QList<QStringList> page;
+    page.reserve(std::min(rows, 1000));
+    auto show = [&] {
+        list->addRows(page);
+        list->showFromFirstRow();
+        setBusy(false);
+    };
     for (int r = 1; r <= rows; ++r) {
-        const QStringList texts = rowTexts(shown);
-        if (!texts.isEmpty()) {
-            ListItem* item = list->addRow(texts[0]);
-            for (int cell = 1; cell < texts.size(); ++cell) item->setText(cell, texts[cell]);
-        }
+        QStringList texts = rowTexts(shown);
+        if (!texts.isEmpty()) page << std::move(texts);
         silently("a failed move is caught by the end test that follows",
                  [&] { records_->moveNext(); });
         pageRows_ += 1;
@@ -324,16 +328,12 @@ void ListWindow::fillPage()
                      [&] { records_->moveLast(); });
             pageRows_ -= 1;
             ui_->cmdNext->setEnabled(false);
-            list->setUpdatesEnabled(true);
-            list->showFromFirstRow();
-            setBusy(false);
+            show();
             return;
         }
     }
     ui_->cmdNext->setEnabled(true);
-    list->setUpdatesEnabled(true);
-    list->showFromFirstRow();
-    setBusy(false);
+    show();
 }
 
 void ListWindow::nextPage()
