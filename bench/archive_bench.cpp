@@ -17,6 +17,7 @@
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "ui_ArchiveWindow.h"
+#include "storage/StoredDate.h"
 
 #include <QApplication>
 #include <QFile>
@@ -185,6 +186,7 @@ std::vector<Pair> retirementPairs(Database& db, EngineConnection& engine)
 
 int main(int argc, char** argv)
 {
+    keepLocalTimeZoneLoaded();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);

@@ -16,6 +16,7 @@
 #include "storage/EngineError.h"
 #include "storage/Schema.h"
 #include "storage/SettingsStore.h"
+#include "storage/StoredDate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -194,6 +195,7 @@ void engine(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    keepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     key = setting::dataKey(SettingsStore());
     benchmark::Initialize(&argc, argv);

@@ -16,6 +16,7 @@
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
 #include "ui_ListWindow.h"
+#include "storage/StoredDate.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -135,6 +136,7 @@ std::vector<Pair> pairs(MainWindowSetUp& m, EngineConnection& engine, qint64& ne
 
 int main(int argc, char** argv)
 {
+    keepLocalTimeZoneLoaded();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);

@@ -12,6 +12,7 @@
 #include "archive/PhotoBox.h"
 #include "archive/PhotoWindow.h"
 #include "ui_PhotoWindow.h"
+#include "storage/StoredDate.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -113,6 +114,7 @@ Row measure(const QString& program, const QString& path)
 
 int main(int argc, char** argv)
 {
+    keepLocalTimeZoneLoaded();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();

@@ -12,6 +12,7 @@
 #include "ui/ListPreview.h"
 #include "ui/ListPrintEngine.h"
 #include "ui/ListTable.h"
+#include "storage/StoredDate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -176,6 +177,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    keepLocalTimeZoneLoaded();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -22,6 +22,7 @@
 #include "storage/Recordset.h"
 #include "ui_ListWindow.h"
 #include "ui_QueryWindow.h"
+#include "storage/StoredDate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -241,6 +242,7 @@ std::vector<Pair> shuffledPairs(Database& ordered, Database& shuffled)
 
 int main(int argc, char** argv)
 {
+    keepLocalTimeZoneLoaded();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);

@@ -19,6 +19,7 @@
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
 #include "storage/SettingsStore.h"
+#include "storage/StoredDate.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -340,6 +341,7 @@ void printTable(const CollectingReporter& reporter, const std::vector<Operation>
 
 int main(int argc, char** argv)
 {
+    keepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     context.key = setting::dataKey(SettingsStore());

@@ -10,6 +10,7 @@
 #include "storage/DataFile.h"
 #include "storage/EngineError.h"
 #include "storage/SettingsStore.h"
+#include "storage/StoredDate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,6 +60,7 @@ void drain(Database& db, const char* sql)
 
 int main(int argc, char** argv)
 {
+    keepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     try {
         const QString key = setting::dataKey(SettingsStore());

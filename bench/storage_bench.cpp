@@ -17,6 +17,7 @@
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
 #include "storage/SettingsStore.h"
+#include "storage/StoredDate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -264,6 +265,7 @@ std::vector<Pair> filePairs(const QString& dir, double& withIndexMb, double& wit
 
 int main(int argc, char** argv)
 {
+    keepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     context.key = setting::dataKey(SettingsStore());

@@ -9,6 +9,7 @@
 #include "storage/Schema.h"
 #include "storage/SchemaCheck.h"
 #include "storage/SettingsStore.h"
+#include "storage/StoredDate.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -197,6 +198,7 @@ int reindex(QStringList args, const SettingsStore& settings)
 
 int main(int argc, char** argv)
 {
+    tolvane::keepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();

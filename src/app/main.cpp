@@ -5,6 +5,7 @@
 #include "Startup.h"
 #include "archive/PictureLimits.h"
 #include "session/Session.h"
+#include "storage/StoredDate.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -39,6 +40,7 @@ bool answeredFromTheCommandLine(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    tolvane::keepLocalTimeZoneLoaded();
     if (answeredFromTheCommandLine(argc, argv)) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));

@@ -13,7 +13,11 @@ namespace {
 // Rows fetched at once around the current row; the key list reads this many
 // keys beyond a position asked for, so the whole batch is keyed.
 constexpr int kBatch = KeyList::kReadAhead;
-constexpr int kCacheLimit = 8 * kBatch;
+// A walk that reads batch after batch in one direction reads twice as many
+// rows each time, up to this many: fewer statements (and, on a server,
+// fewer round trips) for the same rows.
+constexpr int kLongestBatch = 16 * kBatch;
+constexpr int kCacheLimit = 2 * kLongestBatch;
 
 EngineError invalidArgument()
 {
@@ -79,8 +83,8 @@ std::unique_ptr<Recordset> Recordset::open(Database& db, const SelectStatement& 
     }
     set->keys_.setReadWhole(!statement.criteria.isEmpty(), !statement.narrowsBeyondOrder());
     if (!statement.criteria.isEmpty())
-        set->indexRequest_ = KeyRequest{statement.table, statement.criteria, statement.where,
-                                        statement.params, statement.orderBy, 0,
+        set->indexRequest_ = KeyRequest{statement.table,       statement.criteria, statement.where,
+                                        statement.params,      statement.orderBy,  0,
                                         type != Type::Snapshot};
     set->finishOpening();
     return set;
@@ -488,6 +492,23 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
     // the range that the set does not hold are passed over.
     const bool range = n > 1 && std::is_sorted(keys.begin(), keys.end()) &&
                        keys.back() - keys.front() < 2 * n + kBatch;
+    if (range || n <= kBatch) {
+        readRows(keys, range);
+        return;
+    }
+    // Keys looked up one by one go kBatch at a time: an engine takes only so
+    // many parameters in one statement.
+    for (size_t i = 0; i < keys.size(); i += kBatch)
+        readRows({keys.begin() + static_cast<std::ptrdiff_t>(i),
+                  keys.begin() + static_cast<std::ptrdiff_t>(std::min(i + kBatch, keys.size()))},
+                 false);
+}
+
+// The rows of keys, in one statement: a range of keys (sorted, close
+// together) or a list of them.
+void Recordset::readRows(const std::vector<qint64>& keys, bool range)
+{
+    const auto n = static_cast<qint64>(keys.size());
     std::unique_ptr<Statement> adHoc;
     Statement* st = nullptr;
     auto sql = [&](const QString& condition) {
@@ -514,7 +535,8 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
             adHoc = db_->prepare(inList);
             st = adHoc.get();
         }
-        for (qint64 i = 0; i < n; ++i) st->bind(static_cast<int>(i) + 1, keys[static_cast<size_t>(i)]);
+        for (qint64 i = 0; i < n; ++i)
+            st->bind(static_cast<int>(i) + 1, keys[static_cast<size_t>(i)]);
     }
     // Lazy (binary) fields are not in the select list; their slots stay null.
     std::vector<int> eagerFields;
@@ -542,24 +564,30 @@ void Recordset::fetchKeys(const std::vector<qint64>& keys)
 }
 
 // Reads the rows of a batch around index that are not cached or whose copy
-// is too old, in one statement.
+// is too old, in one statement. A batch that begins where the last one in the
+// same direction ended is a walk going on: it reads twice as many rows.
 void Recordset::fetchAround(qint64 index)
 {
-    std::vector<qint64> keys;
-    qint64 from = movingBackward_ ? std::max<qint64>(0, index - kBatch + 1) : index;
+    const bool goingOn = movingBackward_ ? index == walkBackTo_ : index == walkOnFrom_;
+    walkRows_ = goingOn ? std::min(2 * walkRows_, kLongestBatch) : kBatch;
+    qint64 from = movingBackward_ ? std::max<qint64>(0, index - walkRows_ + 1) : index;
     while (!keys_.isKnown(from)) ++from;  // a batch reaches back only over known keys
-    const qint64 to = from + kBatch;
+    const qint64 to = from + walkRows_;
+    std::vector<qint64> keys;
     const Clock::time_point staleBefore = Clock::now() - kFreshFor;
     const bool none = rows_.rowCount() == 0;  // nothing kept: no copy to look for
-    for (qint64 i = from; i < to && keys_.isKnown(i); ++i) {
+    qint64 end = from;
+    for (; end < to && keys_.isKnown(end); ++end) {
         if (none) {
-            keys.push_back(keys_[i]);
+            keys.push_back(keys_[end]);
             continue;
         }
-        const RowStore::Row row = rows_.find(keys_[i]);
-        if (!row.values || row.readAt < staleBefore) keys.push_back(keys_[i]);
+        const RowStore::Row row = rows_.find(keys_[end]);
+        if (!row.values || row.readAt < staleBefore) keys.push_back(keys_[end]);
     }
     fetchKeys(keys);
+    walkOnFrom_ = end;
+    walkBackTo_ = from - 1;
 }
 
 const QVariant* Recordset::currentRow()
@@ -597,10 +625,10 @@ QVariant Recordset::lazyValue(int index)
     }
     const auto it = lazyValues_.constFind(index);
     if (it != lazyValues_.cend()) return *it;
-    const QVariant v = db_->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                       .arg(quoteIdentifier(fields_[index].baseColumn),
-                                            quoteIdentifier(table_), keyColumn_),
-                                   {currentKey_});
+    const QVariant v = db_->scalar(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(quoteIdentifier(fields_[index].baseColumn), quoteIdentifier(table_), keyColumn_),
+        {currentKey_});
     lazyValues_.insert(index, v);
     return v;
 }
@@ -748,9 +776,9 @@ void Recordset::update()
         for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
         values << key;
         db_->rowsChanging(table_, {key}, written);
-        db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                         .arg(table, sets.join(u','), keyColumn_),
-                     values);
+        db_->execute(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), keyColumn_),
+            values);
         if (db_->changedRows() == 0) throw recordDeleted();
         db_->rowsChanged(table_, {key}, written);
     }
@@ -796,9 +824,9 @@ void Recordset::remove()
     const qint64 p = resolvePosition();
     WriteTransaction t(*db_);
     db_->rowsChanging(table_, {key}, {});
-    db_->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                     .arg(quoteIdentifier(table_), keyColumn_),
-                 {key});
+    db_->execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdentifier(table_), keyColumn_),
+        {key});
     t.commit();
     keys_.removeAt(p);
     forgetRow(key);

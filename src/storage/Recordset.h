@@ -178,6 +178,7 @@ private:
     const QVariant* currentRow();
     void fetchAround(qint64 index);
     void fetchKeys(const std::vector<qint64>& keys);
+    void readRows(const std::vector<qint64>& keys, bool range);
     QVariant lazyValue(int index);
     void readLazyValues();
     void requireUnchangedSinceEdit(qint64 key);
@@ -211,6 +212,10 @@ private:
     const QVariant* currentValues_ = nullptr;  // once checked
 
     RowStore rows_;
+    // Where the last batch read ended, each way, and how many rows it read.
+    qint64 walkOnFrom_ = -1;
+    qint64 walkBackTo_ = -1;
+    int walkRows_ = 0;
     qint64 lazyKey_ = -1;
     QHash<int, QVariant> lazyValues_;
 

@@ -29,6 +29,11 @@ qint64 isoStamp(const char* p, int n)
 
 }  // namespace
 
+void keepLocalTimeZoneLoaded()
+{
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+}
+
 int formatStoredDate(const QDate& date, const QTime& time, char* out)
 {
     if (!date.isValid() || date.year() < 0 || date.year() > 9999) return -1;

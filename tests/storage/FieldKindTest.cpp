@@ -1,5 +1,6 @@
 #include "storage/EngineError.h"
 #include "storage/FieldKind.h"
+#include "storage/StoredDate.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -74,4 +75,28 @@ TEST(FieldKind, ConvertsAValueToWhatTheFieldHoldsOrRefusesIt)
             EXPECT_EQ(e.number(), engine_error::kTypeConversion) << text;
         }
     }
+}
+
+// Keeping the zone loaded names the zone the C library would read anyway:
+// local times of dates either side of a summer time change stay the same.
+TEST(StoredDates, KeepingTheZoneLoadedLeavesLocalTimesAsTheyWere)
+{
+    const QByteArray before = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    qunsetenv("TZ");
+    const QDate dates[] = {{1986, 1, 15}, {1986, 7, 15}, {2024, 3, 31}, {2024, 10, 27}};
+    std::vector<int> offsets;
+    for (const QDate& d : dates) offsets.push_back(QDateTime(d, QTime(12, 0)).offsetFromUtc());
+    keepLocalTimeZoneLoaded();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    for (size_t i = 0; i < offsets.size(); ++i)
+        EXPECT_EQ(QDateTime(dates[i], QTime(12, 0)).offsetFromUtc(), offsets[i]) << i;
+    // A zone the user chose is left alone.
+    qputenv("TZ", "Asia/Shanghai");
+    keepLocalTimeZoneLoaded();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Asia/Shanghai"));
+    if (wasSet)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
 }

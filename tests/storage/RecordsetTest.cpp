@@ -286,6 +286,35 @@ TEST(RecordsetOverSeededFile, KeepsTheNaturalOrderWhenNumbersRunBackwards)
     EXPECT_EQ(archive->value("姓名").toString(), QStringLiteral("outside"));
 }
 
+TEST(RecordsetOverSeededFile, WalksEveryRowBothWaysWhenTheOrderScattersTheRows)
+{
+    // Numbers that jump about as rows were added: each batch of a walk looks
+    // its rows up one by one, in batches that grow as the walk goes on.
+    TempDataFile file;
+    auto db = file.open();
+    db->execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO dangan (编号, 姓名) SELECT (i * 1237) % 3001, 'p' || ((i * 1237) % 3001) "
+        "FROM n");
+    auto list = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
+    qint64 last = 0;
+    int walked = 0;
+    for (; !list->eof(); list->moveNext(), ++walked) {
+        const qint64 number = list->value("编号").toLongLong();
+        ASSERT_GT(number, last);
+        ASSERT_EQ(list->value("姓名").toString(), QStringLiteral("p%1").arg(number));
+        last = number;
+    }
+    EXPECT_EQ(walked, 3000);
+    walked = 0;
+    for (list->moveLast(); !list->bof(); list->movePrevious(), ++walked) {
+        const qint64 number = list->value("编号").toLongLong();
+        ASSERT_EQ(number, 3000 - walked);
+        ASSERT_EQ(list->value("姓名").toString(), QStringLiteral("p%1").arg(number));
+    }
+    EXPECT_EQ(walked, 3000);
+}
+
 TEST_F(SmallArchive, AnEditOfARowDeletedElsewhereIsNotReportedAsStored)
 {
     archive->moveFirst();
