@@ -85,6 +85,11 @@ QList<SchemaObject> Database::schemaObjects()
     throw notSupported();
 }
 
+bool Database::isUniqueColumn(const QString&, const QString&)
+{
+    return false;
+}
+
 std::optional<FoundKeys> Database::findKeys(const KeyRequest&)
 {
     return std::nullopt;

@@ -140,6 +140,13 @@ public:
     virtual qint64 lastInsertKey() const = 0;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     virtual qint64 changedRows() const = 0;
+    // Whether no two rows of table can share a value of column, null
+    // included (a unique index over it alone, the column required), so an
+    // order by it needs the row key as no tie-break and a walk in that order
+    // can read on from a row by its value (KeyList). An engine whose indexes
+    // keep the row key in order, and that reads a range of row keys faster
+    // than an index with a look-up a row, answers false (the data file).
+    virtual bool isUniqueColumn(const QString& table, const QString& column);
 
     // How long a statement waits for a file that another workstation is
     // writing before it fails (3187 for a read, 3218 for a write).

@@ -24,6 +24,10 @@ QString reversedTerm(const QString& term)
 
 KeyList::KeyList(Database& db) : db_(&db) {}
 
+KeyList::~KeyList() = default;
+KeyList::KeyList(KeyList&&) noexcept = default;
+KeyList& KeyList::operator=(KeyList&&) noexcept = default;
+
 void KeyList::setSource(const QString& table, const QString& where, const QString& orderBy,
                         const QVariantList& params)
 {
@@ -31,6 +35,65 @@ void KeyList::setSource(const QString& table, const QString& where, const QStrin
     where_ = where;
     orderBy_ = orderBy;
     params_ = params;
+    readOn_.reset();
+    // One plain column, either way: "编号", "编号 DESC".
+    QString column = orderBy.trimmed();
+    descending_ = column.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive);
+    if (descending_ || column.endsWith(QStringLiteral(" ASC"), Qt::CaseInsensitive))
+        column = column.left(column.lastIndexOf(u' ')).trimmed();
+    const bool plain = !column.isEmpty() && !column.contains(u',') && !column.contains(u' ') &&
+                       !column.contains(u'(') && !column.contains(u'"');
+    orderIsUnique_ = plain && db_->isUniqueColumn(table, column);
+    orderColumn_ = orderIsUnique_ ? column : QString();
+}
+
+bool KeyList::canReadOnWith() const
+{
+    return !complete_ && !readWhole_ && tail_.empty() && !head_.empty() &&
+           (orderBy_.isEmpty() || orderIsUnique_);
+}
+
+qint64 KeyList::readOnWith(const QString& columns, qint64 limit,
+                           const std::function<void(Statement&)>& row)
+{
+    // One statement for the whole walk: values it has made before are
+    // made again at no cost (see ValueMemo.h).
+    if (!readOn_ || readOnColumns_ != columns) {
+        const QString key = keyColumn_.isEmpty() ? db_->keyColumn() : keyColumn_;
+        const QString table = quoteIdentifier(table_);
+        QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(key, columns, table);
+        if (!where_.isEmpty()) sql += u'(' + where_ + QStringLiteral(") AND ");
+        if (orderBy_.isEmpty()) {
+            sql += QStringLiteral("%1 > ? ORDER BY %1").arg(key);
+        } else {
+            // The last key's value in the order, read by the engine: a row
+            // deleted elsewhere gives none, and so no rows.
+            sql += QStringLiteral("%1 %2 (SELECT %1 FROM %3 WHERE %4 = ?) ORDER BY %5")
+                       .arg(orderColumn_, descending_ ? QStringLiteral("<") : QStringLiteral(">"),
+                            table, key, orderBy_);
+        }
+        readOn_ = db_->prepare(sql + QStringLiteral(" LIMIT ?"));
+        readOnColumns_ = columns;
+    }
+    Statement* st = readOn_.get();
+    st->bindAll(params_);
+    st->bind(static_cast<int>(params_.size()) + 1, head_.back());
+    st->bind(static_cast<int>(params_.size()) + 2, limit);
+    qint64 read = 0;
+    try {
+        while (st->step()) {
+            head_.push_back(st->int64(0));
+            row(*st);
+            ++read;
+        }
+    } catch (...) {
+        st->reset();
+        throw;
+    }
+    st->reset();
+    if (read == 0 && !orderBy_.isEmpty()) return -1;
+    if (read < limit) setComplete(std::move(head_));
+    return read;
 }
 
 QString KeyList::query(const QString& extraWhere, bool backward) const
@@ -52,7 +115,7 @@ QString KeyList::query(const QString& extraWhere, bool backward) const
             order << t;
         }
     }
-    order << (backward ? key + QStringLiteral(" DESC") : key);
+    if (!orderIsUnique_) order << (backward ? key + QStringLiteral(" DESC") : key);
     return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
@@ -160,8 +223,7 @@ bool KeyList::readHeadThrough(qint64 index)
     // Asking for at least as many keys again as are known keeps a walk
     // through the whole set linear.
     const qint64 from = have > 0 ? have - 1 : 0;
-    const qint64 wanted =
-        index < 0 ? -1 : std::max(index + 1 + kReadAhead, kGrowth * have) - from;
+    const qint64 wanted = index < 0 ? -1 : std::max(index + 1 + kReadAhead, kGrowth * have) - from;
     std::vector<qint64> more = read(from, wanted);
     const bool ended = wanted < 0 || static_cast<qint64>(more.size()) < wanted;
     if (have == 0) {
@@ -311,6 +373,7 @@ void KeyList::removeAt(qint64 index)
 
 void KeyList::clear()
 {
+    readOn_.reset();
     head_.clear();
     head_.shrink_to_fit();
     tail_.clear();

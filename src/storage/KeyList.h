@@ -2,11 +2,14 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace tolvane {
 
 class Database;
+class Statement;
 
 // The keys of a record set's rows, in the set's order (ties broken by key).
 //
@@ -17,6 +20,12 @@ class Database;
 // engine counts from its smallest index. Each further read starts with the
 // key already known next to it; when that key does not come back first, rows
 // changed elsewhere and the list is read again from the start.
+//
+// A walk forward in an order no two rows share (the natural order, or a
+// column unique and required) reads on past the last key known by its value
+// in the order, with the rows' values, in one statement (readOnWith): each
+// row is read once, as the engine reads its own statement. Rows changed
+// elsewhere before that key are not looked for then; the list stays in order.
 //
 // A set narrowed by a condition (a search) is read whole, in one statement,
 // when it opens, so the count needs no second pass. When the condition
@@ -35,6 +44,9 @@ public:
     static constexpr int kGrowth = 2;
 
     explicit KeyList(Database& db);
+    ~KeyList();
+    KeyList(KeyList&&) noexcept;
+    KeyList& operator=(KeyList&&) noexcept;
 
     // The rows to key: table's rows that pass where (a condition with ?
     // parameters, empty for all), in orderBy's order (empty: the natural one).
@@ -69,6 +81,15 @@ public:
     // from the start, so a key known before may now stand at another index.
     bool readThrough(qint64 index);
     bool readAll() { return readThrough(-1); }
+    // Whether readOnWith can read on from the last key known.
+    bool canReadOnWith() const;
+    // Reads up to limit keys that follow the last one known, in one
+    // statement that also reads columns (a select list); row is called with
+    // the statement on each row, the key in column 0 and columns after it.
+    // Returns the keys read, -1 when none could be read this way (the last
+    // key's row is gone: readThrough reads the list again).
+    qint64 readOnWith(const QString& columns, qint64 limit,
+                      const std::function<void(Statement&)>& row);
     // Counts the rows and reads the last keys; true as for readThrough.
     bool readLast();
     // The whole list, given rather than read (a set read whole into memory).
@@ -113,6 +134,11 @@ private:
     QString where_;
     QString orderBy_;
     QVariantList params_;
+    bool orderIsUnique_ = false;         // no two rows tie in the order: no tie-break by key
+    QString orderColumn_;                // the order's one column when it is unique
+    std::unique_ptr<Statement> readOn_;  // of readOnWith, for readOnColumns_
+    QString readOnColumns_;
+    bool descending_ = false;  // and its direction
     bool readWhole_ = false;
     bool byOrderIndex_ = false;
     QString keyColumn_;

@@ -807,6 +807,27 @@ QStringList PostgresDatabase::tableNames()
     return names;
 }
 
+// A server's indexes do not carry the row key: an order by a column that is
+// unique on its own reads the index alone, where a tie-break by the key
+// makes the server sort the rows it reads.
+bool PostgresDatabase::isUniqueColumn(const QString& table, const QString& column)
+{
+    const QString name = (table + u'.' + column).toLower();
+    if (const auto known = uniqueColumns_.constFind(name); known != uniqueColumns_.cend())
+        return *known;
+    const Result r = c_->query(
+        QStringLiteral(
+            "SELECT 1 FROM pg_index x JOIN pg_class t ON t.oid = x.indrelid "
+            "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = x.indkey[0] "
+            "WHERE t.relnamespace = current_schema()::regnamespace AND lower(t.relname) = lower($1) "
+            "AND lower(a.attname) = lower($2) AND a.attnotnull AND x.indisunique "
+            "AND x.indnkeyatts = 1 AND x.indpred IS NULL AND x.indexprs IS NULL LIMIT 1"),
+        {table.toUtf8(), column.toUtf8()});
+    const bool unique = PQntuples(r.get()) > 0;
+    uniqueColumns_.insert(name, unique);
+    return unique;
+}
+
 bool PostgresDatabase::hasTable(const QString& table)
 {
     const Result r = c_->query(

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "EngineError.h"
 
+#include <QHash>
 #include <functional>
 #include <optional>
 
@@ -51,6 +52,7 @@ public:
     QString keyColumn() const override;
     qint64 lastInsertKey() const override;
     qint64 changedRows() const override;
+    bool isUniqueColumn(const QString& table, const QString& column) override;
     void setLockTimeout(int ms) override;
     QStringList tableNames() override;
     bool hasTable(const QString& table) override;
@@ -79,6 +81,7 @@ private:
     void requireOwnership(const QString& what);
 
     std::shared_ptr<Connection> c_;
+    QHash<QString, bool> uniqueColumns_;  // by "table.column", lower case
 };
 
 }  // namespace tolvane

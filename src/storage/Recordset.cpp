@@ -185,8 +185,32 @@ void Recordset::keysReadAgain()
 bool Recordset::ensureIndex(qint64 index)
 {
     if (index < 0) return false;
+    if (index == keys_.size() && !movingBackward_ && !materialized_ && keys_.canReadOnWith())
+        readOnWithRows(index);
     readKeysThrough(index);
     return keys_.isKnown(index);
+}
+
+// A walk forward past the last key known reads the next keys and their rows
+// in one statement, as many as a batch around index would read.
+void Recordset::readOnWithRows(qint64 index)
+{
+    walkRows_ = index == walkOnFrom_ ? std::min(2 * walkRows_, kLongestBatch) : kBatch;
+    currentValues_ = nullptr;
+    if (rows_.rowCount() + walkRows_ > kCacheLimit) rows_.clear();
+    std::vector<int> eagerFields;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (!fields_[i].lazy) eagerFields.push_back(i);
+    const Clock::time_point readAt = Clock::now();
+    const qint64 read = keys_.readOnWith(selectList_, walkRows_, [&](Statement& st) {
+        QVariant* row = rows_.add(st.int64(0), readAt);
+        for (size_t c = 0; c < eagerFields.size(); ++c)
+            row[eagerFields[c]] = st.value(static_cast<int>(c) + 1);
+    });
+    if (read > 0) {
+        walkOnFrom_ = index + read;
+        walkBackTo_ = index - 1;
+    }
 }
 
 void Recordset::requireOpen() const

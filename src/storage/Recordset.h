@@ -164,6 +164,7 @@ private:
     void keysReadAgain();
     void readAllKeys() { readKeysThrough(-1); }
     bool ensureIndex(qint64 index);
+    void readOnWithRows(qint64 index);
     void setFieldsFromStatement(Statement& st, bool keyInFirstColumn);
     qint64 resolvePosition();
     void goToIndex(qint64 index);
