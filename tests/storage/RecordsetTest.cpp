@@ -315,6 +315,32 @@ TEST(RecordsetOverSeededFile, WalksEveryRowBothWaysWhenTheOrderScattersTheRows)
     EXPECT_EQ(walked, 3000);
 }
 
+TEST(RecordsetOverSeededFile, AWalkGoesOnPastItsLastKnownRowDeletedElsewhere)
+{
+    // The rows after the last key read are read on from that row; when
+    // another workstation has deleted it, the walk still goes on in order.
+    for (const QString& source : {kArchiveList, QStringLiteral("dangan")}) {
+        TempDataFile file(1000);
+        auto db = file.open();
+        auto list = Recordset::open(*db, source, Recordset::Type::Snapshot);
+        qint64 walked = 0;
+        for (; walked < 255; ++walked) list->moveNext();
+        ASSERT_EQ(list->value("编号").toLongLong(), 256) << qPrintable(source);
+        auto other = file.open();
+        other->execute(QStringLiteral("DELETE FROM dangan WHERE 编号 IN (256, 600)"));
+        qint64 last = 256;
+        for (list->moveNext(); !list->eof(); list->moveNext()) {
+            const qint64 number = list->value("编号").toLongLong();
+            ASSERT_GT(number, last) << qPrintable(source);
+            ASSERT_NE(number, 600) << qPrintable(source);
+            last = number;
+            ++walked;
+        }
+        EXPECT_EQ(last, 1000) << qPrintable(source);
+        EXPECT_GE(walked, 997) << qPrintable(source);
+    }
+}
+
 TEST_F(SmallArchive, AnEditOfARowDeletedElsewhereIsNotReportedAsStored)
 {
     archive->moveFirst();
