@@ -3,6 +3,9 @@
 #include "Database.h"
 #include "EngineError.h"
 
+#include <QHash>
+#include <QStringList>
+
 struct sqlite3;
 
 namespace tolvane {
@@ -93,6 +96,10 @@ private:
     std::shared_ptr<ConnectionState> state_;
     bool searchIndexSeen_ = false;
     bool termsTableMade_ = false;
+    // indexTerms' lists, while the file is as it was when they were read.
+    QHash<QString, QStringList> termsByPrefix_;
+    qint64 termsVersion_ = -1;
+    qint64 termsChanges_ = -1;
 };
 
 // Turns an SQLite result code into the engine error the program speaks. file

@@ -6,6 +6,8 @@
 #include "SelectStatement.h"
 #include "SqlCipherSearch.h"
 
+#include <sqlcipher/sqlite3.h>
+
 namespace tolvane {
 
 namespace {
@@ -206,6 +208,11 @@ void SqlCipherDatabase::rowsChanged(const QString& table, const std::vector<qint
     }
 }
 
+// The index's terms that begin with prefix. Listing them makes the engine
+// count each term's rows through the whole index (tens of milliseconds for a
+// column of few values held by half the rows), so the lists are kept until
+// the file changes: another workstation's commit changes data_version, this
+// connection's own writes its count of changes.
 QStringList SqlCipherDatabase::indexTerms(const QString& prefix)
 {
     if (!termsTableMade_) {
@@ -213,6 +220,15 @@ QStringList SqlCipherDatabase::indexTerms(const QString& prefix)
                     .arg(text(kIndexTable)));
         termsTableMade_ = true;
     }
+    const qint64 version = scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    const qint64 changes = sqlite3_total_changes(db_);
+    if (version != termsVersion_ || changes != termsChanges_) {
+        termsByPrefix_.clear();
+        termsVersion_ = version;
+        termsChanges_ = changes;
+    }
+    if (const auto known = termsByPrefix_.constFind(prefix); known != termsByPrefix_.cend())
+        return *known;
     QString next = prefix;
     next.back() = QChar(next.back().unicode() + 1);
     auto st = prepare(QStringLiteral("SELECT term FROM temp.%1_terms WHERE col = '*' AND term >= ? "
@@ -222,6 +238,7 @@ QStringList SqlCipherDatabase::indexTerms(const QString& prefix)
     QStringList terms;
     while (st->step()) terms << st->value(0).toString();
     st->reset();
+    termsByPrefix_.insert(prefix, terms);
     return terms;
 }
 

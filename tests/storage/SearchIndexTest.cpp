@@ -296,6 +296,35 @@ TEST(SearchIndexUpkeep, AnAddAnEditAndADeleteAreFoundOrNoLongerFoundAtOnce)
     EXPECT_EQ(setSearch(*other, any), likeSearch(*other, any));
 }
 
+TEST(SearchIndexUpkeep, AValueNewToAColumnOfFewValuesIsFoundAtOnceWhoeverWroteIt)
+{
+    // A column of few values is searched through the list of its values,
+    // which a workstation keeps while the file does not change.
+    TempDataFile file(50);
+    auto db = file.open();
+    auto other = file.open();
+    const Criteria doctors = like("学历", "*博士*");
+    EXPECT_EQ(setSearch(*other, doctors), likeSearch(*other, doctors));
+    EXPECT_EQ(setSearch(*db, doctors), likeSearch(*db, doctors));
+
+    auto rs = Recordset::open(*db, kArchive);
+    rs->addNew();
+    rs->setValue(kNumber, 5001);
+    rs->setValue(QStringLiteral("学历"), QStringLiteral("博士后"));
+    rs->update();
+    for (Database* searching : {other.get(), db.get()}) {
+        const QVariantList found = setSearch(*searching, doctors);
+        EXPECT_TRUE(found.contains(qint64(5001)));
+        EXPECT_EQ(found, likeSearch(*searching, doctors));
+    }
+    rs->setBookmark(rs->lastModified());
+    rs->edit();
+    rs->setValue(QStringLiteral("学历"), QStringLiteral("大专"));
+    rs->update();
+    for (Database* searching : {other.get(), db.get()})
+        EXPECT_FALSE(setSearch(*searching, doctors).contains(qint64(5001)));
+}
+
 TEST(SearchIndexUpkeep, AnOlderFileGainsTheIndexAndSearchesFindTheSameRowsBeforeAndAfter)
 {
     TOLVANE_SKIP_ON_SERVER("the data file's own search index");
