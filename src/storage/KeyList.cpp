@@ -142,6 +142,7 @@ void KeyList::setComplete(std::vector<qint64> keys)
 
 void KeyList::readFirst()
 {
+    clearGap();
     head_.clear();
     tail_.clear();
     total_ = -1;
@@ -172,13 +173,13 @@ void KeyList::readWhole()
 bool KeyList::isKnown(qint64 index) const
 {
     if (index < 0) return false;
-    if (index < size()) return true;
+    if (index < size() && !inGap(index)) return true;
     return total_ >= 0 && index < total_ && index >= total_ - static_cast<qint64>(tail_.size());
 }
 
 qint64 KeyList::operator[](qint64 index) const
 {
-    if (index < size()) return head_[static_cast<size_t>(index)];
+    if (index < size() && !inGap(index)) return head_[static_cast<size_t>(index)];
     return tail_[static_cast<size_t>(total_ - 1 - index)];
 }
 
@@ -202,7 +203,12 @@ qint64 KeyList::count()
 
 bool KeyList::readThrough(qint64 index)
 {
-    if (complete_ || isKnown(index)) return false;
+    if (isKnown(index)) return false;
+    if (gapStart_ >= 0 && (index < 0 || inGap(index))) {
+        const bool moved = fillGap();
+        if (moved || index >= 0) return moved;
+    }
+    if (complete_) return false;
     if (index < 0) {
         if (!orderBy_.isEmpty()) return readHeadThrough(-1);
         readAllInNaturalOrder();
@@ -219,11 +225,16 @@ bool KeyList::readThrough(qint64 index)
 bool KeyList::readHeadThrough(qint64 index)
 {
     const qint64 have = size();
+    const qint64 knownKeys = gapStart_ >= 0 ? have - (gapEnd_ - gapStart_) : have;
+    if (index >= 0 && gapStart_ < 0 && tail_.empty() && have > 0 && index - have > kFarAhead &&
+        readAround(index))
+        return false;
     // Read on from the last key already known, which must come back first.
     // Asking for at least as many keys again as are known keeps a walk
     // through the whole set linear.
     const qint64 from = have > 0 ? have - 1 : 0;
-    const qint64 wanted = index < 0 ? -1 : std::max(index + 1 + kReadAhead, kGrowth * have) - from;
+    const qint64 wanted =
+        index < 0 ? -1 : std::max(index + 1 + kReadAhead, have + (kGrowth - 1) * knownKeys) - from;
     std::vector<qint64> more = read(from, wanted);
     const bool ended = wanted < 0 || static_cast<qint64>(more.size()) < wanted;
     if (have == 0) {
@@ -233,6 +244,7 @@ bool KeyList::readHeadThrough(qint64 index)
     } else {
         // Rows before the last known key changed since it was read.
         const qint64 limit = wanted < 0 ? -1 : from + wanted;
+        clearGap();
         head_ = read(0, limit);
         if (limit < 0 || size() < limit) {
             setComplete(std::move(head_));
@@ -250,6 +262,41 @@ bool KeyList::readHeadThrough(qint64 index)
     return joinIfMet();
 }
 
+bool KeyList::readAround(qint64 index)
+{
+    const qint64 from = index - kReadAhead;
+    std::vector<qint64> around = read(from, 2 * kReadAhead + 1);
+    if (static_cast<qint64>(around.size()) <= kReadAhead) return false;  // index is past the end
+    gapStart_ = size();
+    gapEnd_ = from;
+    head_.resize(static_cast<size_t>(from));
+    head_.insert(head_.end(), around.begin(), around.end());
+    if (static_cast<qint64>(around.size()) < 2 * kReadAhead + 1) setComplete(std::move(head_));
+    return true;
+}
+
+bool KeyList::fillGap()
+{
+    // From the last key before the gap through the first one after it: both
+    // must come back where they were.
+    const qint64 from = gapStart_ > 0 ? gapStart_ - 1 : 0;
+    const qint64 limit = gapEnd_ - from + 1;
+    const std::vector<qint64> keys = read(from, limit);
+    const bool same = static_cast<qint64>(keys.size()) == limit &&
+                      (gapStart_ == 0 || keys.front() == head_[static_cast<size_t>(from)]) &&
+                      keys.back() == head_[static_cast<size_t>(gapEnd_)];
+    if (same) {
+        std::copy(keys.begin(), keys.end(), head_.begin() + from);
+        clearGap();
+        return false;
+    }
+    // Rows changed elsewhere: every key is read again.
+    clearGap();
+    tail_.clear();
+    readAllAnew();
+    return true;
+}
+
 bool KeyList::readTailThrough(qint64 index)
 {
     const auto have = static_cast<qint64>(tail_.size());
@@ -265,6 +312,7 @@ bool KeyList::readTailThrough(qint64 index)
     tail_.insert(tail_.end(), more.begin() + 1, more.end());
     if (static_cast<qint64>(more.size()) < wanted) {
         // Back at the first row: the tail is the whole list.
+        clearGap();
         std::vector<qint64> all(tail_.rbegin(), tail_.rend());
         const bool moved = static_cast<qint64>(all.size()) != total_ ||
                            !std::equal(head_.begin(), head_.end(), all.begin());
@@ -283,6 +331,7 @@ bool KeyList::readLast()
     total_ = count();
     if (static_cast<qint64>(last.size()) >= total_) {
         // Few enough to be the whole list.
+        clearGap();
         std::vector<qint64> all(last.rbegin(), last.rend());
         const bool moved = !std::equal(head_.begin(), head_.end(), all.begin(),
                                        all.begin() + std::min(all.size(), head_.size()));
@@ -295,7 +344,8 @@ bool KeyList::readLast()
 
 bool KeyList::joinIfMet()
 {
-    if (complete_ || total_ < 0 || tail_.empty()) return false;
+    // A list with a gap keeps its keys from the back apart until it is filled.
+    if (complete_ || total_ < 0 || tail_.empty() || gapStart_ >= 0) return false;
     const auto tailSize = static_cast<qint64>(tail_.size());
     const qint64 tailStart = total_ - tailSize;
     if (size() < tailStart) return false;
@@ -315,6 +365,7 @@ bool KeyList::joinIfMet()
 
 void KeyList::readAllAnew()
 {
+    clearGap();
     if (orderBy_.isEmpty())
         readAllInNaturalOrder();
     else
@@ -330,6 +381,7 @@ void KeyList::readAllInNaturalOrder()
     sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY ")));
     auto st = db_->prepare(sql);
     st->bindAll(params_);
+    clearGap();
     std::vector<qint64> all;
     all.reserve(std::max<size_t>(head_.size() * 4, 1024));
     while (st->step()) all.push_back(st->int64(0));
@@ -340,13 +392,19 @@ void KeyList::readAllInNaturalOrder()
 
 void KeyList::setAll(std::vector<qint64> keys)
 {
+    clearGap();
     setComplete(std::move(keys));
 }
 
 qint64 KeyList::indexOf(qint64 key) const
 {
-    const auto it = std::find(head_.begin(), head_.end(), key);
-    if (it != head_.end()) return it - head_.begin();
+    // Around the gap, whose places hold no keys yet.
+    const auto gapStart = head_.begin() + (gapStart_ >= 0 ? gapStart_ : size());
+    const auto gapEnd = head_.begin() + (gapStart_ >= 0 ? gapEnd_ : size());
+    if (const auto it = std::find(head_.begin(), gapStart, key); it != gapStart)
+        return it - head_.begin();
+    if (const auto it = std::find(gapEnd, head_.end(), key); it != head_.end())
+        return it - head_.begin();
     const auto back = std::find(tail_.begin(), tail_.end(), key);
     return back == tail_.end() ? -1 : total_ - 1 - (back - tail_.begin());
 }
@@ -364,6 +422,7 @@ void KeyList::append(qint64 key)
 
 void KeyList::removeAt(qint64 index)
 {
+    if (gapStart_ >= 0 && index < gapStart_) --gapStart_, --gapEnd_;
     if (index < size())
         head_.erase(head_.begin() + index);
     else
@@ -373,6 +432,7 @@ void KeyList::removeAt(qint64 index)
 
 void KeyList::clear()
 {
+    clearGap();
     readOn_.reset();
     head_.clear();
     head_.shrink_to_fit();

@@ -21,6 +21,12 @@ class Statement;
 // key already known next to it; when that key does not come back first, rows
 // changed elsewhere and the list is read again from the start.
 //
+// A position far beyond the keys read (a jump into the middle of a long
+// list) reads only the keys around it, leaving a gap of unknown keys between
+// them and the first ones; the gap is read in one statement when a position
+// in it is asked for, and when the keys on both sides of it do not come back
+// where they were, the whole list is read again.
+//
 // A walk forward in an order no two rows share (the natural order, or a
 // column unique and required) reads on past the last key known by its value
 // in the order, with the rows' values, in one statement (readOnWith): each
@@ -42,6 +48,9 @@ public:
     static constexpr int kReadAhead = 100;
     // A further read asks for at least this many times the keys known.
     static constexpr int kGrowth = 2;
+    // A position this far beyond the keys known is read with the keys around
+    // it alone, leaving a gap.
+    static constexpr int kFarAhead = 16 * kFirstKeys;
 
     explicit KeyList(Database& db);
     ~KeyList();
@@ -102,8 +111,9 @@ public:
     // -1 while unknown.
     qint64 knownCount() const { return total_; }
     bool isEmpty() const { return complete_ ? head_.empty() : total_ == 0; }
-    bool isComplete() const { return complete_; }
-    // Keys read from the front.
+    // Every key is known (none left in a gap).
+    bool isComplete() const { return complete_ && gapStart_ < 0; }
+    // Keys read from the front, a gap included.
     qint64 size() const { return static_cast<qint64>(head_.size()); }
     bool isKnown(qint64 index) const;
     // The key at a known index.
@@ -124,6 +134,13 @@ private:
     void readAllInNaturalOrder();
     void readAllAnew();
     bool readHeadThrough(qint64 index);
+    // Reads the keys around index alone, far beyond those known; false when
+    // index lies past the last row (nothing was read).
+    bool readAround(qint64 index);
+    // Reads the keys of the gap; true when the list was read again.
+    bool fillGap();
+    bool inGap(qint64 index) const { return index >= gapStart_ && index < gapEnd_; }
+    void clearGap() { gapStart_ = gapEnd_ = -1; }
     bool readTailThrough(qint64 index);
     // Head and tail met: one list if they agree, else everything read again.
     bool joinIfMet();
@@ -145,7 +162,9 @@ private:
     std::vector<qint64> head_;  // from the first row on
     std::vector<qint64> tail_;  // from the last row back: tail_[0] is the last row's
     qint64 total_ = -1;         // rows in the set, -1 while unknown
-    bool complete_ = false;     // head_ holds every key
+    qint64 gapStart_ = -1;      // head_[gapStart_, gapEnd_) are not read yet
+    qint64 gapEnd_ = -1;
+    bool complete_ = false;  // head_ holds every key
 };
 
 }  // namespace tolvane

@@ -282,3 +282,47 @@ TEST(KeyList, ASetNarrowedBeyondItsOrderIsReadWholeInOneStatementInTheSetsOrder)
     const QString planText = steps.join(u'\n');
     EXPECT_FALSE(planText.contains(QStringLiteral("USING INDEX"))) << planText.toStdString();
 }
+
+TEST(KeyList, AFarPositionReadsTheKeysAroundItAndTheGapOnlyWhenAskedFor)
+{
+    TempDataFile file(6000);
+    auto db = file.open();
+    const QString sql = QStringLiteral("SELECT rowid FROM dangan ORDER BY 编号 DESC");
+    const auto all = keysOf(*db, sql);
+    auto jumped = [&] {
+        KeyList list = firstArchiveKeys(*db, {}, kByNumberDescending);
+        EXPECT_FALSE(list.readThrough(5000));
+        return list;
+    };
+
+    KeyList list = jumped();
+    EXPECT_TRUE(list.isKnown(5000));
+    EXPECT_EQ(list[5000], all[5000]);
+    EXPECT_EQ(list[5100], all[5100]);
+    EXPECT_FALSE(list.isKnown(3000));
+    EXPECT_FALSE(list.isComplete());
+    EXPECT_EQ(list.indexOf(all[5050]), 5050);
+    EXPECT_EQ(list.indexOf(all[3000]), -1);
+    // A place in the gap: the gap is read, and nothing moved.
+    EXPECT_FALSE(list.readThrough(3000));
+    EXPECT_EQ(known(list), firstOf(all, list.size()));
+    EXPECT_FALSE(list.readAll());
+    EXPECT_TRUE(list.isComplete());
+    EXPECT_EQ(known(list), all);
+
+    // Reading every key reads the gap too; a row taken away before the gap
+    // moves the keys after it.
+    KeyList whole = jumped();
+    whole.removeAt(10);
+    EXPECT_EQ(whole[4999], all[5000]);
+    EXPECT_EQ(whole.indexOf(all[5000]), 4999);
+
+    // Another workstation adds a row in front after the jump: the keys
+    // around the gap no longer meet it, so the list is read again.
+    KeyList moved = jumped();
+    auto other = file.open();
+    other->execute(QStringLiteral("INSERT INTO dangan (编号, 姓名) VALUES (99999, '新人')"));
+    EXPECT_TRUE(moved.readThrough(3000));
+    EXPECT_TRUE(moved.isComplete());
+    EXPECT_EQ(known(moved), keysOf(*db, sql));
+}

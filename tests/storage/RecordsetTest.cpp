@@ -206,6 +206,35 @@ TEST(RecordsetOverSeededFile, MovesByPositionAndBookmarkBeyondTheFirstKeys)
     EXPECT_EQ(walked, 1000);
 }
 
+TEST(RecordsetOverSeededFile, AJumpFarIntoALongListMovesOnAndBackFromThere)
+{
+    TempDataFile file(6000);
+    auto db = file.open();
+    auto archive = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
+    archive->setAbsolutePosition(5000);
+    EXPECT_EQ(archive->value("编号").toLongLong(), 5001);
+    const auto mark = archive->bookmark();
+    // Back over the rows before those read around the position.
+    for (int i = 0; i < 150; ++i) archive->movePrevious();
+    EXPECT_EQ(archive->value("编号").toLongLong(), 4851);
+    EXPECT_EQ(archive->absolutePosition(), 4850);
+    archive->setBookmark(mark);
+    EXPECT_EQ(archive->absolutePosition(), 5000);
+    // On to the end, every row once and in order.
+    auto fresh = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
+    fresh->setAbsolutePosition(4500);
+    qint64 expected = 4501;
+    for (; !fresh->eof(); fresh->moveNext(), ++expected)
+        ASSERT_EQ(fresh->value("编号").toLongLong(), expected);
+    EXPECT_EQ(expected, 6001);
+    EXPECT_EQ(fresh->count(), 6000);
+    // A bookmark of a row not read yet is found where it stands.
+    auto third = Recordset::open(*db, kArchiveList, Recordset::Type::Snapshot);
+    third->setAbsolutePosition(5500);
+    ASSERT_TRUE(third->findFirst(Criteria::equals("编号", 2000)));
+    EXPECT_EQ(third->absolutePosition(), 1999);
+}
+
 TEST(RecordsetOverSeededFile, SeesRowsAddedThroughItAtTheEnd)
 {
     TempDataFile file(300);
