@@ -457,7 +457,8 @@ public:
         case kByteaOid:
             return bytes(text, size);
         default:
-            return QString::fromUtf8(text, size);
+            if (texts_.empty()) texts_.resize(static_cast<size_t>(PQnfields(r)));
+            return texts_[static_cast<size_t>(i)].text(text, size);
         }
     }
 
@@ -596,6 +597,7 @@ private:
     mutable int generation_ = -1;
     mutable Result description_;
     mutable StoredDateReader dates_;
+    mutable std::vector<TextMemo> texts_;  // by column
 };
 
 }  // namespace

@@ -29,7 +29,10 @@ RowStore::Row RowStore::find(qint64 key) const
 void RowStore::clear()
 {
     blocks_.clear();
+    // A walk fills the store again to about the same size: keep the room.
+    const qsizetype room = index_.capacity();
     index_.clear();
+    index_.reserve(room);
 }
 
 }  // namespace tolvane
