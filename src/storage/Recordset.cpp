@@ -198,15 +198,10 @@ void Recordset::readOnWithRows(qint64 index)
     walkRows_ = index == walkOnFrom_ ? std::min(2 * walkRows_, kLongestBatch) : kBatch;
     currentValues_ = nullptr;
     if (rows_.rowCount() + walkRows_ > kCacheLimit) rows_.clear();
-    std::vector<int> eagerFields;
-    for (int i = 0; i < fieldCount(); ++i)
-        if (!fields_[i].lazy) eagerFields.push_back(i);
+    const std::vector<int> eager = eagerFields();
     const Clock::time_point readAt = Clock::now();
-    const qint64 read = keys_.readOnWith(selectList_, walkRows_, [&](Statement& st) {
-        QVariant* row = rows_.add(st.int64(0), readAt);
-        for (size_t c = 0; c < eagerFields.size(); ++c)
-            row[eagerFields[c]] = st.value(static_cast<int>(c) + 1);
-    });
+    const qint64 read = keys_.readOnWith(
+        selectList_, walkRows_, [&](Statement& st) { keepRow(st, st.int64(0), readAt, eager); });
     if (read > 0) {
         walkOnFrom_ = index + read;
         walkBackTo_ = index - 1;
@@ -562,10 +557,7 @@ void Recordset::readRows(const std::vector<qint64>& keys, bool range)
         for (qint64 i = 0; i < n; ++i)
             st->bind(static_cast<int>(i) + 1, keys[static_cast<size_t>(i)]);
     }
-    // Lazy (binary) fields are not in the select list; their slots stay null.
-    std::vector<int> eagerFields;
-    for (int i = 0; i < fieldCount(); ++i)
-        if (!fields_[i].lazy) eagerFields.push_back(i);
+    const std::vector<int> eager = eagerFields();
     const Clock::time_point readAt = Clock::now();
     auto wanted = keys.begin();
     try {
@@ -576,15 +568,28 @@ void Recordset::readRows(const std::vector<qint64>& keys, bool range)
                 if (wanted == keys.end()) break;
                 if (*wanted != key) continue;
             }
-            QVariant* row = rows_.add(key, readAt);
-            for (size_t c = 0; c < eagerFields.size(); ++c)
-                row[eagerFields[c]] = st->value(static_cast<int>(c) + 1);
+            keepRow(*st, key, readAt, eager);
         }
     } catch (...) {
         st->reset();
         throw;
     }
     st->reset();
+}
+
+std::vector<int> Recordset::eagerFields() const
+{
+    std::vector<int> eager;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (!fields_[i].lazy) eager.push_back(i);
+    return eager;
+}
+
+void Recordset::keepRow(const Statement& st, qint64 key, Clock::time_point readAt,
+                        const std::vector<int>& eager)
+{
+    QVariant* row = rows_.add(key, readAt);
+    for (size_t c = 0; c < eager.size(); ++c) row[eager[c]] = st.value(static_cast<int>(c) + 1);
 }
 
 // Reads the rows of a batch around index that are not cached or whose copy
