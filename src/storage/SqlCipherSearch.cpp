@@ -7,6 +7,7 @@
 #include "SqlCipherSearch.h"
 
 #include <sqlcipher/sqlite3.h>
+#include <optional>
 
 namespace tolvane {
 
@@ -48,6 +49,25 @@ Entry entryOf(const Statement& st)
     QVariantList values;
     for (int i = 2; i < st.columnCount(); ++i) values << st.value(i);
     return {documentId(st.value(1), st.int64(0)), rowTokens(values)};
+}
+
+// The entry of the row with key, read by read (a rowSelect by rowid); none
+// when the row is gone.
+std::optional<Entry> entryOfRow(Statement& read, qint64 key)
+{
+    read.bind(1, key);
+    std::optional<Entry> e;
+    if (read.step()) e = entryOf(read);
+    read.reset();
+    return e;
+}
+
+// Runs st once with values.
+void runOnce(Statement& st, const QVariantList& values)
+{
+    st.bindAll(values);
+    st.step();
+    st.reset();
 }
 
 bool isArchive(const QString& table)
@@ -167,23 +187,12 @@ void SqlCipherDatabase::rowsChanging(const QString& table, const std::vector<qin
     auto remove = prepare(QStringLiteral("DELETE FROM %1 WHERE docid = ?").arg(text(kIndexTable)));
     auto forget = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(text(kOldTextTable)));
     for (const qint64 key : keys) {
-        read->bind(1, key);
-        if (!read->step()) {
-            read->reset();
-            continue;
-        }
-        const Entry e = entryOf(*read);
-        read->reset();
+        const std::optional<Entry> e = entryOfRow(*read, key);
+        if (!e) continue;
         // The index reads the tokens it takes out from its content table.
-        keep->bindAll({e.id, e.tokens});
-        keep->step();
-        keep->reset();
-        remove->bind(1, e.id);
-        remove->step();
-        remove->reset();
-        forget->bind(1, e.id);
-        forget->step();
-        forget->reset();
+        runOnce(*keep, {e->id, e->tokens});
+        runOnce(*remove, {e->id});
+        runOnce(*forget, {e->id});
     }
 }
 
@@ -194,18 +203,9 @@ void SqlCipherDatabase::rowsChanged(const QString& table, const std::vector<qint
     auto read = prepare(rowSelect(QStringLiteral("WHERE rowid = ?")));
     auto insert =
         prepare(QStringLiteral("INSERT INTO %1 (docid, t) VALUES (?, ?)").arg(text(kIndexTable)));
-    for (const qint64 key : keys) {
-        read->bind(1, key);
-        if (!read->step()) {
-            read->reset();
-            continue;
-        }
-        const Entry e = entryOf(*read);
-        read->reset();
-        insert->bindAll({e.id, e.tokens});
-        insert->step();
-        insert->reset();
-    }
+    for (const qint64 key : keys)
+        if (const std::optional<Entry> e = entryOfRow(*read, key))
+            runOnce(*insert, {e->id, e->tokens});
 }
 
 // The index's terms that begin with prefix. Listing them makes the engine
