@@ -458,7 +458,7 @@ public:
             return bytes(text, size);
         default:
             if (texts_.empty()) texts_.resize(static_cast<size_t>(PQnfields(r)));
-            return texts_[static_cast<size_t>(i)].text(text, size);
+            return textValue(texts_[static_cast<size_t>(i)].text(text, size));
         }
     }
 

@@ -158,11 +158,9 @@ void Recordset::openMaterialized(const QString& sql, const QVariantList& params)
     st->bindAll(params);
     setFieldsFromStatement(*st, false);
     std::vector<qint64> keys;
-    const int columns = st->columnCount();
     while (st->step()) {
         const auto key = static_cast<qint64>(keys.size());
-        QVariant* row = rows_.add(key, {});
-        for (int i = 0; i < columns; ++i) row[i] = st->value(i);
+        rows_.add(key, {}, [&](int field) { return st->value(field); });
         keys.push_back(key);
     }
     st->reset();
@@ -198,10 +196,10 @@ void Recordset::readOnWithRows(qint64 index)
     walkRows_ = index == walkOnFrom_ ? std::min(2 * walkRows_, kLongestBatch) : kBatch;
     currentValues_ = nullptr;
     if (rows_.rowCount() + walkRows_ > kCacheLimit) rows_.clear();
-    const std::vector<int> eager = eagerFields();
+    const std::vector<int> columns = rowColumns();
     const Clock::time_point readAt = Clock::now();
     const qint64 read = keys_.readOnWith(
-        selectList_, walkRows_, [&](Statement& st) { keepRow(st, st.int64(0), readAt, eager); });
+        selectList_, walkRows_, [&](Statement& st) { keepRow(st, st.int64(0), readAt, columns); });
     if (read > 0) {
         walkOnFrom_ = index + read;
         walkBackTo_ = index - 1;
@@ -557,7 +555,7 @@ void Recordset::readRows(const std::vector<qint64>& keys, bool range)
         for (qint64 i = 0; i < n; ++i)
             st->bind(static_cast<int>(i) + 1, keys[static_cast<size_t>(i)]);
     }
-    const std::vector<int> eager = eagerFields();
+    const std::vector<int> columns = rowColumns();
     const Clock::time_point readAt = Clock::now();
     auto wanted = keys.begin();
     try {
@@ -568,7 +566,7 @@ void Recordset::readRows(const std::vector<qint64>& keys, bool range)
                 if (wanted == keys.end()) break;
                 if (*wanted != key) continue;
             }
-            keepRow(*st, key, readAt, eager);
+            keepRow(*st, key, readAt, columns);
         }
     } catch (...) {
         st->reset();
@@ -577,19 +575,22 @@ void Recordset::readRows(const std::vector<qint64>& keys, bool range)
     st->reset();
 }
 
-std::vector<int> Recordset::eagerFields() const
+std::vector<int> Recordset::rowColumns() const
 {
-    std::vector<int> eager;
+    std::vector<int> columns(static_cast<size_t>(fieldCount()), -1);
+    int column = 1;
     for (int i = 0; i < fieldCount(); ++i)
-        if (!fields_[i].lazy) eager.push_back(i);
-    return eager;
+        if (!fields_[i].lazy) columns[static_cast<size_t>(i)] = column++;
+    return columns;
 }
 
 void Recordset::keepRow(const Statement& st, qint64 key, Clock::time_point readAt,
-                        const std::vector<int>& eager)
+                        const std::vector<int>& columns)
 {
-    QVariant* row = rows_.add(key, readAt);
-    for (size_t c = 0; c < eager.size(); ++c) row[eager[c]] = st.value(static_cast<int>(c) + 1);
+    rows_.add(key, readAt, [&](int field) {
+        const int column = columns[static_cast<size_t>(field)];
+        return column < 0 ? QVariant() : st.value(column);
+    });
 }
 
 // Reads the rows of a batch around index that are not cached or whose copy

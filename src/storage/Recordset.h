@@ -180,12 +180,13 @@ private:
     void fetchAround(qint64 index);
     void fetchKeys(const std::vector<qint64>& keys);
     void readRows(const std::vector<qint64>& keys, bool range);
-    // The fields a row statement reads, in its order after the key: lazy
-    // (binary) fields are not in the select list, their slots stay null.
-    std::vector<int> eagerFields() const;
-    // Keeps the row st stands on (the key in column 0, eagerFields after it).
+    // For each field, its column in a row statement (the key in column 0,
+    // then the fields read with the row), or -1 for a lazy (binary) field,
+    // which is not in the select list and whose slot stays null.
+    std::vector<int> rowColumns() const;
+    // Keeps the row st stands on.
     void keepRow(const Statement& st, qint64 key, Clock::time_point readAt,
-                 const std::vector<int>& eager);
+                 const std::vector<int>& columns);
     QVariant lazyValue(int index);
     void readLazyValues();
     void requireUnchangedSinceEdit(qint64 key);

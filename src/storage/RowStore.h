@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace tolvane {
@@ -24,9 +25,12 @@ public:
     void setFieldCount(int fields) { fields_ = fields; }
     int fieldCount() const { return fields_; }
 
-    // Room for the values of the row with key (all null), read at readAt;
-    // rows added with the same readAt share a block.
-    QVariant* add(qint64 key, Clock::time_point readAt);
+    // Keeps the row with key, read at readAt: its values are made in place by
+    // value(field) for each field in turn (no copy of a value is made and
+    // dropped). Rows added with the same readAt share a block. If value
+    // throws, nothing of the row is kept.
+    template <class MakeValue>
+    const QVariant* add(qint64 key, Clock::time_point readAt, MakeValue&& value);
     // The row with key, or a null values pointer.
     Row find(qint64 key) const;
     bool contains(qint64 key) const { return index_.contains(key); }
@@ -36,19 +40,43 @@ public:
 
 private:
     static constexpr int kRowsPerBlock = 100;
-    struct Block {
+    // Room for kRowsPerBlock rows, of which the first rows hold values.
+    class Block {
+    public:
+        Block(Clock::time_point readAt, size_t values);
+        Block(Block&& other) noexcept;
+        Block& operator=(Block&&) = delete;
+        ~Block();
         Clock::time_point readAt;
-        std::unique_ptr<QVariant[]> values;
+        QVariant* values = nullptr;  // room, made only up to rows * fields
         int rows = 0;
-        int capacity = 0;
+        int fields = 0;
     };
     struct Place {
         int block;
         int row;
     };
+    // The block the next row goes into.
+    Block& blockFor(Clock::time_point readAt);
     int fields_ = 0;
     std::vector<Block> blocks_;
     QHash<qint64, Place> index_;
 };
+
+template <class MakeValue>
+const QVariant* RowStore::add(qint64 key, Clock::time_point readAt, MakeValue&& value)
+{
+    Block& b = blockFor(readAt);
+    QVariant* row = b.values + static_cast<size_t>(b.rows) * fields_;
+    int made = 0;
+    try {
+        for (; made < fields_; ++made) new (row + made) QVariant(value(made));
+    } catch (...) {
+        while (made > 0) row[--made].~QVariant();
+        throw;
+    }
+    index_.insert(key, {static_cast<int>(blocks_.size()) - 1, b.rows++});
+    return row;
+}
 
 }  // namespace tolvane

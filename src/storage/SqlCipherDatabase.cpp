@@ -179,29 +179,32 @@ public:
         return o ? QString::fromUtf8(o) : QString();
     }
 
+    // A value is read through the column's value object: one engine call
+    // for the column instead of one for its type and one each for its bytes.
     QVariant value(int i) const override
     {
-        const int type = sqlite3_column_type(st_, i);
+        sqlite3_value* v = sqlite3_column_value(st_, i);
+        const int type = sqlite3_value_type(v);
         if (type == SQLITE_NULL) return {};
         switch (kinds_[i]) {
         case FieldKind::YesNo:
-            return sqlite3_column_int64(st_, i) != 0;
+            return sqlite3_value_int64(v) != 0;
         case FieldKind::Date:
-            return dateAt(i);
+            return dateAt(v);
         case FieldKind::Binary:
-            return blobAt(i);
+            return blobAt(v);
         default:
             break;
         }
         switch (type) {
         case SQLITE_INTEGER:
-            return static_cast<qlonglong>(sqlite3_column_int64(st_, i));
+            return static_cast<qlonglong>(sqlite3_value_int64(v));
         case SQLITE_FLOAT:
-            return sqlite3_column_double(st_, i);
+            return sqlite3_value_double(v);
         case SQLITE_BLOB:
-            return blobAt(i);
+            return blobAt(v);
         default:
-            return textAt(i);
+            return textValue(textAt(i, v));
         }
     }
 
@@ -232,22 +235,22 @@ private:
         return sqlite3_bind_text64(st_, index, u.constData(), u.size(), SQLITE_TRANSIENT,
                                    SQLITE_UTF8);
     }
-    QString textAt(int i) const
+    QString textAt(int i, sqlite3_value* v) const
     {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        const int n = sqlite3_column_bytes(st_, i);
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
         if (texts_.empty()) texts_.resize(kinds_.size());
         return texts_[static_cast<size_t>(i)].text(p, n);
     }
-    QVariant dateAt(int i) const
+    QVariant dateAt(sqlite3_value* v) const
     {
-        return dates_.read(reinterpret_cast<const char*>(sqlite3_column_text(st_, i)),
-                           sqlite3_column_bytes(st_, i));
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return dates_.read(p, sqlite3_value_bytes(v));
     }
-    QByteArray blobAt(int i) const
+    static QByteArray blobAt(sqlite3_value* v)
     {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, i));
-        return QByteArray(p, sqlite3_column_bytes(st_, i));
+        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+        return QByteArray(p, sqlite3_value_bytes(v));
     }
 
     sqlite3* db_;
@@ -361,9 +364,14 @@ sqlite3* SqlCipherDatabase::openHandle(const QString& path, const QString& key)
 {
     sqlite3* db = nullptr;
     // CREATE is needed for ATTACH of a new file during compaction; callers
-    // have checked the file exists before an ordinary open.
+    // have checked the file exists before an ordinary open. A connection is
+    // only ever used by the thread that opened it (a worker opens its own),
+    // so it goes without the engine's connection mutex, which every column
+    // read would otherwise lock and unlock.
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                       SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const EngineError e = sqliteError(db, rc, path);
         sqlite3_close(db);

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tolvane {
 
@@ -15,6 +17,15 @@ namespace tolvane {
 // value is a copy of the one made before (shared, no allocation). Each memo
 // is a small table indexed by a hash, so a look-up is one probe; a clash
 // replaces the older value.
+
+// A text as a value, moved in: QVariant's own constructor copies the text,
+// which costs a reference count up and down per value in a walk.
+inline QVariant textValue(QString&& text)
+{
+    QVariant value(QMetaType::fromType<QString>());
+    *static_cast<QString*>(value.data()) = std::move(text);
+    return value;
+}
 
 // Dates by their stamp YYYYMMDDHHMMSS.
 class DateMemo {

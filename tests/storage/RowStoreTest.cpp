@@ -1,6 +1,7 @@
 #include "storage/RowStore.h"
 
 #include <gtest/gtest.h>
+#include <new>
 
 using namespace tolvane;
 
@@ -12,9 +13,11 @@ TEST(RowStore, FindsEachRowOfManyBatchesAndItsNewestCopy)
     const auto later = first + std::chrono::seconds(1);
     // More rows than one block holds, in two reads.
     for (qint64 key = 0; key < 250; ++key) {
-        QVariant* row = store.add(key, key < 180 ? first : later);
-        row[0] = key;
-        row[2] = QStringLiteral("行%1").arg(key);
+        store.add(key, key < 180 ? first : later, [key](int field) {
+            return field == 0 ? QVariant(key)
+                   : field == 2 ? QVariant(QStringLiteral("行%1").arg(key))
+                                : QVariant();
+        });
     }
     for (qint64 key = 0; key < 250; ++key) {
         const RowStore::Row row = store.find(key);
@@ -27,9 +30,20 @@ TEST(RowStore, FindsEachRowOfManyBatchesAndItsNewestCopy)
 
     // A row read again is found as read last; the copy a caller holds stays.
     const QVariant* old = store.find(7).values;
-    store.add(7, later)[0] = QStringLiteral("新");
+    store.add(7, later, [](int field) { return field == 0 ? QVariant(u"新"_qs) : QVariant(); });
     EXPECT_EQ(store.find(7).values[0].toString(), QStringLiteral("新"));
     EXPECT_EQ(old[0].toLongLong(), 7);
+    EXPECT_EQ(store.rowCount(), 250);
+
+    // A row whose values cannot all be made is not kept; the copy before it
+    // stays.
+    EXPECT_THROW(store.add(9, later,
+                           [](int field) {
+                               if (field == 2) throw std::bad_alloc();
+                               return QVariant(u"半"_qs);
+                           }),
+                 std::bad_alloc);
+    EXPECT_EQ(store.find(9).values[0].toLongLong(), 9);
     EXPECT_EQ(store.rowCount(), 250);
 
     store.remove(8);
