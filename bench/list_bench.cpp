@@ -68,7 +68,7 @@ struct MainWindowSetUp {
 bool pageStartsAt(ListWindow* list, qint64 number)
 {
     return list && list->ui().Lvw->rowCount() == 100 &&
-           list->ui().Lvw->row(0)->text(0) == QString::number(number);
+           list->ui().Lvw->text(0, 0) == QString::number(number);
 }
 
 // The archive list's columns with every display flag set.

@@ -18,7 +18,6 @@ void fillListView(Recordset& rs, ListView& list)
 {
     // A fill lists what it can read: every failure below is left out of the
     // list, none is reported.
-    list.clear();
     list.removeColumns();
     bool empty = true;
     silently("a set that cannot tell whether it has records lists nothing",
@@ -57,29 +56,25 @@ void fillListView(Recordset& rs, ListView& list)
         kinds << rs.fieldKind(i);
         shown << i;
     }
-    list.setColumns(names, kinds);
+    list.setColumns(names, kinds, CellForm::List);
 
-    QList<QStringList> rows;
+    // The list takes the values; it makes a cell's text when it is shown.
+    std::vector<QVariant> values;
+    values.reserve(static_cast<size_t>(std::max(count, 0)) * (shown.size() + 1));
     for (int row = 1; !rs.eof(); ++row) {
-        QStringList texts;
-        texts.reserve(shown.size() + 1);
-        QString first;
+        QVariant& first = values.emplace_back();
         silently("a record whose first value cannot be read gets an empty row",
-                 [&] { first = generalText(rs.value(0), rs.fieldKind(0)); });
-        texts << first;
-        for (int cell = 1; cell <= shown.size(); ++cell) {
-            const int field = shown[cell - 1];
-            QString text;
+                 [&] { first = rs.value(0); });
+        for (int field : shown) {
+            QVariant& value = values.emplace_back();
             silently("a value that cannot be read leaves its cell empty",
-                     [&] { text = listCellText(rs.value(field), rs.fieldKind(field)); });
-            texts << text;
+                     [&] { value = rs.value(field); });
         }
-        rows << std::move(texts);
         if (bar) bar->setValue(static_cast<int>(progressStep * row));
         if (!silently("a set that cannot move on is listed up to there", [&] { rs.moveNext(); }))
             break;
     }
-    list.addRows(rows);
+    list.addRows(std::move(values));
     list.showFromFirstRow();
 
     if (bar) bar->hide();

@@ -3,20 +3,152 @@
 #include "CellText.h"
 #include "ui/Twips.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <algorithm>
+#include <numeric>
 
 namespace tolvane {
 
-bool ListItem::operator<(const QTreeWidgetItem& other) const
-{
-    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-    return text(column).localeAwareCompare(other.text(column)) < 0;
-}
+// The rows of a ListView: values row after row, each cell's text made when
+// first asked for and kept. Rows are shown in order_, which sorting changes;
+// the values stay where they were added.
+class ListCells final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
 
-ListView::ListView(QWidget* parent) : QTreeWidget(parent)
+    void setColumns(const QStringList& names, const QList<FieldKind>& kinds, CellForm form)
+    {
+        beginResetModel();
+        names_ = names;
+        kinds_.clear();
+        for (int c = 0; c < names.size(); ++c)
+            kinds_ << (c < kinds.size() ? kinds[c] : FieldKind::Text);
+        form_ = form;
+        dropRows();
+        endResetModel();
+    }
+    const QStringList& names() const { return names_; }
+
+    void addRows(std::vector<QVariant> values)
+    {
+        const int columns = std::max<int>(1, static_cast<int>(names_.size()));
+        const int added = static_cast<int>((values.size() + columns - 1) / columns);
+        if (added == 0) return;
+        values.resize(static_cast<size_t>(added) * columns);
+        const int first = static_cast<int>(order_.size());
+        beginInsertRows({}, first, first + added - 1);
+        const int stored = static_cast<int>(cells_.size() / columns);
+        cells_.reserve(cells_.size() + values.size());
+        for (QVariant& v : values) cells_.push_back({std::move(v), {}, false});
+        for (int r = 0; r < added; ++r) order_.push_back(stored + r);
+        endInsertRows();
+    }
+
+    void removeRows()
+    {
+        if (order_.empty()) return;
+        beginRemoveRows({}, 0, static_cast<int>(order_.size()) - 1);
+        dropRows();
+        endRemoveRows();
+    }
+
+    QString text(int row, int column) const
+    {
+        if (row < 0 || row >= rowCount() || column < 0 || column >= names_.size()) return {};
+        const int columns = static_cast<int>(names_.size());
+        const Cell& c = cells_[static_cast<size_t>(order_[static_cast<size_t>(row)]) * columns +
+                               static_cast<size_t>(column)];
+        if (!c.made) {
+            const FieldKind kind = kinds_[column];
+            c.text = column == 0              ? generalText(c.value, kind)
+                     : form_ == CellForm::Page ? pageCellText(c.value, kind)
+                                               : listCellText(c.value, kind);
+            c.made = true;
+        }
+        return c.text;
+    }
+
+    // Sorts the rows by column's text; rows of equal texts keep their order.
+    void sortBy(int column, Qt::SortOrder order)
+    {
+        if (column < 0 || column >= names_.size()) return;
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<QString> texts(order_.size());
+        for (size_t r = 0; r < order_.size(); ++r) texts[r] = text(static_cast<int>(r), column);
+        std::vector<int> rows(order_.size());
+        std::iota(rows.begin(), rows.end(), 0);
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int c = texts[static_cast<size_t>(a)].localeAwareCompare(
+                texts[static_cast<size_t>(b)]);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        std::vector<int> sorted(order_.size());
+        std::vector<int> placeOf(order_.size());  // old row -> new row
+        for (size_t r = 0; r < rows.size(); ++r) {
+            sorted[r] = order_[static_cast<size_t>(rows[r])];
+            placeOf[static_cast<size_t>(rows[r])] = static_cast<int>(r);
+        }
+        order_ = std::move(sorted);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& i : before)
+            after << index(placeOf[static_cast<size_t>(i.row())], i.column());
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(order_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(names_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+        return text(index.row(), index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= names_.size()) return {};
+        if (role == Qt::DisplayRole) return names_[section];
+        if (role == kCellKindRole) return static_cast<int>(cellKindOf(kinds_[section]));
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                               : Qt::NoItemFlags;
+    }
+
+private:
+    struct Cell {
+        QVariant value;
+        mutable QString text;
+        mutable bool made = false;
+    };
+    void dropRows()
+    {
+        cells_.clear();
+        order_.clear();
+    }
+
+    QStringList names_;
+    QList<FieldKind> kinds_;
+    CellForm form_ = CellForm::List;
+    std::vector<Cell> cells_;  // row after row, names_.size() a row
+    std::vector<int> order_;   // shown row -> stored row
+};
+
+ListView::ListView(QWidget* parent) : QTreeView(parent), cells_(new ListCells(this))
 {
+    setModel(cells_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -24,22 +156,17 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
-    setColumnCount(0);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     header()->setStretchLastSection(false);
     header()->setDefaultSectionSize(twips(1440));
 }
 
-void ListView::setColumns(const QStringList& names, const QList<FieldKind>& kinds)
+ListView::~ListView() = default;
+
+void ListView::setColumns(const QStringList& names, const QList<FieldKind>& kinds, CellForm form)
 {
-    setColumnCount(names.size());
-    if (!names.isEmpty()) setHeaderLabels(names);
-    QTreeWidgetItem* header = headerItem();
-    for (int c = 0; c < names.size(); ++c) {
-        const FieldKind kind = c < kinds.size() ? kinds[c] : FieldKind::Text;
-        header->setData(c, kCellKindRole, static_cast<int>(cellKindOf(kind)));
-    }
+    cells_->setColumns(names, kinds, form);
     applyViewMode();
 }
 
@@ -52,58 +179,69 @@ ListRows ListView::wholeList()
 
 QStringList ListView::columnNames() const
 {
-    QStringList names;
-    const QTreeWidgetItem* h = headerItem();
-    for (int i = 0; i < columnCount(); ++i) names << h->text(i);
-    return names;
+    return cells_->names();
 }
 
-ListItem* ListView::addRow(const QString& text)
+int ListView::columnCount() const
 {
-    auto* item = new ListItem;
-    item->setText(0, text);
-    addTopLevelItem(item);
-    return item;
+    return cells_->columnCount();
 }
 
-void ListView::addRows(const QList<QStringList>& rows)
+void ListView::addRow(const QString& text)
 {
-    // Cells set before the rows join the list tell no one of each change.
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const QStringList& texts : rows) {
-        auto* item = new ListItem;
-        for (int cell = 0; cell < texts.size(); ++cell) item->setText(cell, texts[cell]);
-        items << item;
-    }
-    addTopLevelItems(items);
+    std::vector<QVariant> row(static_cast<size_t>(std::max(1, columnCount())));
+    row[0] = text;
+    cells_->addRows(std::move(row));
+}
+
+void ListView::addRows(std::vector<QVariant> values)
+{
+    cells_->addRows(std::move(values));
 }
 
 void ListView::removeRows()
 {
-    if (const int rows = topLevelItemCount(); rows > 0) model()->removeRows(0, rows);
+    cells_->removeRows();
 }
 
-ListItem* ListView::row(int index) const
+int ListView::rowCount() const
 {
-    return static_cast<ListItem*>(topLevelItem(index));
+    return cells_->rowCount();
+}
+
+QString ListView::text(int row, int column) const
+{
+    return cells_->text(row, column);
+}
+
+QModelIndex ListView::cell(int row, int column) const
+{
+    return cells_->index(row, column);
+}
+
+int ListView::chosenRow() const
+{
+    const QItemSelectionModel* selection = selectionModel();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selection->rowIntersectsSelection(current.row(), {}))
+        return current.row();
+    int first = -1;
+    for (const QModelIndex& i : selection->selectedIndexes())
+        if (first < 0 || i.row() < first) first = i.row();
+    return first;
 }
 
 void ListView::showFromFirstRow()
 {
-    // Rows added while updates were off leave the scroll bar where it was
-    // until the next layout; lay them out now, then go to the top.
-    doItemsLayout();
     scrollToTop();
-    if (QTreeWidgetItem* first = topLevelItem(0))
-        selectionModel()->setCurrentIndex(indexFromItem(first), QItemSelectionModel::NoUpdate);
+    if (rowCount() > 0) selectionModel()->setCurrentIndex(cell(0), QItemSelectionModel::NoUpdate);
 }
 
 void ListView::toggleSortBy(int column)
 {
     sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     sorted_ = true;
-    sortItems(column, sortOrder_);
+    cells_->sortBy(column, sortOrder_);
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(column, sortOrder_);
 }
@@ -132,7 +270,7 @@ void ListView::setGridLines(bool on)
 void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const
 {
-    QTreeWidget::drawRow(painter, option, index);
+    QTreeView::drawRow(painter, option, index);
     if (!gridLines_) return;
     painter->save();
     painter->setPen(palette().color(QPalette::Mid));

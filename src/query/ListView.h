@@ -3,43 +3,59 @@
 #include "storage/FieldKind.h"
 #include "ui/ListTable.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QVariant>
 #include <functional>
+#include <vector>
 
 namespace tolvane {
 
-// A row of a ListView. Rows compare by the text of the sorted column in the
-// locale's order, so numbers sort as text and "yyyy-MM-dd" dates by date.
-class ListItem : public QTreeWidgetItem {
-public:
-    explicit ListItem(QTreeWidget* list = nullptr) : QTreeWidgetItem(list, UserType) {}
-    bool operator<(const QTreeWidgetItem& other) const override;
-};
+class ListCells;
+
+// How the cells of a list after the first one show their values (the first
+// shows the general text form): as the result lists do, or as the paged
+// list window does (see CellText.h).
+enum class CellForm { List, Page };
 
 // The list of every list window of the program: rows with a text and cells
 // under column headers (the report view). The list pop-up menu's view modes
 // and grid lines reach it through setListViewMode and setGridLines.
-class ListView : public QTreeWidget, public PagedList {
+//
+// A row holds its values, not its texts: a cell's text is made the first
+// time something asks for it (painting, printing, export, sorting), so a
+// page of a hundred rows joins the list without a text made for the cells
+// that are never seen.
+class ListView : public QTreeView, public PagedList {
     Q_OBJECT
 public:
     explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
 
-    // Replaces every column header; the rows stay. kinds: each column's
-    // field kind, which export keeps (numbers and dates in a workbook).
-    void setColumns(const QStringList& names, const QList<FieldKind>& kinds = {});
+    // Replaces every column header and takes the rows away. kinds: each
+    // column's field kind, which the texts follow and export keeps (numbers
+    // and dates in a workbook).
+    void setColumns(const QStringList& names, const QList<FieldKind>& kinds = {},
+                    CellForm form = CellForm::List);
     void removeColumns() { setColumns({}); }
     QStringList columnNames() const;
+    int columnCount() const;
     // Appends a row whose first column holds text.
-    ListItem* addRow(const QString& text);
-    // Appends rows, each given by the texts of its cells, in one step: the
-    // view takes them in once instead of once a row and once a cell.
-    void addRows(const QList<QStringList>& rows);
-    // Takes every row away and keeps the columns: unlike clear(), the
-    // headers are not set up again, so the next page costs no new layout of
-    // them.
+    void addRow(const QString& text);
+    // Appends rows in one step, row after row, columnCount() values each (a
+    // value that could not be read is null, which shows empty).
+    void addRows(std::vector<QVariant> values);
+    // Takes every row away and keeps the columns.
     void removeRows();
-    int rowCount() const { return topLevelItemCount(); }
-    ListItem* row(int index) const;
+    void clear() { removeRows(); }
+    int rowCount() const;
+    // The text row shows in column.
+    QString text(int row, int column) const;
+    // The index of a cell, for the view's own functions (current cell,
+    // selection, its place on the screen).
+    QModelIndex cell(int row, int column = 0) const;
+    // The row the operator chose: the current row when a cell of it is
+    // selected, else the first row with a selected cell; -1 for none.
+    int chosenRow() const;
     // The whole list the rows shown are a page of, as the list window reads
     // it; without one, the rows shown are the whole list.
     void setWholeList(std::function<ListRows()> whole) { whole_ = std::move(whole); }
@@ -52,7 +68,8 @@ public:
 
     // Header-click sorting: each call switches the order (the list starts
     // ascending, so the first call sorts descending) and sorts the rows shown
-    // by column's text.
+    // by column's text in the locale's order, so numbers sort as text and
+    // "yyyy-MM-dd" dates by date. Rows of equal texts keep their order.
     void toggleSortBy(int column);
     Qt::SortOrder sortOrder() const { return sortOrder_; }
     bool isSorted() const { return sorted_; }
@@ -73,6 +90,7 @@ protected:
 private:
     void applyViewMode();
 
+    ListCells* cells_;
     std::function<ListRows()> whole_;
     ListTable shown_;  // the rows handed out when the list is all there is
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

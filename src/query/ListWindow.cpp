@@ -230,8 +230,7 @@ void ListWindow::fillHeader()
         names << records_->fieldName(i);
         kinds << records_->fieldKind(i);
     }
-    ui_->Lvw->removeColumns();
-    ui_->Lvw->setColumns(names, kinds);
+    ui_->Lvw->setColumns(names, kinds, CellForm::Page);
 }
 
 QStringList ListWindow::rowTexts(const QList<int>& shown)
@@ -307,16 +306,21 @@ void ListWindow::fillPage()
     const QList<int> shown = shownFields();
 
     const int rows = wholeNumber(pageSize_);
-    QList<QStringList> page;
-    page.reserve(std::min(rows, 1000));
+    // The page takes the values; the list makes a cell's text when it is
+    // shown.
+    std::vector<QVariant> page;
+    page.reserve(static_cast<size_t>(std::min(rows, 1000)) * shown.size());
     auto show = [&] {
-        list->addRows(page);
+        list->addRows(std::move(page));
         list->showFromFirstRow();
         setBusy(false);
     };
     for (int r = 1; r <= rows; ++r) {
-        QStringList texts = rowTexts(shown);
-        if (!texts.isEmpty()) page << std::move(texts);
+        for (int field : shown) {
+            QVariant& value = page.emplace_back();
+            silently("a value that cannot be read leaves its cell empty",
+                     [&] { value = records_->value(field); });
+        }
         silently("a failed move is caught by the end test that follows",
                  [&] { records_->moveNext(); });
         pageRows_ += 1;
@@ -407,21 +411,17 @@ void ListWindow::registerCurrentList()
 void ListWindow::showRecordDetails()
 {
     const ListView* list = ui_->Lvw;
-    QTreeWidgetItem* item = list->currentItem();
-    if (!item || !item->isSelected()) {
-        const QList<QTreeWidgetItem*> selected = list->selectedItems();
-        item = selected.isEmpty() ? nullptr : selected.front();
-    }
-    if (!item) {
+    const int row = list->chosenRow();
+    if (row < 0) {
         dialogs().message(QStringLiteral("对象变量或 With 块变量未设置"), Dialogs::Icon::Critical,
                           {}, this);
         return;
     }
     QString body;
-    const QTreeWidgetItem* header = list->headerItem();
-    for (int cell = 1; cell < item->columnCount(); ++cell)
-        body += u'\r' + header->text(cell) + QStringLiteral(" :  ") + item->text(cell);
-    dialogs().message(body, Dialogs::Icon::Information, item->text(0), this);
+    const QStringList headers = list->columnNames();
+    for (int cell = 1; cell < list->columnCount(); ++cell)
+        body += u'\r' + headers[cell] + QStringLiteral(" :  ") + list->text(row, cell);
+    dialogs().message(body, Dialogs::Icon::Information, list->text(row, 0), this);
 }
 
 void ListWindow::setBusy(bool busy)

@@ -248,13 +248,11 @@ void QueryWindow::closeWindow()
 void QueryWindow::locateSelected()
 {
     // No selected row (an empty list, for one) asks for nothing.
-    QTreeWidgetItem* item = ui_->LV->currentItem();
-    if (!item || !item->isSelected()) {
-        const QList<QTreeWidgetItem*> selected = ui_->LV->selectedItems();
-        item = selected.isEmpty() ? nullptr : selected.front();
-    }
-    if (!item || item->text(0).isEmpty()) return;
-    emit archiveLocateRequested(item->text(0));
+    const int row = ui_->LV->chosenRow();
+    if (row < 0) return;
+    const QString number = ui_->LV->text(row, 0);
+    if (number.isEmpty()) return;
+    emit archiveLocateRequested(number);
 }
 
 void QueryWindow::closeEvent(QCloseEvent* event)

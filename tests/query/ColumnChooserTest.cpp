@@ -150,7 +150,7 @@ TEST(ColumnChooser, OutputAppliesTheTicksAndSelectAllRestoresEveryColumn)
     Chooser::tick(c, 2, false);
     c->ui().CmdList->click();
     EXPECT_EQ(f.w->ui().Lvw->columnNames(), QStringList({"姓名", "备注"}));
-    EXPECT_EQ(f.w->ui().Lvw->row(1)->text(0), QStringLiteral("李四"));
+    EXPECT_EQ(f.w->ui().Lvw->text(1, 0), QStringLiteral("李四"));
     EXPECT_EQ(f.t.session().hiddenColumns, QSet<QString>({"编号", "性别"}));
 
     // Enter is "输出 &T" and keeps the chooser open; "确定 &O" applies and closes.
@@ -277,8 +277,10 @@ TEST(ListWindowOutput, SelectionPrintHandsTheHeadersAndTheSelectedRows)
     EXPECT_TRUE(doc.table.rows.isEmpty());
     EXPECT_EQ(doc.title, QStringLiteral("档案列表"));
 
-    f.w->ui().Lvw->row(2)->setSelected(true);
-    f.w->ui().Lvw->row(1)->setSelected(true);
+    ListView* list = f.w->ui().Lvw;
+    for (int row : {2, 1})
+        list->selectionModel()->select(list->cell(row),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     {
         PreviewSeen seen;
         f.w->printSelectedRows(true);

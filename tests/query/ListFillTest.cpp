@@ -33,7 +33,7 @@ struct ListFill : ::testing::Test {
     QStringList row(int i) const
     {
         QStringList cells;
-        for (int c = 0; c < list.columnCount(); ++c) cells << list.row(i)->text(c);
+        for (int c = 0; c < list.columnCount(); ++c) cells << list.text(i, c);
         return cells;
     }
 };

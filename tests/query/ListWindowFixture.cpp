@@ -30,12 +30,12 @@ ListWindow* ListWindowFixture::fill(int rows, const QString& title)
 
 QString ListWindowFixture::firstText(const ListWindow* w)
 {
-    return w->ui().Lvw->rowCount() ? w->ui().Lvw->row(0)->text(0) : QString();
+    return w->ui().Lvw->rowCount() ? w->ui().Lvw->text(0, 0) : QString();
 }
 
 QString ListWindowFixture::lastText(const ListWindow* w)
 {
-    return w->ui().Lvw->rowCount() ? w->ui().Lvw->row(w->ui().Lvw->rowCount() - 1)->text(0)
+    return w->ui().Lvw->rowCount() ? w->ui().Lvw->text(w->ui().Lvw->rowCount() - 1, 0)
                                    : QString();
 }
 

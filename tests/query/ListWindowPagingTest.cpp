@@ -109,7 +109,7 @@ TEST(ListWindowPaging, AFillReadsOnlyOnePageAndShowsTheCountUnderTheTitle)
     EXPECT_EQ(w->ui().lblNUM0->text(), QStringLiteral("查询结果  总数: 250"));
     EXPECT_EQ(w->ui().lblNUM1->text(), w->ui().lblNUM0->text());
     EXPECT_EQ(w->ui().Lvw->columnNames(), QStringList({"号", "名"}));
-    EXPECT_EQ(w->ui().Lvw->row(4)->text(1), QStringLiteral("第5行"));
+    EXPECT_EQ(w->ui().Lvw->text(4, 1), QStringLiteral("第5行"));
     // The cursor stands on the first record of the next page.
     EXPECT_EQ(w->records()->absolutePosition(), 100);
     EXPECT_EQ(w->pageRows(), 100);
@@ -198,7 +198,7 @@ TEST(ListWindowPaging, EveryNewListAndPageStartsAtItsFirstRow)
     };
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);
-        list->setCurrentItem(list->row(list->rowCount() - 1));
+        list->setCurrentIndex(list->cell(list->rowCount() - 1));
         list->scrollToBottom();
         QCoreApplication::processEvents();
         ASSERT_GT(list->verticalScrollBar()->value(), 0);
@@ -206,7 +206,7 @@ TEST(ListWindowPaging, EveryNewListAndPageStartsAtItsFirstRow)
         QCoreApplication::processEvents();
         EXPECT_EQ(list->verticalScrollBar()->value(), 0);
         ASSERT_GT(list->rowCount(), 0);
-        EXPECT_EQ(list->currentItem(), list->row(0));
-        EXPECT_TRUE(list->selectedItems().isEmpty());  // chosen by the operator only
+        EXPECT_EQ(list->currentIndex(), list->cell(0));
+        EXPECT_FALSE(list->selectionModel()->hasSelection());  // chosen by the operator only
     }
 }

@@ -43,7 +43,7 @@ void clickHeader(ListView* list, int column)
 QStringList column(const ListView* list, int c)
 {
     QStringList texts;
-    for (int i = 0; i < list->rowCount(); ++i) texts << list->row(i)->text(c);
+    for (int i = 0; i < list->rowCount(); ++i) texts << list->text(i, c);
     return texts;
 }
 
@@ -169,10 +169,15 @@ TEST(ListWindow, HeaderClicksSwitchTheOrderWhicheverColumnIsClicked)
 {
     test::ListWindowFixture f;
     ListWindow* w = f.fill(12);
+    ListView* list = w->ui().Lvw;
+    list->setCurrentIndex(list->cell(0, 1));
     clickHeader(w->ui().Lvw, 0);
     // The cells' texts are compared: numbers sort as text.
     EXPECT_EQ(column(w->ui().Lvw, 0),
               QStringList({"9", "8", "7", "6", "5", "4", "3", "2", "12", "11", "10", "1"}));
+    // The chosen cell moves with its row.
+    EXPECT_EQ(list->currentIndex(), list->cell(11, 1));
+    EXPECT_EQ(list->text(list->chosenRow(), 1), QStringLiteral("第1行"));
     clickHeader(w->ui().Lvw, 1);
     EXPECT_EQ(w->ui().Lvw->sortOrder(), Qt::AscendingOrder);
     EXPECT_EQ(column(w->ui().Lvw, 1).mid(0, 4),
@@ -204,7 +209,7 @@ TEST(ListWindow, DoubleClickShowsTheRowsFieldsUnderItsText)
     w->showRecordDetails();
     EXPECT_EQ(f.t.dialogs().last().icon, Dialogs::Icon::Critical);
 
-    const QRect r = w->ui().Lvw->visualItemRect(w->ui().Lvw->row(0));
+    const QRect r = w->ui().Lvw->visualRect(w->ui().Lvw->cell(0));
     QTest::mouseClick(w->ui().Lvw->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(w->ui().Lvw->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(f.t.dialogs().last().text,

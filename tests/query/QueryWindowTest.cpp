@@ -65,7 +65,7 @@ struct QueryWindowSetUp {
     QStringList hits() const
     {
         QStringList texts;
-        for (int i = 0; i < ui().LV->rowCount(); ++i) texts << ui().LV->row(i)->text(0);
+        for (int i = 0; i < ui().LV->rowCount(); ++i) texts << ui().LV->text(i, 0);
         return texts;
     }
 };
@@ -305,8 +305,8 @@ TEST(QueryWindow, ListsTheExactAndFuzzyColumnsWithTheChosenOptionalOnes)
     EXPECT_EQ(q.ui().LV->columnNames(), QStringList({"编号", "姓名", "性别", "出生年月", "存档时间",
                                                      "学历", "it's 类别", "备注"}));
     ASSERT_EQ(q.ui().LV->rowCount(), 1);
-    EXPECT_EQ(q.ui().LV->row(0)->text(1), QStringLiteral("张三"));
-    EXPECT_EQ(q.ui().LV->row(0)->text(5), QStringLiteral("高中"));
+    EXPECT_EQ(q.ui().LV->text(0, 1), QStringLiteral("张三"));
+    EXPECT_EQ(q.ui().LV->text(0, 5), QStringLiteral("高中"));
     q.ui().cmdBeginFind->click();
     EXPECT_EQ(q.ui().LV->columnNames().mid(0, 5),
               QStringList({"编号", "姓名", "性别", "身份证号", "出生年月"}));
@@ -548,7 +548,7 @@ TEST(QueryWindow, ADoubleClickAsksForTheSelectedHitAndAnEmptyListAsksNothing)
     u.cmdFind->click();
     ASSERT_EQ(u.LV->rowCount(), 4);
     // The row's first cell, wherever the columns end.
-    const QPoint second(20, u.LV->visualItemRect(u.LV->row(1)).center().y());
+    const QPoint second(20, u.LV->visualRect(u.LV->cell(1)).center().y());
     QTest::mouseClick(u.LV->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(u.LV->viewport(), Qt::LeftButton, {}, second);
     ASSERT_EQ(asked.size(), 1);

@@ -63,7 +63,7 @@ struct NamedItem {
         const qsizetype column = view.columnNames().indexOf(name);
         if (column < 0) return QStringLiteral("<no column>");
         if (view.rowCount() == 0) return QStringLiteral("0");
-        return QStringLiteral("%1 %2").arg(view.rowCount()).arg(view.row(0)->text(int(column)));
+        return QStringLiteral("%1 %2").arg(view.rowCount()).arg(view.text(0, int(column)));
     }
 };
 

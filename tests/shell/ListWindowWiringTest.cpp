@@ -57,7 +57,7 @@ struct MainWindowSetUp {
 QStringList firstColumn(const ListView* list)
 {
     QStringList texts;
-    for (int i = 0; i < list->rowCount(); ++i) texts << list->row(i)->text(0);
+    for (int i = 0; i < list->rowCount(); ++i) texts << list->text(i, 0);
     return texts;
 }
 
@@ -105,7 +105,7 @@ TEST(MainWindowList, TheLogViewListsTheLogForTheAdministrator)
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->ui().Lvw->columnNames(), QStringList({"操作员", "操作", "是否完成", "时间"}));
     EXPECT_EQ(list->ui().lblNUM0->text(), QStringLiteral("上机日志  总数: 1"));
-    EXPECT_EQ(list->ui().Lvw->row(0)->text(1), QStringLiteral("交接班"));
+    EXPECT_EQ(list->ui().Lvw->text(0, 1), QStringLiteral("交接班"));
     EXPECT_TRUE(m.t.dialogs().shown().isEmpty());
 }
 

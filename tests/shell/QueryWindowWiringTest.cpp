@@ -45,8 +45,8 @@ struct MainWindowSetUp {
     // Double-clicks the first cell of the query window's row.
     void doubleClick(QueryWindow* query, int row)
     {
-        query->ui().LV->scrollToItem(query->ui().LV->row(row));
-        const QPoint at(20, query->ui().LV->visualItemRect(query->ui().LV->row(row)).center().y());
+        query->ui().LV->scrollTo(query->ui().LV->cell(row));
+        const QPoint at(20, query->ui().LV->visualRect(query->ui().LV->cell(row)).center().y());
         QTest::mouseClick(query->ui().LV->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(query->ui().LV->viewport(), Qt::LeftButton, {}, at);
     }
