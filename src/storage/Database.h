@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -110,6 +111,23 @@ public:
     virtual QByteArrayView utf8(int i) const = 0;
     // Releases the statement's read lock; keeps it prepared for another run.
     virtual void reset() = 0;
+    // The statement will likely run next for the rows after the last row of
+    // its current result: with parameter keyParameter bound to that row's
+    // column keyColumn and limitParameter to limit, the others as bound now.
+    // A backend that waits for a server may ask for those rows now, so that
+    // the server works while the caller reads the rows it has; the next run
+    // with exactly those parameters takes them. Does nothing after a result
+    // shorter than its limit (the last one).
+    virtual void readOnAhead(int keyParameter, int keyColumn, int limitParameter, qint64 limit)
+    {
+        (void)keyParameter, (void)keyColumn, (void)limitParameter, (void)limit;
+    }
+    // When the rows of the current result were read: rows asked for ahead
+    // were read before the run that takes them.
+    virtual std::chrono::steady_clock::time_point rowsReadAt() const
+    {
+        return std::chrono::steady_clock::now();
+    }
 };
 
 // One open data file. Everything that differs between engines lives behind

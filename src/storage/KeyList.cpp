@@ -54,7 +54,7 @@ bool KeyList::canReadOnWith() const
 }
 
 qint64 KeyList::readOnWith(const QString& columns, qint64 limit,
-                           const std::function<void(Statement&)>& row)
+                           const std::function<void(Statement&)>& row, qint64 nextLimit)
 {
     // One statement for the whole walk: values it has made before are
     // made again at no cost (see ValueMemo.h).
@@ -76,12 +76,14 @@ qint64 KeyList::readOnWith(const QString& columns, qint64 limit,
         readOnColumns_ = columns;
     }
     Statement* st = readOn_.get();
+    const int keyParameter = static_cast<int>(params_.size()) + 1;
     st->bindAll(params_);
-    st->bind(static_cast<int>(params_.size()) + 1, head_.back());
-    st->bind(static_cast<int>(params_.size()) + 2, limit);
+    st->bind(keyParameter, head_.back());
+    st->bind(keyParameter + 1, limit);
     qint64 read = 0;
     try {
         while (st->step()) {
+            if (read == 0 && nextLimit > 0) st->readOnAhead(keyParameter, 0, keyParameter + 1, nextLimit);
             head_.push_back(st->int64(0));
             row(*st);
             ++read;

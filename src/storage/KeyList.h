@@ -96,9 +96,11 @@ public:
     // statement that also reads columns (a select list); row is called with
     // the statement on each row, the key in column 0 and columns after it.
     // Returns the keys read, -1 when none could be read this way (the last
-    // key's row is gone: readThrough reads the list again).
+    // key's row is gone: readThrough reads the list again). nextLimit: how
+    // many keys the next call will likely ask for, which a server may then
+    // read ahead (Statement::readOnAhead); 0 for none.
     qint64 readOnWith(const QString& columns, qint64 limit,
-                      const std::function<void(Statement&)>& row);
+                      const std::function<void(Statement&)>& row, qint64 nextLimit = 0);
     // Counts the rows and reads the last keys; true as for readThrough.
     bool readLast();
     // The whole list, given rather than read (a set read whole into memory).

@@ -163,6 +163,20 @@ struct PostgresDatabase::Connection {
     QHash<QString, std::shared_ptr<const postgres::Translation>> translations;
     QHash<Oid, QHash<int, QString>> attributeNames;
 
+    // A statement's next rows, asked for before its caller needed them
+    // (PostgresStatement::readOnAhead): the server reads them while the
+    // caller reads the rows before. Only that statement, run again with the
+    // same parameters, takes them.
+    struct Ahead {
+        const void* owner = nullptr;
+        std::vector<QByteArray> values;
+        std::vector<char> isNull;
+        std::chrono::steady_clock::time_point sentAt;
+        bool onTheWire = false;  // sent, result not received yet
+        Result result;
+    };
+    Ahead ahead;
+
     ~Connection()
     {
         if (conn) PQfinish(conn);
@@ -186,6 +200,7 @@ struct PostgresDatabase::Connection {
         requireOpen();
         if (PQstatus(conn) == CONNECTION_OK) return;
         if (depth > 0) throw lost();
+        ahead = {};
         PQreset(conn);
         if (PQstatus(conn) != CONNECTION_OK) throw lost();
         ++generation;
@@ -206,8 +221,34 @@ struct PostgresDatabase::Connection {
     // than Database::kWaitNoticeMs.
     Result call(const std::function<int(PGconn*)>& send, bool reading)
     {
+        settleAhead();
         reconnectIfBroken();
         if (!send(conn)) throw lost();
+        return receive(reading);
+    }
+
+    // Receives the rows read ahead if they are still on their way, so that
+    // the connection can take another statement; they stay for their
+    // statement. A failure drops them: that statement, run again, meets it
+    // itself.
+    void settleAhead()
+    {
+        if (!ahead.onTheWire) return;
+        ahead.onTheWire = false;
+        if (!silently("rows read ahead that failed are read again when asked for",
+                      [&] { ahead.result = receive(true); }))
+            ahead = {};
+    }
+
+    void dropAhead()
+    {
+        settleAhead();
+        ahead = {};
+    }
+
+    // Waits for every result of the statement sent and gives the last.
+    Result receive(bool reading)
+    {
         const int socket = PQsocket(conn);
         const auto start = std::chrono::steady_clock::now();
         bool noticed = false;
@@ -256,6 +297,9 @@ struct PostgresDatabase::Connection {
 
     Result simple(const QString& text, bool reading)
     {
+        // Transaction and session statements: rows read ahead before them
+        // may not be what a read after them sees.
+        dropAhead();
         const QByteArray sql = text.toUtf8();
         return call([&](PGconn* c) { return PQsendQuery(c, sql.constData()); }, reading);
     }
@@ -350,6 +394,7 @@ public:
 
     ~PostgresStatement() override
     {
+        if (c_->ahead.owner == this) c_->dropAhead();
         if (name_.isEmpty() || generation_ != c_->generation || !c_->conn ||
             PQstatus(c_->conn) != CONNECTION_OK)
             return;
@@ -484,6 +529,47 @@ public:
         rows_ = 0;
     }
 
+    void readOnAhead(int keyParameter, int keyColumn, int limitParameter, qint64 limit) override
+    {
+        if (!result_ || !t_->reading || rows_ == 0 || keyParameter < 1 ||
+            keyParameter > t_->parameters || limitParameter < 1 || limitParameter > t_->parameters ||
+            keyColumn < 0 || keyColumn >= PQnfields(result_.get()))
+            return;
+        const auto k = static_cast<size_t>(keyParameter - 1);
+        const auto l = static_cast<size_t>(limitParameter - 1);
+        // A result shorter than it was allowed to be is the last.
+        if (isNull_[l] || rows_ < std::strtoll(values_[l].constData(), nullptr, 10)) return;
+        if (formats_[k] != 0 || PQgetisnull(result_.get(), rows_ - 1, keyColumn)) return;
+        if (!c_->conn || PQstatus(c_->conn) != CONNECTION_OK) return;
+        c_->dropAhead();
+        prepareOnServer();
+        PostgresDatabase::Connection::Ahead next;
+        next.owner = this;
+        next.values = values_;
+        next.isNull = isNull_;
+        next.values[k] = QByteArray(PQgetvalue(result_.get(), rows_ - 1, keyColumn),
+                                    PQgetlength(result_.get(), rows_ - 1, keyColumn));
+        next.values[l] = QByteArray::number(limit);
+        next.isNull[l] = false;
+        std::vector<const char*> pointers(next.values.size());
+        std::vector<int> lengths(next.values.size());
+        for (size_t i = 0; i < next.values.size(); ++i) {
+            pointers[i] = next.isNull[i] ? nullptr : next.values[i].constData();
+            lengths[i] = static_cast<int>(next.values[i].size());
+        }
+        next.sentAt = std::chrono::steady_clock::now();
+        const QByteArray name = name_.toUtf8();
+        // Not sent: the next run asks for the rows itself (and meets a
+        // broken connection there).
+        if (!PQsendQueryPrepared(c_->conn, name.constData(), t_->parameters, pointers.data(),
+                                 lengths.data(), formats_.data(), 0))
+            return;
+        next.onTheWire = true;
+        c_->ahead = std::move(next);
+    }
+
+    std::chrono::steady_clock::time_point rowsReadAt() const override { return askedAt_; }
+
 private:
     void bindDate(size_t i, const QDate& date, const QTime& time)
     {
@@ -545,9 +631,42 @@ private:
         return description_.get();
     }
 
+    // Rows read ahead for this run are used while younger than this.
+    static constexpr std::chrono::milliseconds kAheadUsableFor{1000};
+
+    // Takes the rows read ahead for this statement when they are for the
+    // parameters bound now; drops rows read ahead for other ones.
+    bool takeAhead()
+    {
+        PostgresDatabase::Connection::Ahead& a = c_->ahead;
+        if (a.owner != this) return false;
+        if (a.values != values_ || a.isNull != isNull_ ||
+            std::chrono::steady_clock::now() - a.sentAt > kAheadUsableFor) {
+            c_->dropAhead();
+            return false;
+        }
+        c_->settleAhead();
+        if (a.owner != this || !a.result) {
+            c_->ahead = {};
+            return false;
+        }
+        result_ = std::move(a.result);
+        askedAt_ = a.sentAt;
+        c_->ahead = {};
+        return true;
+    }
+
     void execute()
     {
         ++runs_;
+        if (t_->reading && takeAhead()) {
+            row_ = -1;
+            rows_ = PQntuples(result_.get());
+            return;
+        }
+        // A change makes rows read before it out of date.
+        if (!t_->reading) c_->dropAhead();
+        askedAt_ = std::chrono::steady_clock::now();
         const auto values = paramPointers();
         const auto lengths = paramLengths();
         // A statement run again is worth keeping prepared on the server.
@@ -593,6 +712,7 @@ private:
     int row_ = -1;
     int rows_ = 0;
     int runs_ = 0;
+    std::chrono::steady_clock::time_point askedAt_;  // of result_
     mutable QString name_;
     mutable int generation_ = -1;
     mutable Result description_;

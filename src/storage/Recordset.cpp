@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace tolvane {
 
@@ -197,9 +198,16 @@ void Recordset::readOnWithRows(qint64 index)
     currentValues_ = nullptr;
     if (rows_.rowCount() + walkRows_ > kCacheLimit) rows_.clear();
     const std::vector<int> columns = rowColumns();
-    const Clock::time_point readAt = Clock::now();
+    Clock::time_point readAt = Clock::now();
+    bool first = true;
     const qint64 read = keys_.readOnWith(
-        selectList_, walkRows_, [&](Statement& st) { keepRow(st, st.int64(0), readAt, columns); });
+        selectList_, walkRows_,
+        [&](Statement& st) {
+            // Rows a server read ahead are as old as their reading.
+            if (std::exchange(first, false)) readAt = std::min(readAt, st.rowsReadAt());
+            keepRow(st, st.int64(0), readAt, columns);
+        },
+        std::min(2 * walkRows_, kLongestBatch));
     if (read > 0) {
         walkOnFrom_ = index + read;
         walkBackTo_ = index - 1;

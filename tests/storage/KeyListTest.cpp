@@ -326,3 +326,33 @@ TEST(KeyList, AFarPositionReadsTheKeysAroundItAndTheGapOnlyWhenAskedFor)
     EXPECT_TRUE(moved.isComplete());
     EXPECT_EQ(known(moved), keysOf(*db, sql));
 }
+
+TEST(KeyList, RowsReadAheadServeTheNextReadOnlyWhileNothingWasWrittenSince)
+{
+    // A server may read a walk's next rows while the caller reads the rows
+    // before (readOnWith's nextLimit); they must be the rows the next read
+    // would give: the walk goes on key after key, another statement on the
+    // connection meanwhile changes nothing, and a write drops them.
+    TempDataFile file(600);
+    auto db = file.open();
+    const auto all = keysOf(*db, QStringLiteral("SELECT rowid FROM dangan ORDER BY rowid"));
+    KeyList list = firstArchiveKeys(*db, {}, {});
+    ASSERT_TRUE(list.canReadOnWith());
+    QStringList names;
+    auto readOn = [&] {
+        names.clear();
+        return list.readOnWith(
+            QStringLiteral("姓名"), 100, [&](Statement& st) { names << st.value(1).toString(); },
+            100);
+    };
+    EXPECT_EQ(readOn(), 100);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM dangan")).toInt(), 600);
+    EXPECT_EQ(readOn(), 100);
+    EXPECT_EQ(known(list), firstOf(all, list.size()));
+
+    db->execute(QStringLiteral("UPDATE dangan SET 姓名 = '改过'"));
+    EXPECT_EQ(readOn(), 100);
+    EXPECT_EQ(names, QStringList(100, QStringLiteral("改过")));
+    while (!list.isComplete()) ASSERT_GT(readOn(), 0);
+    EXPECT_EQ(known(list), all);
+}
