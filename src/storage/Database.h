@@ -161,10 +161,14 @@ public:
     // Whether no two rows of table can share a value of column, null
     // included (a unique index over it alone, the column required), so an
     // order by it needs the row key as no tie-break and a walk in that order
-    // can read on from a row by its value (KeyList). An engine whose indexes
-    // keep the row key in order, and that reads a range of row keys faster
-    // than an index with a look-up a row, answers false (the data file).
+    // can read on from a row by its value (KeyList).
     virtual bool isUniqueColumn(const QString& table, const QString& column);
+    // Whether rows whose keys follow one another are read faster by reading
+    // their keys first and then ranges of keys than on by value through the
+    // order's index with a look-up a row (the data file, where the keys cost
+    // no round trip). KeyList reads on by value anyway where the order
+    // scatters the keys.
+    virtual bool prefersKeyRanges() const { return false; }
 
     // How long a statement waits for a file that another workstation is
     // writing before it fails (3187 for a read, 3218 for a write).

@@ -49,8 +49,18 @@ void KeyList::setSource(const QString& table, const QString& where, const QStrin
 
 bool KeyList::canReadOnWith() const
 {
-    return !complete_ && !readWhole_ && tail_.empty() && !head_.empty() &&
-           (orderBy_.isEmpty() || orderIsUnique_);
+    if (complete_ || readWhole_ || !tail_.empty() || head_.empty()) return false;
+    if (orderBy_.isEmpty()) return true;
+    if (!orderIsUnique_) return false;
+    // Keys that follow the order closely (numbers given in the order rows
+    // were entered) are read as ranges where the engine prefers that (see
+    // Recordset::fetchKeys); an order that scatters them is read on by
+    // value.
+    if (!db_->prefersKeyRanges()) return true;
+    const auto first = head_.begin();
+    const auto n = static_cast<std::ptrdiff_t>(std::min<size_t>(head_.size(), kFirstKeys));
+    const bool ranges = std::is_sorted(first, first + n) && first[n - 1] - first[0] < 2 * n + kReadAhead;
+    return !ranges;
 }
 
 qint64 KeyList::readOnWith(const QString& columns, qint64 limit,

@@ -588,6 +588,40 @@ bool SqlCipherDatabase::hasTable(const QString& table)
                .toLongLong() > 0;
 }
 
+bool SqlCipherDatabase::isUniqueColumn(const QString& table, const QString& column)
+{
+    const QString name = (table + u'.' + column).toLower();
+    if (const auto known = uniqueColumns_.constFind(name); known != uniqueColumns_.cend())
+        return *known;
+    auto pragmaRows = [&](const char* pragma, const QString& of) {
+        auto st = prepare(QStringLiteral("PRAGMA %1(%2)")
+                              .arg(QString::fromLatin1(pragma), quoteIdentifier(of)));
+        std::vector<QVariantList> rows;
+        while (st->step()) {
+            QVariantList row;
+            for (int c = 0; c < st->columnCount(); ++c) row << st->value(c);
+            rows.push_back(std::move(row));
+        }
+        st->reset();
+        return rows;
+    };
+    auto same = [&](const QVariant& v) {
+        return v.toString().compare(column, Qt::CaseInsensitive) == 0;
+    };
+    bool required = false;  // table_info: cid, name, type, notnull, ...
+    for (const QVariantList& c : pragmaRows("table_info", table))
+        if (c.size() > 3 && same(c[1])) required = c[3].toLongLong() != 0;
+    bool unique = false;  // index_list: seq, name, unique, origin, partial
+    for (const QVariantList& index : pragmaRows("index_list", table)) {
+        if (!required || unique || index.size() < 3 || index[2].toLongLong() == 0) continue;
+        if (index.size() > 4 && index[4].toLongLong() != 0) continue;
+        const std::vector<QVariantList> parts = pragmaRows("index_info", index[1].toString());
+        unique = parts.size() == 1 && parts[0].size() > 2 && same(parts[0][2]);
+    }
+    uniqueColumns_.insert(name, unique);
+    return unique;
+}
+
 QList<ColumnInfo> SqlCipherDatabase::columns(const QString& table)
 {
     QList<ColumnInfo> cols;

@@ -41,6 +41,8 @@ public:
     void setLockTimeout(int ms) override;
     QStringList tableNames() override;
     bool hasTable(const QString& table) override;
+    bool isUniqueColumn(const QString& table, const QString& column) override;
+    bool prefersKeyRanges() const override { return true; }
     QList<ColumnInfo> columns(const QString& table) override;
     void addTextColumn(const QString& table, const QString& column, int size) override;
     qint64 setPageCacheBytes(qint64 bytes) override;
@@ -100,6 +102,7 @@ private:
     QHash<QString, QStringList> termsByPrefix_;
     qint64 termsVersion_ = -1;
     qint64 termsChanges_ = -1;
+    QHash<QString, bool> uniqueColumns_;  // isUniqueColumn's answers, by "table.column"
 };
 
 // Turns an SQLite result code into the engine error the program speaks. file
