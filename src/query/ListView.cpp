@@ -63,7 +63,7 @@ public:
                                static_cast<size_t>(column)];
         if (!c.made) {
             const FieldKind kind = kinds_[column];
-            c.text = column == 0              ? generalText(c.value, kind)
+            c.text = column == 0               ? generalText(c.value, kind)
                      : form_ == CellForm::Page ? pageCellText(c.value, kind)
                                                : listCellText(c.value, kind);
             c.made = true;
@@ -82,8 +82,8 @@ public:
         std::vector<int> rows(order_.size());
         std::iota(rows.begin(), rows.end(), 0);
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const int c = texts[static_cast<size_t>(a)].localeAwareCompare(
-                texts[static_cast<size_t>(b)]);
+            const int c =
+                texts[static_cast<size_t>(a)].localeAwareCompare(texts[static_cast<size_t>(b)]);
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
         });
         std::vector<int> sorted(order_.size());

@@ -59,7 +59,8 @@ bool KeyList::canReadOnWith() const
     if (!db_->prefersKeyRanges()) return true;
     const auto first = head_.begin();
     const auto n = static_cast<std::ptrdiff_t>(std::min<size_t>(head_.size(), kFirstKeys));
-    const bool ranges = std::is_sorted(first, first + n) && first[n - 1] - first[0] < 2 * n + kReadAhead;
+    const bool ranges =
+        std::is_sorted(first, first + n) && first[n - 1] - first[0] < 2 * n + kReadAhead;
     return !ranges;
 }
 
@@ -93,7 +94,8 @@ qint64 KeyList::readOnWith(const QString& columns, qint64 limit,
     qint64 read = 0;
     try {
         while (st->step()) {
-            if (read == 0 && nextLimit > 0) st->readOnAhead(keyParameter, 0, keyParameter + 1, nextLimit);
+            if (read == 0 && nextLimit > 0)
+                st->readOnAhead(keyParameter, 0, keyParameter + 1, nextLimit);
             head_.push_back(st->int64(0));
             row(*st);
             ++read;

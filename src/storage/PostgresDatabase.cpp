@@ -532,8 +532,9 @@ public:
     void readOnAhead(int keyParameter, int keyColumn, int limitParameter, qint64 limit) override
     {
         if (!result_ || !t_->reading || rows_ == 0 || keyParameter < 1 ||
-            keyParameter > t_->parameters || limitParameter < 1 || limitParameter > t_->parameters ||
-            keyColumn < 0 || keyColumn >= PQnfields(result_.get()))
+            keyParameter > t_->parameters || limitParameter < 1 ||
+            limitParameter > t_->parameters || keyColumn < 0 ||
+            keyColumn >= PQnfields(result_.get()))
             return;
         const auto k = static_cast<size_t>(keyParameter - 1);
         const auto l = static_cast<size_t>(limitParameter - 1);

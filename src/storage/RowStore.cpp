@@ -7,8 +7,8 @@ namespace tolvane {
 
 RowStore::Block::Block(Clock::time_point readAt, size_t values)
     : readAt(readAt),
-      values(static_cast<QVariant*>(::operator new(values * sizeof(QVariant),
-                                                   std::align_val_t{alignof(QVariant)})))
+      values(static_cast<QVariant*>(
+          ::operator new (values * sizeof(QVariant), std::align_val_t{alignof(QVariant)})))
 {
 }
 
@@ -24,7 +24,7 @@ RowStore::Block::~Block()
 {
     if (!values) return;
     std::destroy_n(values, static_cast<size_t>(rows) * fields);
-    ::operator delete(values, std::align_val_t{alignof(QVariant)});
+    ::operator delete (values, std::align_val_t{alignof(QVariant)});
 }
 
 RowStore::Block& RowStore::blockFor(Clock::time_point readAt)

@@ -368,10 +368,9 @@ sqlite3* SqlCipherDatabase::openHandle(const QString& path, const QString& key)
     // only ever used by the thread that opened it (a worker opens its own),
     // so it goes without the engine's connection mutex, which every column
     // read would otherwise lock and unlock.
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const EngineError e = sqliteError(db, rc, path);
         sqlite3_close(db);
@@ -594,8 +593,8 @@ bool SqlCipherDatabase::isUniqueColumn(const QString& table, const QString& colu
     if (const auto known = uniqueColumns_.constFind(name); known != uniqueColumns_.cend())
         return *known;
     auto pragmaRows = [&](const char* pragma, const QString& of) {
-        auto st = prepare(QStringLiteral("PRAGMA %1(%2)")
-                              .arg(QString::fromLatin1(pragma), quoteIdentifier(of)));
+        auto st = prepare(
+            QStringLiteral("PRAGMA %1(%2)").arg(QString::fromLatin1(pragma), quoteIdentifier(of)));
         std::vector<QVariantList> rows;
         while (st->step()) {
             QVariantList row;

@@ -35,8 +35,7 @@ QString ListWindowFixture::firstText(const ListWindow* w)
 
 QString ListWindowFixture::lastText(const ListWindow* w)
 {
-    return w->ui().Lvw->rowCount() ? w->ui().Lvw->text(w->ui().Lvw->rowCount() - 1, 0)
-                                   : QString();
+    return w->ui().Lvw->rowCount() ? w->ui().Lvw->text(w->ui().Lvw->rowCount() - 1, 0) : QString();
 }
 
 }  // namespace tolvane::test

@@ -363,11 +363,12 @@ TEST(KeyList, OnlyAColumnNoTwoRowsCanShareIsAUniqueOrder)
     // it may read on from a row's value.
     TempDataFile file;
     auto db = file.open();
-    db->execute(QStringLiteral("CREATE TABLE 次序 (a INTEGER NOT NULL UNIQUE, b INTEGER UNIQUE, "
-                               "c INTEGER NOT NULL, d INTEGER NOT NULL, e INTEGER NOT NULL, "
-                               "UNIQUE (d, e))"));
-    const std::pair<const char*, bool> cases[] = {
-        {"a", true}, {"A", true}, {"b", false}, {"c", false}, {"d", false}, {"e", false}};
+    db->execute(
+        QStringLiteral("CREATE TABLE 次序 (a INTEGER NOT NULL UNIQUE, b INTEGER UNIQUE, "
+                       "c INTEGER NOT NULL, d INTEGER NOT NULL, e INTEGER NOT NULL, "
+                       "UNIQUE (d, e))"));
+    const std::pair<const char*, bool> cases[] = {{"a", true},  {"A", true},  {"b", false},
+                                                  {"c", false}, {"d", false}, {"e", false}};
     for (const auto& [column, unique] : cases)
         EXPECT_EQ(db->isUniqueColumn(QStringLiteral("次序"), QString::fromLatin1(column)), unique)
             << column;

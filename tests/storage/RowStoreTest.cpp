@@ -14,7 +14,7 @@ TEST(RowStore, FindsEachRowOfManyBatchesAndItsNewestCopy)
     // More rows than one block holds, in two reads.
     for (qint64 key = 0; key < 250; ++key) {
         store.add(key, key < 180 ? first : later, [key](int field) {
-            return field == 0 ? QVariant(key)
+            return field == 0   ? QVariant(key)
                    : field == 2 ? QVariant(QStringLiteral("行%1").arg(key))
                                 : QVariant();
         });
