@@ -42,7 +42,13 @@ public:
         beginInsertRows({}, first, first + added - 1);
         const int stored = static_cast<int>(cells_.size() / columns);
         cells_.reserve(cells_.size() + values.size());
-        for (QVariant& v : values) cells_.push_back({std::move(v), {}, false});
+        for (QVariant& v : values) {
+            // A stored binary value (a photo) shows as a marker whatever its
+            // bytes: the list keeps the marker, not the bytes.
+            if (v.typeId() == QMetaType::QByteArray && !v.isNull())
+                v = QString::fromUtf8(kBinaryCellText);
+            cells_.push_back({std::move(v), {}, false});
+        }
         for (int r = 0; r < added; ++r) order_.push_back(stored + r);
         endInsertRows();
     }
