@@ -110,6 +110,12 @@ QString listCellText(const QVariant& value, FieldKind kind)
     return generalText(value, kind);
 }
 
+QString cellText(const QVariant& value, FieldKind kind, int column, CellForm form)
+{
+    if (column == 0) return generalText(value, kind);
+    return form == CellForm::Page ? pageCellText(value, kind) : listCellText(value, kind);
+}
+
 QString pageCellText(const QVariant& value, FieldKind kind)
 {
     if (!value.isValid() || value.isNull()) return {};

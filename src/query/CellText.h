@@ -27,6 +27,12 @@ QString listCellText(const QVariant& value, FieldKind kind);
 // times), and yes/no as "是"/"否", as the result lists show them.
 QString pageCellText(const QVariant& value, FieldKind kind);
 
+// How the cells of a list show their values: the first column in the general
+// text form, the others as the result lists do (List) or as the paged list
+// window does (Page).
+enum class CellForm { List, Page };
+QString cellText(const QVariant& value, FieldKind kind, int column, CellForm form);
+
 // What export keeps a field's texts as: numbers and dates as such, yes/no,
 // texts and binary values as texts.
 CellKind cellKindOf(FieldKind kind);

@@ -68,10 +68,7 @@ public:
         const Cell& c = cells_[static_cast<size_t>(order_[static_cast<size_t>(row)]) * columns +
                                static_cast<size_t>(column)];
         if (!c.made) {
-            const FieldKind kind = kinds_[column];
-            c.text = column == 0               ? generalText(c.value, kind)
-                     : form_ == CellForm::Page ? pageCellText(c.value, kind)
-                                               : listCellText(c.value, kind);
+            c.text = cellText(c.value, kinds_[column], column, form_);
             c.made = true;
         }
         return c.text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellText.h"
 #include "storage/FieldKind.h"
 #include "ui/ListTable.h"
 
@@ -11,11 +12,6 @@
 namespace tolvane {
 
 class ListCells;
-
-// How the cells of a list after the first one show their values (the first
-// shows the general text form): as the result lists do, or as the paged
-// list window does (see CellText.h).
-enum class CellForm { List, Page };
 
 // The list of every list window of the program: rows with a text and cells
 // under column headers (the report view). The list pop-up menu's view modes

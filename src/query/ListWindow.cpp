@@ -243,7 +243,7 @@ QStringList ListWindow::rowTexts(const QList<int>& shown)
         silently("a value that cannot be read leaves its cell empty", [&] {
             const QVariant v = records_->value(shown[cell]);
             const FieldKind kind = records_->fieldKind(shown[cell]);
-            text = cell == 0 ? generalText(v, kind) : pageCellText(v, kind);
+            text = cellText(v, kind, cell, CellForm::Page);
         });
         texts << text;
     }

@@ -552,12 +552,8 @@ public:
                                     PQgetlength(result_.get(), rows_ - 1, keyColumn));
         next.values[l] = QByteArray::number(limit);
         next.isNull[l] = false;
-        std::vector<const char*> pointers(next.values.size());
-        std::vector<int> lengths(next.values.size());
-        for (size_t i = 0; i < next.values.size(); ++i) {
-            pointers[i] = next.isNull[i] ? nullptr : next.values[i].constData();
-            lengths[i] = static_cast<int>(next.values[i].size());
-        }
+        const auto pointers = pointersOf(next.values, next.isNull);
+        const auto lengths = lengthsOf(next.values);
         next.sentAt = std::chrono::steady_clock::now();
         const QByteArray name = name_.toUtf8();
         // Not sent: the next run asks for the rows itself (and meets a
@@ -587,17 +583,20 @@ private:
         return QByteArray(text, size);
     }
 
-    std::vector<const char*> paramPointers() const
+    // The parameter texts and lengths libpq takes, of values (null where
+    // isNull says so).
+    static std::vector<const char*> pointersOf(const std::vector<QByteArray>& values,
+                                               const std::vector<char>& isNull)
     {
-        std::vector<const char*> p(values_.size());
-        for (size_t i = 0; i < values_.size(); ++i)
-            p[i] = isNull_[i] ? nullptr : values_[i].constData();
+        std::vector<const char*> p(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            p[i] = isNull[i] ? nullptr : values[i].constData();
         return p;
     }
-    std::vector<int> paramLengths() const
+    static std::vector<int> lengthsOf(const std::vector<QByteArray>& values)
     {
-        std::vector<int> l(values_.size());
-        for (size_t i = 0; i < values_.size(); ++i) l[i] = static_cast<int>(values_[i].size());
+        std::vector<int> l(values.size());
+        for (size_t i = 0; i < values.size(); ++i) l[i] = static_cast<int>(values[i].size());
         return l;
     }
 
@@ -668,8 +667,8 @@ private:
         // A change makes rows read before it out of date.
         if (!t_->reading) c_->dropAhead();
         askedAt_ = std::chrono::steady_clock::now();
-        const auto values = paramPointers();
-        const auto lengths = paramLengths();
+        const auto values = pointersOf(values_, isNull_);
+        const auto lengths = lengthsOf(values_);
         // A statement run again is worth keeping prepared on the server.
         if (runs_ > 1 || isPrepared()) {
             prepareOnServer();
